@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Errors.h"
+#include "engine/Scans.h"
+#include "engine/TokenListing.h"
+#include "runtime/Value.h"
+
+namespace numora {
+
+// The expression engine. One instance serves every entry of a window or a command-line run; its
+// tables are reused from entry to entry.
+class MathParser {
+ public:
+  // Longest entry accepted, counted before blanks are removed.
+  static constexpr std::size_t kMaxEntryLength = 32766;
+  // Most fault rows recorded for one entry; the next fault records "Too many errors" instead.
+  static constexpr std::size_t kMaxRecordedRows = 1000;
+
+  // How operator scans find split points: walking the range, or through an index built once per
+  // entry. Both give the same rows, values and order; the index keeps long entries near-linear.
+  enum class ScanMode { Automatic, Linear, Indexed };
+
+  explicit MathParser(TokenListing* listing = nullptr) : listing_(listing) {}
+
+  void SetListing(TokenListing* listing) { listing_ = listing; }
+  void SetScanMode(ScanMode mode) { scanMode_ = mode; }
+
+  // Evaluates an entry. Blanks are removed; `text` comes back as the normalised entry (a blank on
+  // each side of every "+" and "-") when no fault was found, as the blank-stripped entry after an
+  // invalid number, and as the text of the last token after other faults. `result` receives the
+  // value, `errors` every fault found, in order.
+  void Parse(std::u16string& text, Value& result, ErrorList& errors);
+
+ private:
+  struct Token {
+    char16_t cls;          // 'L', 'N' or 'S'
+    std::uint32_t offset;  // in entry_
+    std::uint32_t length;
+  };
+  struct Fault {
+    ErrorKind kind;
+    int first;  // token range of the fault; 0, 0 for none
+    int last;
+  };
+  struct Frame;
+
+  void Tokenize(std::u16string& text);
+  Value Evaluate(int first, int last);
+  void AppendError(ErrorKind kind, int first = 0, int last = 0);
+  void ShowListing();
+  std::u16string_view TokenText(int k) const;
+
+  TokenListing* listing_ = nullptr;
+  ScanMode scanMode_ = ScanMode::Automatic;
+
+  std::u16string entry_;       // blank-stripped entry; function names lower-cased in place
+  std::vector<Token> tokens_;  // tokens_[1..count]; tokens_[0] is unused
+  bool tokensValid_ = false;
+  std::vector<Fault> errorTable_;
+  std::size_t faultCount_ = 0;  // faults met in this entry, recorded or not
+
+  std::vector<char16_t> symbols_;  // per token: its symbol, 0 for names and numbers
+  LinearScans linearScans_;
+  IndexedScans indexedScans_;
+  const OperatorScans* scans_ = nullptr;
+  std::vector<Frame> frames_;
+  std::vector<ListedToken> listed_;
+};
+
+}  // namespace numora

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace numora {
+
+// One token as the listing shows it: its class ('L' name, 'N' number, 'S' symbol) and its text as
+// typed.
+struct ListedToken {
+  char16_t cls;
+  std::u16string_view text;
+};
+
+// Where the engine puts the token listing of each entry. The window shows it in its token listing
+// box, the command-line tool keeps it for JSON. The tokens are only valid during the call; an
+// empty span empties the listing.
+class TokenListing {
+ public:
+  virtual ~TokenListing() = default;
+  virtual void Show(std::span<const ListedToken> tokens) = 0;
+};
+
+// The listing text: one line per token, class, a comma, a blank and the text, each line ended by
+// CR LF ("N, 12\r\n").
+std::u16string FormatListing(std::span<const ListedToken> tokens);
+
+}  // namespace numora

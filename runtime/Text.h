@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace numora {
+
+// A to Z become a to z; every other code unit stays as it is.
+inline constexpr char16_t LowerCase(char16_t c) {
+  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+// Lower case of every code unit of a text, A to Z only.
+std::u16string LowerCase(std::u16string_view text);
+
+// Text of plain ASCII, widened to 16-bit code units.
+std::u16string Widen(std::string_view ascii);
+
+}  // namespace numora
