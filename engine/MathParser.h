@@ -8,6 +8,7 @@
 #include "engine/Errors.h"
 #include "engine/Scans.h"
 #include "engine/TokenListing.h"
+#include "runtime/NumberText.h"
 #include "runtime/Value.h"
 
 namespace numora {
@@ -51,6 +52,7 @@ class MathParser {
 
   void Tokenize(std::u16string& text);
   Value Evaluate(int first, int last);
+  Value Combine(char16_t op, float left, float right, int first, int last);
   void AppendError(ErrorKind kind, int first = 0, int last = 0);
   void ShowListing();
   std::u16string_view TokenText(int k) const;
@@ -62,7 +64,6 @@ class MathParser {
   std::vector<Token> tokens_;  // tokens_[1..count]; tokens_[0] is unused
   bool tokensValid_ = false;
   std::vector<Fault> errorTable_;
-  std::size_t faultCount_ = 0;  // faults met in this entry, recorded or not
 
   std::vector<char16_t> symbols_;  // per token: its symbol, 0 for names and numbers
   LinearScans linearScans_;

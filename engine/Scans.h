@@ -8,7 +8,7 @@ namespace numora {
 
 // What one operator scan over a token range found.
 struct ScanOutcome {
-  int split = 0;      // first position after the range's first with the operator at depth 0; 0 if none
+  int split = 0;  // first position after the range's first with the operator at depth 0; 0 if none
   int negatives = 0;  // positions before the split (or before the range's last) where the bracket
                       // depth is below 0, counted up to the cap asked for
 };
@@ -20,15 +20,16 @@ class OperatorScans {
   virtual ~OperatorScans() = default;
   virtual void Prepare(std::span<const char16_t> symbols) = 0;
   // Scans first..last-1 for `op` as the calculator does: brackets raise and lower the depth from 0,
-  // the first `op` past `first` at depth 0 splits, and positions below depth 0 are counted.
-  virtual ScanOutcome Scan(char16_t op, int first, int last, int cap) const = 0;
+  // the first `op` past `first` at depth 0 splits, and positions below depth 0 are counted up to
+  // `cap`. With `stopAtCap` the scan ends when the count reaches the cap, without a split.
+  virtual ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const = 0;
 };
 
 // Walks the range position by position; the reference, and the fastest on short entries.
 class LinearScans final : public OperatorScans {
  public:
   void Prepare(std::span<const char16_t> symbols) override { symbols_ = symbols; }
-  ScanOutcome Scan(char16_t op, int first, int last, int cap) const override;
+  ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const override;
 
  private:
   std::span<const char16_t> symbols_;
@@ -40,7 +41,7 @@ class LinearScans final : public OperatorScans {
 class IndexedScans final : public OperatorScans {
  public:
   void Prepare(std::span<const char16_t> symbols) override;
-  ScanOutcome Scan(char16_t op, int first, int last, int cap) const override;
+  ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const override;
 
  private:
   struct Place {

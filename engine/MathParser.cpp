@@ -1,0 +1,367 @@
+#include "engine/MathParser.h"
+
+#include <cmath>
+
+#include "runtime/NumberText.h"
+#include "runtime/Text.h"
+
+namespace numora {
+
+namespace {
+
+// Entries of up to this many tokens are scanned by walking; longer ones through the index.
+constexpr std::size_t kLinearScanTokens = 48;
+
+constexpr double kPi = 3.14159;  // the calculator's value for degree conversion
+
+// A character's class, decided on its lower-case form: letters are "L", digits, "." and "," are
+// "N", everything else is "S".
+char16_t ClassOf(char16_t c) {
+  const char16_t lower = LowerCase(c);
+  if (lower >= u'a' && lower <= u'z')
+    return u'L';
+  if ((lower >= u'0' && lower <= u'9') || lower == u'.' || lower == u',')
+    return u'N';
+  return u'S';
+}
+
+enum class Function { None, Sin, Cos, Tan };
+
+// Names of the functions, in any letter case.
+Function FunctionNamed(std::u16string_view name) {
+  if (name.size() != 3)
+    return Function::None;
+  const char16_t lower[3] = {LowerCase(name[0]), LowerCase(name[1]), LowerCase(name[2])};
+  const std::u16string_view folded(lower, 3);
+  if (folded == u"sin")
+    return Function::Sin;
+  if (folded == u"cos")
+    return Function::Cos;
+  if (folded == u"tan")
+    return Function::Tan;
+  return Function::None;
+}
+
+}  // namespace
+
+// A split or a function call waiting for the values of its parts.
+struct MathParser::Frame {
+  enum class Phase { Left, Right, Argument };
+  Phase phase;
+  int first;
+  int last;
+  int split;  // operator position, for Left and Right
+  char16_t op;
+  Function function;
+  float left;
+};
+
+std::u16string_view MathParser::TokenText(int k) const {
+  return std::u16string_view(entry_).substr(tokens_[k].offset, tokens_[k].length);
+}
+
+// A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
+// row stands for all later faults.
+void MathParser::AppendError(ErrorKind kind, int first, int last) {
+  if (errorTable_.size() < kMaxRecordedRows) {
+    errorTable_.push_back({kind, first, last});
+  } else if (errorTable_.size() == kMaxRecordedRows) {
+    errorTable_.push_back({ErrorKind::TooManyErrors, 0, 0});
+  }
+}
+
+void MathParser::ShowListing() {
+  if (!listing_)
+    return;
+  listed_.clear();
+  for (int k = 1; k < static_cast<int>(tokens_.size()); ++k) {
+    listed_.push_back({tokens_[k].cls, TokenText(k)});
+  }
+  listing_->Show(listed_);
+}
+
+// The entry splits into names (runs of letters), numbers (runs of digits, "." and ",") and
+// one-character symbols. A number with a second decimal point ends the splitting there: the
+// number keeps the point only when it is the entry's last character.
+void MathParser::Tokenize(std::u16string& /*text*/) {
+  tokens_.assign(1, Token{u'S', 0, 0});
+  tokensValid_ = true;
+  const std::size_t size = entry_.size();
+  std::size_t pos = 0;
+  while (pos < size) {
+    const char16_t cls = ClassOf(entry_[pos]);
+    const std::size_t start = pos;
+    if (cls == u'S') {
+      tokens_.push_back({cls, static_cast<std::uint32_t>(start), 1});
+      ++pos;
+      continue;
+    }
+    int points = 0;
+    while (pos < size && ClassOf(entry_[pos]) == cls) {
+      if (entry_[pos] == u'.' && ++points == 2) {
+        tokensValid_ = false;
+        const std::size_t end = pos + 1 == size ? size : pos;
+        tokens_.push_back(
+            {cls, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
+        AppendError(ErrorKind::InvalidNumber);
+        ShowListing();
+        return;
+      }
+      ++pos;
+    }
+    tokens_.push_back(
+        {cls, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pos - start)});
+  }
+  ShowListing();
+}
+
+void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
+  errorTable_.clear();
+  if (text.size() > kMaxEntryLength) {
+    tokens_.assign(1, Token{u'S', 0, 0});
+    ShowListing();
+    errors.Reset({});
+    errors.Add(ErrorKind::TooLong);
+    return;
+  }
+
+  entry_.clear();
+  for (const char16_t c : text) {
+    if (c != u' ')
+      entry_.push_back(c);
+  }
+  if (entry_.empty()) {
+    tokens_.assign(1, Token{u'S', 0, 0});
+    ShowListing();
+    text.clear();
+    errors.Reset({});
+    errors.Add(ErrorKind::BadExpression);
+    return;
+  }
+
+  Tokenize(text);
+  const int count = static_cast<int>(tokens_.size()) - 1;
+  if (!tokensValid_) {
+    text = entry_;
+    errors.Reset({});
+    errors.Add(ErrorKind::InvalidNumber);
+    return;
+  }
+
+  result = Evaluate(1, count);
+
+  if (errorTable_.empty()) {
+    text.clear();
+    for (int k = 1; k <= count; ++k) {
+      const std::u16string_view token = TokenText(k);
+      if (token == u"+") {
+        text.append(u" + ");
+      } else if (token == u"-") {
+        text.append(u" - ");
+      } else {
+        text.append(token);
+      }
+    }
+    errors.Reset({});
+    return;
+  }
+
+  // After other faults the entry comes back as its last token.
+  text.assign(TokenText(count));
+  errors.Reset(entry_);
+  for (const Fault& fault : errorTable_) {
+    if (fault.first == 0) {
+      errors.Add(fault.kind);
+      continue;
+    }
+    const std::uint32_t begin = tokens_[fault.first].offset;
+    const std::uint32_t end = tokens_[fault.last].offset + tokens_[fault.last].length;
+    errors.Add(fault.kind, begin, end - begin);
+  }
+}
+
+// A range of tokens is, by the first rule that applies: a range wrapped in brackets, evaluated
+// without them; a single number; a split at the loosest operator outside brackets ("+", "-", "*",
+// "/", "^", each at its leftmost place, so every operator groups to the right); a function name
+// followed by its argument; otherwise a bad expression. Every fault is recorded and its range
+// counts as 1. The parts are evaluated left before right on an explicit stack, so the deepest
+// nesting costs memory, not call depth.
+Value MathParser::Evaluate(int first, int last) {
+  symbols_.assign(tokens_.size(), 0);
+  for (std::size_t k = 1; k < tokens_.size(); ++k) {
+    if (tokens_[k].cls == u'S')
+      symbols_[k] = entry_[tokens_[k].offset];
+  }
+  const bool linear = scanMode_ == ScanMode::Linear ||
+                      (scanMode_ == ScanMode::Automatic && tokens_.size() - 1 <= kLinearScanTokens);
+  if (linear) {
+    linearScans_.Prepare(symbols_);
+    scans_ = &linearScans_;
+  } else {
+    indexedScans_.Prepare(symbols_);
+    scans_ = &indexedScans_;
+  }
+
+  const auto fault = [this](ErrorKind kind, int f, int l) {
+    AppendError(kind, f, l);
+    return Value{std::int16_t{1}};
+  };
+  // A value entering a single-precision operand or argument; one beyond that range is an overflow
+  // of the operand's range and counts as 1.
+  const auto operand = [this](const Value& value, int f, int l) {
+    const std::optional<float> single = ToSingle(AsDouble(value));
+    if (single)
+      return *single;
+    AppendError(ErrorKind::Overflow, f, l);
+    return 1.0f;
+  };
+  const auto rowsLeft = [this]() -> int {
+    return errorTable_.size() > kMaxRecordedRows
+               ? 0
+               : static_cast<int>(kMaxRecordedRows - errorTable_.size()) + 1;
+  };
+
+  frames_.clear();
+  Value value;
+  for (;;) {
+    // Settle first..last, or open a frame for its parts and go on with the first part.
+    bool opened = false;
+    for (;;) {
+      if (symbols_[first] == u'(' && symbols_[last] == u')') {
+        if (first + 1 < last) {
+          ++first;
+          --last;
+          continue;
+        }
+        value = fault(ErrorKind::BadParentheses, first, last);
+        break;
+      }
+      if (first == last) {
+        if (tokens_[first].cls == u'N') {
+          const ParsedNumber number = TextToNumber(TokenText(first));
+          value = number.overflow ? fault(ErrorKind::Overflow, first, last) : Value{number.value};
+        } else {
+          value = fault(ErrorKind::NotDefined, first, last);
+        }
+        break;
+      }
+
+      bool decided = false;
+      for (const char16_t op : {u'+', u'-', u'*', u'/', u'^'}) {
+        const bool additive = op == u'+' || op == u'-';
+        const ScanOutcome scan = additive ? scans_->Scan(op, first, last, rowsLeft(), false)
+                                          : scans_->Scan(op, first, last, 1, true);
+        if (additive) {
+          for (int i = 0; i < scan.negatives; ++i)
+            value = fault(ErrorKind::BadParentheses, first, last);
+        } else if (scan.negatives > 0) {
+          value = fault(ErrorKind::BadParentheses, first, last);
+          decided = true;
+          break;
+        }
+        if (scan.split) {
+          frames_.push_back({Frame::Phase::Left, first, last, scan.split, op, Function::None, 0});
+          last = scan.split - 1;
+          opened = decided = true;
+          break;
+        }
+      }
+      if (decided)
+        break;
+
+      const Function function = FunctionNamed(TokenText(first));
+      if (function != Function::None) {
+        for (std::uint32_t i = 0; i < tokens_[first].length; ++i) {
+          char16_t& c = entry_[tokens_[first].offset + i];
+          c = LowerCase(c);
+        }
+        frames_.push_back({Frame::Phase::Argument, first, last, 0, 0, function, 0});
+        ++first;
+        opened = true;
+        break;
+      }
+      value = fault(ErrorKind::BadExpression, first, last);
+      break;
+    }
+    if (opened)
+      continue;
+
+    // Hand the settled value to the waiting frames, innermost first.
+    bool resumed = false;
+    while (!frames_.empty() && !resumed) {
+      Frame& frame = frames_.back();
+      switch (frame.phase) {
+        case Frame::Phase::Left:
+          frame.left = operand(value, frame.first, frame.split - 1);
+          frame.phase = Frame::Phase::Right;
+          first = frame.split + 1;
+          last = frame.last;
+          resumed = true;
+          break;
+        case Frame::Phase::Right: {
+          const float left = frame.left;
+          const float right = operand(value, frame.split + 1, frame.last);
+          const int f = frame.first;
+          const int l = frame.last;
+          const char16_t op = frame.op;
+          frames_.pop_back();
+          value = Combine(op, left, right, f, l);
+          break;
+        }
+        case Frame::Phase::Argument: {
+          const float x = operand(value, frame.first + 1, frame.last);
+          const double angle = (static_cast<double>(x) * kPi) / 180.0;
+          const Function function = frame.function;
+          frames_.pop_back();
+          value = function == Function::Sin   ? std::sin(angle)
+                  : function == Function::Cos ? std::cos(angle)
+                                              : std::tan(angle);
+          break;
+        }
+      }
+    }
+    if (!resumed)
+      return value;
+  }
+}
+
+// Sums, differences, products and quotients are single-precision; a power is double-precision.
+// A result beyond its precision's range is an overflow, and a power without a real result is an
+// invalid power; either counts as 1.
+Value MathParser::Combine(char16_t op, float left, float right, int first, int last) {
+  const auto fault = [this, first, last](ErrorKind kind) {
+    AppendError(kind, first, last);
+    return Value{std::int16_t{1}};
+  };
+  if (op == u'^') {
+    if ((left < 0 && std::trunc(right) != right) || (left == 0 && right < 0)) {
+      return fault(ErrorKind::InvalidPower);
+    }
+    const double power = std::pow(static_cast<double>(left), static_cast<double>(right));
+    if (!std::isfinite(power))
+      return fault(ErrorKind::Overflow);
+    return power;
+  }
+  float combined = 0;
+  switch (op) {
+    case u'+':
+      combined = left + right;
+      break;
+    case u'-':
+      combined = left - right;
+      break;
+    case u'*':
+      combined = left * right;
+      break;
+    default:
+      if (right == 0)
+        return fault(ErrorKind::DivideByZero);
+      combined = left / right;
+      break;
+  }
+  if (!std::isfinite(combined))
+    return fault(ErrorKind::Overflow);
+  return combined;
+}
+
+}  // namespace numora

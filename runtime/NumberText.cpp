@@ -1,0 +1,133 @@
+#include "runtime/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+namespace numora {
+
+namespace {
+
+// Appends ASCII text to a 16-bit text.
+void AppendAscii(std::u16string& out, const char* first, const char* last) {
+  for (; first != last; ++first)
+    out.push_back(static_cast<char16_t>(*first));
+}
+
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// The magnitude in the calculator's number format, with `digits` significant digits.
+template <typename Float>
+std::u16string Magnitude(Float magnitude, int digits) {
+  char buffer[64];
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general, digits);
+  std::u16string out;
+  if (ec != std::errc())
+    return out;
+  for (char* c = buffer; c != end; ++c) {
+    out.push_back(static_cast<char16_t>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c));
+  }
+  return out;
+}
+
+}  // namespace
+
+double AsDouble(const Value& value) {
+  return std::visit(
+      [](auto v) -> double {
+        if constexpr (std::is_same_v<decltype(v), std::monostate>) {
+          return 0;
+        } else {
+          return static_cast<double>(v);
+        }
+      },
+      value);
+}
+
+ParsedNumber TextToNumber(std::u16string_view text) {
+  std::size_t i = 0;
+  const bool negative = i < text.size() && text[i] == u'-';
+  if (negative)
+    ++i;
+  std::string digits;
+  bool anyDigit = false;
+  bool nonZeroWhole = false;
+  for (; i < text.size() && IsDigit(text[i]); ++i) {
+    digits.push_back(static_cast<char>(text[i]));
+    anyDigit = true;
+    nonZeroWhole = nonZeroWhole || text[i] != u'0';
+  }
+  if (i < text.size() && text[i] == u'.') {
+    digits.push_back('.');
+    for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+      digits.push_back(static_cast<char>(text[i]));
+      anyDigit = true;
+    }
+  }
+  ParsedNumber parsed;
+  if (!anyDigit)
+    return parsed;
+  if (digits.front() == '.')
+    digits.insert(digits.begin(), '0');
+  double value = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                         std::chars_format::fixed);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    // Only a whole part with a non-zero digit can be too large; otherwise the number is too small
+    // to tell from zero.
+    parsed.overflow = nonZeroWhole;
+    value = nonZeroWhole ? HUGE_VAL : 0.0;
+  }
+  parsed.value = negative ? -value : value;
+  return parsed;
+}
+
+std::u16string IntegerToText(std::int64_t number) {
+  char buffer[24];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number);
+  (void)ec;
+  std::u16string out;
+  AppendAscii(out, buffer, end);
+  return out;
+}
+
+std::u16string DisplayText(const Value& value) {
+  if (std::holds_alternative<std::monostate>(value))
+    return {};
+  std::u16string out;
+  if (const auto* integer = std::get_if<std::int16_t>(&value)) {
+    out = *integer < 0 ? u"-" : u" ";
+    out += IntegerToText(*integer < 0 ? -std::int64_t{*integer} : std::int64_t{*integer});
+  } else if (const auto* single = std::get_if<float>(&value)) {
+    out = std::signbit(*single) && *single != 0 ? u"-" : u" ";
+    out += Magnitude(std::fabs(*single), 7);
+  } else {
+    const double number = std::get<double>(value);
+    out = std::signbit(number) && number != 0 ? u"-" : u" ";
+    out += Magnitude(std::fabs(number), 15);
+  }
+  return out;
+}
+
+std::optional<float> ToSingle(double value) {
+  // Values from halfway between the largest single and 2^128 on round to infinity.
+  constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+  if (!(std::fabs(value) < kRoundsToInfinity))
+    return std::nullopt;
+  return static_cast<float>(value);
+}
+
+std::optional<std::int16_t> RoundToInt16(double value) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= -32768.0 && rounded <= 32767.0))
+    return std::nullopt;
+  return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace numora

@@ -1,0 +1,16 @@
+#include "runtime/Text.h"
+
+namespace numora {
+
+std::u16string LowerCase(std::u16string_view text) {
+  std::u16string out(text);
+  for (char16_t& c : out)
+    c = LowerCase(c);
+  return out;
+}
+
+std::u16string Widen(std::string_view ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
+
+}  // namespace numora
