@@ -25,10 +25,10 @@ char16_t ClassOf(char16_t c) {
   return u'S';
 }
 
-enum class Function { None, Sin, Cos, Tan };
+}  // namespace
 
 // Names of the functions, in any letter case.
-Function FunctionNamed(std::u16string_view name) {
+MathParser::Function MathParser::FunctionNamed(std::u16string_view name) {
   if (name.size() != 3)
     return Function::None;
   const char16_t lower[3] = {LowerCase(name[0]), LowerCase(name[1]), LowerCase(name[2])};
@@ -41,20 +41,6 @@ Function FunctionNamed(std::u16string_view name) {
     return Function::Tan;
   return Function::None;
 }
-
-}  // namespace
-
-// A split or a function call waiting for the values of its parts.
-struct MathParser::Frame {
-  enum class Phase { Left, Right, Argument };
-  Phase phase;
-  int first;
-  int last;
-  int split;  // operator position, for Left and Right
-  char16_t op;
-  Function function;
-  float left;
-};
 
 std::u16string_view MathParser::TokenText(int k) const {
   return std::u16string_view(entry_).substr(tokens_[k].offset, tokens_[k].length);

@@ -48,8 +48,20 @@ class MathParser {
     int first;  // token range of the fault; 0, 0 for none
     int last;
   };
-  struct Frame;
+  enum class Function : std::uint8_t { None, Sin, Cos, Tan };
+  // A split or a function call waiting for the values of its parts.
+  struct Frame {
+    enum class Phase : std::uint8_t { Left, Right, Argument };
+    Phase phase;
+    int first;
+    int last;
+    int split;  // operator position, for Left and Right
+    char16_t op;
+    Function function;
+    float left;
+  };
 
+  static Function FunctionNamed(std::u16string_view name);
   void Tokenize(std::u16string& text);
   Value Evaluate(int first, int last);
   Value Combine(char16_t op, float left, float right, int first, int last);

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "Support.h"
+
+namespace numora::testing {
+namespace {
+
+std::u16string Repeated(std::u16string_view piece, std::size_t times) {
+  std::u16string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+TEST(Limits, EntryOverTheLengthLimitIsTooLong) {
+  KeptListing listing;
+  MathParser parser(&listing);
+  Enter(parser, u"1+2");
+  // Blanks count: the limit applies to the entry as typed.
+  const std::u16string entry = u"1" + std::u16string(MathParser::kMaxEntryLength, u' ');
+  const Outcome outcome = Enter(parser, entry);
+  EXPECT_EQ(Rows(outcome.errors), (std::vector<Row>{{u"06", u""}}));
+  EXPECT_EQ(outcome.errors.message(0), u"Expression too long");
+  EXPECT_EQ(outcome.text, entry);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(outcome.value));
+  EXPECT_TRUE(listing.tokens.empty());
+}
+
+TEST(Limits, EntryAtTheLengthLimitIsEvaluated) {
+  // 1+1+...+1 with 16,383 ones: 32,765 characters, then one blank.
+  const std::u16string entry = u"1" + Repeated(u"+1", 16382) + u" ";
+  ASSERT_EQ(entry.size(), MathParser::kMaxEntryLength);
+  const Outcome outcome = Enter(entry);
+  EXPECT_TRUE(outcome.errors.empty());
+  EXPECT_TRUE(SameValue(outcome.value, Value{16383.0f}));
+}
+
+struct DeepCase {
+  std::string name;
+  std::u16string entry;
+  Value value;
+};
+
+std::ostream& operator<<(std::ostream& os, const DeepCase& c) {
+  return os << c.name;
+}
+
+// The value of sin(sin(...sin(1)...)) nested `depth` times, computed the calculator's way.
+double NestedSine(int depth) {
+  double value = 1;
+  for (int i = 0; i < depth; ++i) {
+    value = std::sin(static_cast<double>(static_cast<float>(value)) * 3.14159 / 180.0);
+  }
+  return value;
+}
+
+std::vector<DeepCase> DeepCases() {
+  return {
+      {"SixteenThousandBrackets", Repeated(u"(", 16000) + u"1" + Repeated(u")", 16000), 1.0},
+      {"PowerChain", u"1" + Repeated(u"^1", 16382), 1.0},
+      {"DifferenceChainOdd", u"1" + Repeated(u"-1", 16382), 1.0f},
+      {"DifferenceChainEven", u"1" + Repeated(u"-1", 16381), 0.0f},
+      {"QuotientChain", u"1" + Repeated(u"/1", 16382), 1.0f},
+      {"ProductChain", u"2" + Repeated(u"*1", 16382), 2.0f},
+      {"SumOfBracketedOnes", Repeated(u"(1)+", 8000) + u"1", 8001.0f},
+      {"NestedSines", Repeated(u"sin(", 6500) + u"1" + Repeated(u")", 6500), NestedSine(6500)},
+      {"BracketedPowerTower", Repeated(u"(1^", 8000) + u"1" + Repeated(u")", 8000), 1.0},
+  };
+}
+
+class Deep : public ::testing::TestWithParam<DeepCase> {};
+
+TEST_P(Deep, EvaluatesWithoutExhaustingTheStack) {
+  const DeepCase& c = GetParam();
+  ASSERT_LE(c.entry.size(), MathParser::kMaxEntryLength);
+  const Outcome outcome = Enter(c.entry);
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.size() << " rows";
+  EXPECT_TRUE(SameValue(outcome.value, c.value))
+      << "got " << KindName(outcome.value) << " " << AsDouble(outcome.value) << ", want "
+      << KindName(c.value) << " " << AsDouble(c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Deep, ::testing::ValuesIn(DeepCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Limits, RowCapRecordsTooManyErrorsOnceAndKeepsCounting) {
+  // A closing bracket first puts every later position below depth 0: each one is a fault.
+  const std::u16string entry = u")" + Repeated(u"+1", 1200);
+  const Outcome outcome = Enter(entry);
+  ASSERT_EQ(outcome.errors.size(), MathParser::kMaxRecordedRows + 1);
+  for (std::size_t i = 0; i < MathParser::kMaxRecordedRows; ++i) {
+    ASSERT_EQ(outcome.errors.code(i), u"02") << "row " << i;
+    ASSERT_EQ(outcome.errors.text(i), entry) << "row " << i;
+  }
+  EXPECT_EQ(outcome.errors.code(1000), u"07");
+  EXPECT_EQ(outcome.errors.message(1000), u"Too many errors");
+  EXPECT_EQ(outcome.errors.text(1000), u"");
+  EXPECT_TRUE(SameValue(outcome.value, Value{std::int16_t{1}}));
+}
+
+TEST(Limits, FaultsPastTheCapStillCountAsOne) {
+  // The scan for "+" fills the table before it splits; the division by zero on the right is not
+  // recorded, but the sum still uses 1 for it.
+  const std::u16string entry = u")" + Repeated(u"*1", 600) + u"(+4/0";
+  const Outcome outcome = Enter(entry);
+  ASSERT_EQ(outcome.errors.size(), MathParser::kMaxRecordedRows + 1);
+  EXPECT_EQ(outcome.errors.code(1000), u"07");
+  EXPECT_TRUE(SameValue(outcome.value, Value{2.0f}));
+}
+
+TEST(Limits, FewRowsStayFarBelowTheCap) {
+  const Outcome outcome = Enter(u"(1)+(2)+(3)+(4)+(5)+(6)+(7)");
+  EXPECT_LT(outcome.errors.size(), 100u);
+  EXPECT_NE(outcome.errors.code(outcome.errors.size() - 1), u"07");
+}
+
+TEST(Limits, NumberBeyondTheDoubleRangeIsAnOverflow) {
+  const std::u16string huge(400, u'9');
+  const Outcome alone = Enter(huge);
+  EXPECT_EQ(Rows(alone.errors), (std::vector<Row>{{u"04", huge}}));
+  const Outcome sum = Enter(u"1+" + huge);
+  EXPECT_EQ(Rows(sum.errors), (std::vector<Row>{{u"04", huge}}));
+  EXPECT_TRUE(SameValue(sum.value, Value{2.0f}));
+  // Four hundred zeros after the point are merely tiny.
+  const Outcome tiny = Enter(u"0." + std::u16string(400, u'0') + u"1");
+  EXPECT_TRUE(tiny.errors.empty());
+  EXPECT_TRUE(SameValue(tiny.value, Value{0.0}));
+}
+
+}  // namespace
+}  // namespace numora::testing
