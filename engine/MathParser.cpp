@@ -138,6 +138,7 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
 
   if (errorTable_.empty()) {
     text.clear();
+    text.reserve(entry_.size() + 2 * static_cast<std::size_t>(count));
     for (int k = 1; k <= count; ++k) {
       const std::u16string_view token = TokenText(k);
       if (token == u"+") {
@@ -166,12 +167,7 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   }
 }
 
-// A range of tokens is, by the first rule that applies: a range wrapped in brackets, evaluated
-// without them; a single number; a split at the loosest operator outside brackets ("+", "-", "*",
-// "/", "^", each at its leftmost place, so every operator groups to the right); a function name
-// followed by its argument; otherwise a bad expression. Every fault is recorded and its range
-// counts as 1. The parts are evaluated left before right on an explicit stack, so the deepest
-// nesting costs memory, not call depth.
+// The operator scans run on an index for long entries and by walking for short ones.
 Value MathParser::Evaluate(int first, int last) {
   symbols_.assign(tokens_.size(), 0);
   for (std::size_t k = 1; k < tokens_.size(); ++k) {
@@ -182,12 +178,20 @@ Value MathParser::Evaluate(int first, int last) {
                       (scanMode_ == ScanMode::Automatic && tokens_.size() - 1 <= kLinearScanTokens);
   if (linear) {
     linearScans_.Prepare(symbols_);
-    scans_ = &linearScans_;
-  } else {
-    indexedScans_.Prepare(symbols_);
-    scans_ = &indexedScans_;
+    return EvaluateWith(linearScans_, first, last);
   }
+  indexedScans_.Prepare(symbols_);
+  return EvaluateWith(indexedScans_, first, last);
+}
 
+// A range of tokens is, by the first rule that applies: a range wrapped in brackets, evaluated
+// without them; a single number; a split at the loosest operator outside brackets ("+", "-", "*",
+// "/", "^", each at its leftmost place, so every operator groups to the right); a function name
+// followed by its argument; otherwise a bad expression. Every fault is recorded and its range
+// counts as 1. The parts are evaluated left before right on an explicit stack, so the deepest
+// nesting costs memory, not call depth.
+template <typename Scans>
+Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
   const auto fault = [this](ErrorKind kind, int f, int l) {
     AppendError(kind, f, l);
     return Value{std::int16_t{1}};
@@ -235,8 +239,8 @@ Value MathParser::Evaluate(int first, int last) {
       bool decided = false;
       for (const char16_t op : {u'+', u'-', u'*', u'/', u'^'}) {
         const bool additive = op == u'+' || op == u'-';
-        const ScanOutcome scan = additive ? scans_->Scan(op, first, last, rowsLeft(), false)
-                                          : scans_->Scan(op, first, last, 1, true);
+        const ScanOutcome scan = additive ? scans.Scan(op, first, last, rowsLeft(), false)
+                                          : scans.Scan(op, first, last, 1, true);
         if (additive) {
           for (int i = 0; i < scan.negatives; ++i)
             value = fault(ErrorKind::BadParentheses, first, last);

@@ -64,6 +64,8 @@ class MathParser {
   static Function FunctionNamed(std::u16string_view name);
   void Tokenize(std::u16string& text);
   Value Evaluate(int first, int last);
+  template <typename Scans>
+  Value EvaluateWith(const Scans& scans, int first, int last);
   Value Combine(char16_t op, float left, float right, int first, int last);
   void AppendError(ErrorKind kind, int first = 0, int last = 0);
   void ShowListing();
@@ -80,7 +82,6 @@ class MathParser {
   std::vector<char16_t> symbols_;  // per token: its symbol, 0 for names and numbers
   LinearScans linearScans_;
   IndexedScans indexedScans_;
-  const OperatorScans* scans_ = nullptr;
   std::vector<Frame> frames_;
   std::vector<ListedToken> listed_;
 };

@@ -15,30 +15,6 @@ int OperatorIndex(char16_t op) {
 
 }  // namespace
 
-// A bracket raises the depth, a closing one lowers it; the first operator after the range's
-// first position at depth 0 splits the range; every position below depth 0 counts.
-ScanOutcome LinearScans::Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const {
-  ScanOutcome outcome;
-  int depth = 0;
-  for (int p = first; p < last; ++p) {
-    const char16_t symbol = symbols_[p];
-    if (symbol == u'(') {
-      ++depth;
-    } else if (symbol == u')') {
-      --depth;
-    } else if (symbol == op && p != first && depth == 0) {
-      outcome.split = p;
-      return outcome;
-    }
-    if (depth < 0 && outcome.negatives < cap) {
-      ++outcome.negatives;
-      if (stopAtCap && outcome.negatives == cap)
-        return outcome;
-    }
-  }
-  return outcome;
-}
-
 void IndexedScans::Prepare(std::span<const char16_t> symbols) {
   const int count = static_cast<int>(symbols.size()) - 1;
   depth_.assign(symbols.size(), 0);

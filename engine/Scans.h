@@ -13,23 +13,39 @@ struct ScanOutcome {
                       // depth is below 0, counted up to the cap asked for
 };
 
-// Finds split points of a token range. `symbols` holds one entry per token (index 0 unused): the
-// symbol of a one-character symbol token, 0 for names and numbers.
-class OperatorScans {
- public:
-  virtual ~OperatorScans() = default;
-  virtual void Prepare(std::span<const char16_t> symbols) = 0;
-  // Scans first..last-1 for `op` as the calculator does: brackets raise and lower the depth from 0,
-  // the first `op` past `first` at depth 0 splits, and positions below depth 0 are counted up to
-  // `cap`. With `stopAtCap` the scan ends when the count reaches the cap, without a split.
-  virtual ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const = 0;
-};
+// Both scanners find split points of a token range. `symbols` holds one entry per token (index 0
+// unused): the symbol of a one-character symbol token, 0 for names and numbers.
+//
+// Scan(op, first, last, cap, stopAtCap) scans first..last-1 for `op` as the calculator does:
+// brackets raise and lower the depth from 0, the first `op` past `first` at depth 0 splits, and
+// positions below depth 0 are counted up to `cap`. With `stopAtCap` the scan ends when the count
+// reaches the cap, without a split.
 
 // Walks the range position by position; the reference, and the fastest on short entries.
-class LinearScans final : public OperatorScans {
+class LinearScans {
  public:
-  void Prepare(std::span<const char16_t> symbols) override { symbols_ = symbols; }
-  ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const override;
+  void Prepare(std::span<const char16_t> symbols) { symbols_ = symbols; }
+  ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const {
+    ScanOutcome outcome;
+    int depth = 0;
+    for (int p = first; p < last; ++p) {
+      const char16_t symbol = symbols_[p];
+      if (symbol == u'(') {
+        ++depth;
+      } else if (symbol == u')') {
+        --depth;
+      } else if (symbol == op && p != first && depth == 0) {
+        outcome.split = p;
+        return outcome;
+      }
+      if (depth < 0 && outcome.negatives < cap) {
+        ++outcome.negatives;
+        if (stopAtCap && outcome.negatives == cap)
+          return outcome;
+      }
+    }
+    return outcome;
+  }
 
  private:
   std::span<const char16_t> symbols_;
@@ -38,10 +54,10 @@ class LinearScans final : public OperatorScans {
 // Answers each scan from an index built once per entry: the bracket depth after every position,
 // where the depth next falls below each position's, and the positions of each operator ordered by
 // depth. A scan costs a binary search instead of a walk, which keeps long chains near-linear.
-class IndexedScans final : public OperatorScans {
+class IndexedScans {
  public:
-  void Prepare(std::span<const char16_t> symbols) override;
-  ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const override;
+  void Prepare(std::span<const char16_t> symbols);
+  ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const;
 
  private:
   struct Place {

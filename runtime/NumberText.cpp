@@ -54,35 +54,58 @@ ParsedNumber TextToNumber(std::u16string_view text) {
   const bool negative = i < text.size() && text[i] == u'-';
   if (negative)
     ++i;
-  std::string digits;
-  bool anyDigit = false;
-  bool nonZeroWhole = false;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    digits.push_back(static_cast<char>(text[i]));
-    anyDigit = true;
-    nonZeroWhole = nonZeroWhole || text[i] != u'0';
-  }
+  const std::size_t wholeStart = i;
+  while (i < text.size() && IsDigit(text[i]))
+    ++i;
+  const std::size_t wholeEnd = i;
+  std::size_t fractionStart = i;
+  std::size_t fractionEnd = i;
   if (i < text.size() && text[i] == u'.') {
-    digits.push_back('.');
-    for (++i; i < text.size() && IsDigit(text[i]); ++i) {
-      digits.push_back(static_cast<char>(text[i]));
-      anyDigit = true;
-    }
+    fractionStart = ++i;
+    while (i < text.size() && IsDigit(text[i]))
+      ++i;
+    fractionEnd = i;
   }
   ParsedNumber parsed;
-  if (!anyDigit)
+  const std::size_t wholeDigits = wholeEnd - wholeStart;
+  const std::size_t fractionDigits = fractionEnd - fractionStart;
+  if (wholeDigits + fractionDigits == 0)
     return parsed;
-  if (digits.front() == '.')
-    digits.insert(digits.begin(), '0');
+
   double value = 0;
-  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                         std::chars_format::fixed);
-  (void)end;
-  if (ec == std::errc::result_out_of_range) {
-    // Only a whole part with a non-zero digit can be too large; otherwise the number is too small
-    // to tell from zero.
-    parsed.overflow = nonZeroWhole;
-    value = nonZeroWhole ? HUGE_VAL : 0.0;
+  if (wholeDigits + fractionDigits <= 15) {
+    // Up to 15 digits make an exact integer, and dividing it by an exact power of ten rounds once,
+    // correctly.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::uint64_t digits = 0;
+    for (std::size_t k = wholeStart; k < wholeEnd; ++k)
+      digits = digits * 10 + (text[k] - u'0');
+    for (std::size_t k = fractionStart; k < fractionEnd; ++k) {
+      digits = digits * 10 + (text[k] - u'0');
+    }
+    value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+  } else {
+    std::string digits = "0";
+    bool nonZeroWhole = false;
+    for (std::size_t k = wholeStart; k < wholeEnd; ++k) {
+      digits.push_back(static_cast<char>(text[k]));
+      nonZeroWhole = nonZeroWhole || text[k] != u'0';
+    }
+    digits.push_back('.');
+    for (std::size_t k = fractionStart; k < fractionEnd; ++k) {
+      digits.push_back(static_cast<char>(text[k]));
+    }
+    digits.push_back('0');
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                           std::chars_format::fixed);
+    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+      // Only a whole part with a non-zero digit can be too large; otherwise the number is too
+      // small to tell from zero.
+      parsed.overflow = nonZeroWhole;
+      value = nonZeroWhole ? HUGE_VAL : 0.0;
+    }
   }
   parsed.value = negative ? -value : value;
   return parsed;
