@@ -1,0 +1,126 @@
+#include "cli/Session.h"
+
+#include <array>
+#include <cstdint>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Utf8.h"
+#include "engine/Report.h"
+#include "runtime/NumberText.h"
+
+namespace numora::cli {
+
+namespace {
+
+// The value's representation, named as the JSON line gives it; the order is that of Value.
+constexpr std::array<std::string_view, 4> kKindNames = {"empty", "integer", "single", "double"};
+static_assert(std::variant_size_v<Value> == kKindNames.size());
+
+// The value as a JSON number: a 16-bit integer as an integer, a single widened exactly to a
+// double, a double as it is. The digits written read back as the same double.
+nlohmann::json NumberOf(const Value& value) {
+  if (const auto* integer = std::get_if<std::int16_t>(&value)) {
+    return *integer;
+  }
+  if (const auto* single = std::get_if<float>(&value)) {
+    return static_cast<double>(*single);
+  }
+  if (const auto* number = std::get_if<double>(&value)) {
+    return *number;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The listing arrives before the engine may lower-case a function name, so names stay as typed.
+void KeptListing::Show(std::span<const ListedToken> tokens) {
+  tokens_.clear();
+  tokens_.reserve(tokens.size());
+  for (const ListedToken& token : tokens) {
+    tokens_.push_back({static_cast<char>(token.cls), ToUtf8(token.text)});
+  }
+}
+
+Session::Session(OutputFormat format, std::ostream& out)
+    : format_(format), out_(out), parser_(&listing_) {}
+
+// The entry is decoded, handed to the parser with an empty value, and written in the chosen form.
+bool Session::Evaluate(std::string_view entry) {
+  const std::u16string input = FromUtf8(entry);
+  std::u16string text = input;
+  Value value;
+  listing_.Clear();
+  parser_.Parse(text, value, errors_);
+  if (format_ == OutputFormat::Json) {
+    WriteJsonLine(input, text, value);
+  } else {
+    WriteReportBlock(text, value);
+  }
+  const bool accepted = errors_.empty();
+  allAccepted_ = allAccepted_ && accepted;
+  return accepted;
+}
+
+// The block the output box receives, with LF ending each line, streamed piece by piece: an entry
+// with a thousand error rows about a long text is never held as one string.
+void Session::WriteReportBlock(std::u16string_view text, const Value& value) {
+  WriteReport(text, value, errors_, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
+}
+
+// One JSON object on one line: input, text, kind, value, number, errors, tokens. Each member is
+// serialised and written on its own, so a long entry's error rows are not all held at once.
+void Session::WriteJsonLine(std::u16string_view input, std::u16string_view text,
+                            const Value& value) {
+  Put("{\"input\":");
+  PutJsonString(input);
+  Put(",\"text\":");
+  PutJsonString(text);
+  Put(",\"kind\":");
+  Put(nlohmann::json(kKindNames[value.index()]).dump());
+  Put(",\"value\":");
+  if (std::holds_alternative<std::monostate>(value)) {
+    Put("null");
+  } else {
+    PutJsonString(DisplayText(value));
+  }
+  Put(",\"number\":");
+  Put(NumberOf(value).dump());
+  Put(",\"errors\":[");
+  for (std::size_t i = 0; i < errors_.size(); ++i) {
+    Put(i == 0 ? "{\"code\":" : ",{\"code\":");
+    PutJsonString(errors_.code(i));
+    Put(",\"message\":");
+    PutJsonString(errors_.message(i));
+    Put(",\"text\":");
+    PutJsonString(errors_.text(i));
+    Put("}");
+  }
+  Put("],\"tokens\":[");
+  bool first = true;
+  for (const KeptListing::Token& token : listing_.tokens()) {
+    Put(first ? "{\"class\":" : ",{\"class\":");
+    first = false;
+    Put(nlohmann::json(std::string(1, token.cls)).dump());
+    Put(",\"text\":");
+    Put(nlohmann::json(token.text).dump());
+    Put("}");
+  }
+  Put("]}\n");
+}
+
+void Session::PutUtf8(std::u16string_view text) {
+  buffer_.clear();
+  AppendUtf8(text, buffer_);
+  Put(buffer_);
+}
+
+void Session::PutJsonString(std::u16string_view text) {
+  buffer_.clear();
+  AppendUtf8(text, buffer_);
+  Put(nlohmann::json(buffer_).dump());
+}
+
+}  // namespace numora::cli

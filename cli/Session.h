@@ -1,0 +1,68 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Errors.h"
+#include "engine/MathParser.h"
+#include "engine/TokenListing.h"
+#include "runtime/Value.h"
+
+namespace numora::cli {
+
+// How each entry is written: the report block of the output box, or one JSON object per line.
+enum class OutputFormat { Report, Json };
+
+// Keeps the token listing of the last entry, as typed and already in UTF-8, for its JSON line.
+class KeptListing final : public TokenListing {
+ public:
+  struct Token {
+    char cls;  // 'L', 'N' or 'S'
+    std::string text;
+  };
+
+  void Show(std::span<const ListedToken> tokens) override;
+  void Clear() { tokens_.clear(); }
+  const std::vector<Token>& tokens() const { return tokens_; }
+
+ private:
+  std::vector<Token> tokens_;
+};
+
+// One run of the tool: every entry goes through the same parser, in order, as the entries typed
+// into the window would, and each one's output is written as soon as it is evaluated.
+class Session {
+ public:
+  Session(OutputFormat format, std::ostream& out);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Evaluates one entry given as UTF-8 and writes its output. True when the entry was accepted
+  // (no error row).
+  bool Evaluate(std::string_view entry);
+
+  // True while no entry so far reported an error.
+  bool AllAccepted() const { return allAccepted_; }
+
+ private:
+  void WriteReportBlock(std::u16string_view text, const Value& value);
+  void WriteJsonLine(std::u16string_view input, std::u16string_view text, const Value& value);
+  void Put(std::string_view bytes) {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  void PutUtf8(std::u16string_view text);
+  void PutJsonString(std::u16string_view text);
+
+  OutputFormat format_;
+  std::ostream& out_;
+  KeptListing listing_;
+  MathParser parser_;
+  ErrorList errors_;
+  std::string buffer_;  // reused for each piece of output
+  bool allAccepted_ = true;
+};
+
+}  // namespace numora::cli

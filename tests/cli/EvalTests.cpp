@@ -1,0 +1,542 @@
+// numora-eval end to end: every case runs the built tool as a child process, with its standard
+// input, output and error in temporary files, and checks what it wrote and its exit status.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kNotDefined = "Variable not defined or character out of place";
+
+// A file in the test's temporary directory, removed again when the case ends.
+class TempFile {
+ public:
+  explicit TempFile(std::string_view contents = {}) {
+    path_ = ::testing::TempDir() + "numora-eval-XXXXXX";
+    const int fd = ::mkstemp(path_.data());
+    EXPECT_GE(fd, 0) << "cannot create " << path_;
+    std::size_t written = 0;
+    while (fd >= 0 && written < contents.size()) {
+      const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+      if (n <= 0)
+        break;
+      written += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0)
+      ::close(fd);
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() { ::unlink(path_.c_str()); }
+
+  const std::string& path() const { return path_; }
+  std::string Read() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string path_;
+};
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int status = -1;  // the exit status, or 128 + the signal that ended the tool
+};
+
+// Runs numora-eval with `args`, feeding `input` as its standard input.
+Outcome RunEval(const std::vector<std::string>& args, std::string_view input = {}) {
+  TempFile in(input), out, err;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  std::vector<std::string> words{NUMORA_EVAL};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  Outcome outcome;
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0) << "cannot start " << NUMORA_EVAL;
+  if (spawned != 0)
+    return outcome;
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  outcome.out = out.Read();
+  outcome.err = err.Read();
+  return outcome;
+}
+
+// The lines of a text ended by LF; a last line without LF counts too.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// One JSON object per line of the tool's output.
+std::vector<json> JsonLines(const std::string& out) {
+  std::vector<json> objects;
+  for (const std::string& line : Lines(out))
+    objects.push_back(json::parse(line));
+  return objects;
+}
+
+// A test name spelled from an expression: letters and digits stay, symbols are spelled out,
+// other bytes written in hex.
+std::string NameOf(std::string_view expression) {
+  std::string name;
+  auto word = [&name](std::string_view w) {
+    if (!name.empty() && name.back() != '_')
+      name += '_';
+    name += w;
+    name += '_';
+  };
+  for (char c : expression) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      name += c;
+      continue;
+    }
+    switch (c) {
+      case '(':
+        word("Open");
+        break;
+      case ')':
+        word("Close");
+        break;
+      case '+':
+        word("Plus");
+        break;
+      case '-':
+        word("Minus");
+        break;
+      case '*':
+        word("Times");
+        break;
+      case '/':
+        word("Over");
+        break;
+      case '^':
+        word("Pow");
+        break;
+      case '.':
+        word("Point");
+        break;
+      case ',':
+        word("Comma");
+        break;
+      case ' ':
+        word("Blank");
+        break;
+      case '"':
+        word("Quote");
+        break;
+      default: {
+        constexpr char kHex[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(c);
+        word(std::string{'x', kHex[byte >> 4], kHex[byte & 15]});
+        break;
+      }
+    }
+  }
+  while (!name.empty() && name.back() == '_')
+    name.pop_back();
+  return name.empty() ? "Empty" : name;
+}
+
+std::string NameOf(const std::vector<std::string>& args) {
+  std::string name;
+  for (const std::string& arg : args)
+    name += (name.empty() ? "" : "_then_") + NameOf(arg);
+  return name;
+}
+
+// The report block of an accepted entry and of a rejected one, lines ended by LF.
+std::string Accepted(std::string_view text, std::string_view value) {
+  return std::string(text) + "\n" + std::string(value) + "\n\n";
+}
+std::string Rejected(const std::vector<std::vector<std::string>>& rows) {
+  std::string block = "Error";
+  for (const auto& row : rows)
+    block += "\n  " + row[0] + ", " + row[1] + ", \"" + row[2] + "\"";
+  return block + "\n\n";
+}
+
+// Entries of exactly `length` characters: ones joined by "+", padded with blanks.
+std::string SumOfOnes(std::size_t length) {
+  std::string entry = "1";
+  while (entry.size() + 2 <= length)
+    entry += "+1";
+  return entry + std::string(length - entry.size(), ' ');
+}
+std::string NormalisedSumOfOnes(std::size_t length) {
+  std::string text = "1";
+  for (std::size_t n = 1; n < (length + 1) / 2; ++n)
+    text += " + 1";
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The default output: each entry's block as the output box receives it, in order.
+
+struct ReportCase {
+  std::vector<std::string> args;
+  std::string out;
+  int status;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.args);
+}
+
+class PlainReport : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(PlainReport, WritesTheBlockOfEachEntryInOrder) {
+  const ReportCase& c = GetParam();
+  const Outcome run = RunEval(c.args);
+  EXPECT_EQ(run.out, c.out) << "entries: " << ::testing::PrintToString(c.args);
+  EXPECT_EQ(run.status, c.status) << "entries: " << ::testing::PrintToString(c.args);
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PlainReport,
+    ::testing::Values(
+        ReportCase{{"1+2"}, Accepted("1 + 2", " 3"), 0},
+        ReportCase{{"(3 + 2)*5"}, Accepted("(3 + 2)*5", " 25"), 0},
+        ReportCase{{"1-2-3-4"}, Accepted("1 - 2 - 3 - 4", "-2"), 0},
+        ReportCase{{"4/0"}, Rejected({{"03", "Divide By Zero", "4/0"}}), 1},
+        ReportCase{{"x+y"}, Rejected({{"01", kNotDefined, "x"}, {"01", kNotDefined, "y"}}), 1},
+        ReportCase{{"12.5.1+1"}, Rejected({{"02", "Invalid Number", ""}}), 1},
+        ReportCase{{""}, Rejected({{"00", "Bad Expression", ""}}), 1},
+        // One parser serves every entry: a rejected entry leaves nothing behind for the next.
+        ReportCase{{"12.5.1+1", "3-2"},
+                   Rejected({{"02", "Invalid Number", ""}}) + Accepted("3 - 2", " 1"),
+                   1},
+        ReportCase{{"1-2-3-4", "SIN(30)", "4/0"},
+                   Accepted("1 - 2 - 3 - 4", "-2") + Accepted("sin(30)", " 0.499999616987256") +
+                       Rejected({{"03", "Divide By Zero", "4/0"}}),
+                   1},
+        // Input is UTF-8: a character outside ASCII comes back as it was typed, an invalid
+        // byte as U+FFFD.
+        ReportCase{{"1+\xC3\xA9"}, Rejected({{"01", kNotDefined, "\xC3\xA9"}}), 1},
+        ReportCase{{"1+\xFF"}, Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}}), 1},
+        ReportCase{{"1+\xE2\x82"}, Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}}), 1}),
+    [](const auto& info) { return NameOf(info.param.args); });
+
+// ---------------------------------------------------------------------------------------------
+// --json: one object per entry with the value's representation and the value even when rows
+// were recorded.
+
+struct JsonCase {
+  std::string expression;
+  std::string text;
+  std::string kind;
+  std::optional<std::string> value;
+  std::optional<double> number;
+  std::vector<std::vector<std::string>> errors;  // code, message, text
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.expression);
+}
+
+class JsonFields : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonFields, DescribeTheEntry) {
+  const JsonCase& c = GetParam();
+  SCOPED_TRACE("entry: " + c.expression);
+  const Outcome run = RunEval({"--json", c.expression});
+  EXPECT_EQ(run.status, c.errors.empty() ? 0 : 1);
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  const json& j = lines[0];
+  EXPECT_EQ(j.at("input"), c.expression);
+  EXPECT_EQ(j.at("text"), c.text);
+  EXPECT_EQ(j.at("kind"), c.kind);
+  if (c.value) {
+    EXPECT_EQ(j.at("value"), *c.value);
+  } else {
+    EXPECT_TRUE(j.at("value").is_null()) << j.at("value");
+  }
+  if (c.number) {
+    ASSERT_TRUE(j.at("number").is_number()) << j.at("number");
+    EXPECT_EQ(j.at("number").get<double>(), *c.number) << "written as " << j.at("number").dump();
+    EXPECT_EQ(j.at("number").is_number_integer(), c.kind == "integer") << j.at("number").dump();
+  } else {
+    EXPECT_TRUE(j.at("number").is_null()) << j.at("number");
+  }
+  json errors = json::array();
+  for (const auto& row : c.errors) {
+    errors.push_back({{"code", row[0]}, {"message", row[1]}, {"text", row[2]}});
+  }
+  EXPECT_EQ(j.at("errors"), errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, JsonFields,
+    ::testing::Values(
+        JsonCase{"", "", "empty", std::nullopt, std::nullopt, {{"00", "Bad Expression", ""}}},
+        JsonCase{"12.5.1+1",
+                 "12.5.1+1",
+                 "empty",
+                 std::nullopt,
+                 std::nullopt,
+                 {{"02", "Invalid Number", ""}}},
+        JsonCase{"x", "x", "integer", " 1", 1.0, {{"01", kNotDefined, "x"}}},
+        JsonCase{"2+3*4", "2 + 3*4", "single", " 14", 14.0, {}},
+        JsonCase{"1-2-3-4", "1 - 2 - 3 - 4", "single", "-2", -2.0, {}},
+        // The single nearest 0.3, widened exactly: not the double nearest 0.3.
+        JsonCase{"0.1+0.2", "0.1 + 0.2", "single", " 0.3", static_cast<double>(0.3f), {}},
+        JsonCase{"2^0.5", "2^0.5", "double", " 1.4142135623731", 1.4142135623730951, {}},
+        JsonCase{"1 2", "12", "double", " 12", 12.0, {}},
+        JsonCase{"2+x", "x", "single", " 3", 3.0, {{"01", kNotDefined, "x"}}},
+        // A quote in the entry stays one JSON string.
+        JsonCase{"1+\"", "\"", "single", " 2", 2.0, {{"01", kNotDefined, "\""}}}),
+    [](const auto& info) { return NameOf(info.param.expression); });
+
+struct TokensCase {
+  std::string expression;
+  std::vector<std::pair<std::string, std::string>> tokens;  // class, text
+};
+
+void PrintTo(const TokensCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.expression);
+}
+
+class JsonTokens : public ::testing::TestWithParam<TokensCase> {};
+
+TEST_P(JsonTokens, ListTheTokensAsTyped) {
+  const TokensCase& c = GetParam();
+  const Outcome run = RunEval({"--json", c.expression});
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  json tokens = json::array();
+  for (const auto& [cls, text] : c.tokens)
+    tokens.push_back({{"class", cls}, {"text", text}});
+  EXPECT_EQ(lines[0].at("tokens"), tokens) << "entry: " << c.expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, JsonTokens,
+    ::testing::Values(
+        TokensCase{"SIN(30)", {{"L", "SIN"}, {"S", "("}, {"N", "30"}, {"S", ")"}}},
+        TokensCase{
+            "(3 + 2)*5",
+            {{"S", "("}, {"N", "3"}, {"S", "+"}, {"N", "2"}, {"S", ")"}, {"S", "*"}, {"N", "5"}}},
+        TokensCase{"12.5.1+1", {{"N", "12.5"}}},
+        TokensCase{"1,5+2", {{"N", "1,5"}, {"S", "+"}, {"N", "2"}}},
+        TokensCase{"x2y", {{"L", "x"}, {"N", "2"}, {"L", "y"}}}, TokensCase{"", {}}),
+    [](const auto& info) { return NameOf(info.param.expression); });
+
+// The exact line: members in their order, on one line, the number in its shortest exact form.
+TEST(JsonLine, HasItsMembersInOrderOnOneLine) {
+  const Outcome run = RunEval({"--json"}, "1+2\r\n");
+  EXPECT_EQ(run.out, R"({"input":"1+2","text":"1 + 2","kind":"single","value":" 3","number":3.0,)"
+                     R"("errors":[],"tokens":[{"class":"N","text":"1"},{"class":"S","text":"+"},)"
+                     R"({"class":"N","text":"2"}]})"
+                     "\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+// Each entry's listing is its own: the longer listing of an earlier entry does not show through.
+TEST(JsonLine, ListsOnlyTheTokensOfItsOwnEntry) {
+  const Outcome run = RunEval({"--json", "(3+2)*5", "a", ""});
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0].at("tokens").size(), 7u);
+  EXPECT_EQ(lines[1].at("tokens"), json::parse(R"([{"class":"L","text":"a"}])"));
+  EXPECT_EQ(lines[2].at("tokens"), json::array());
+  EXPECT_EQ(lines[2].at("input"), "");
+}
+
+// A character beyond 16 bits is two code units, so two symbol tokens each holding half of it.
+// Such a half has no UTF-8 form of its own and is listed as U+FFFD, while the offending text,
+// which holds both halves, keeps the character.
+TEST(JsonLine, WritesHalvesOfACharacterAsReplacement) {
+  const std::string grin = "\xF0\x9F\x98\x80";
+  const Outcome run = RunEval({"--json", grin});
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_EQ(lines[0].at("input"), grin);
+  EXPECT_EQ(lines[0].at("tokens"),
+            json::parse(R"([{"class":"S","text":"\uFFFD"},{"class":"S","text":"\uFFFD"}])"));
+  ASSERT_EQ(lines[0].at("errors").size(), 1u);
+  EXPECT_EQ(lines[0].at("errors")[0].at("text"), grin);
+  EXPECT_EQ(run.status, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exit status: 0 when every entry was accepted, 1 when any reported an error, 2 for a usage
+// error.
+
+struct StatusCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string input;
+  int status;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ExitStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, TellsWhetherEveryEntryWasAccepted) {
+  const StatusCase& c = GetParam();
+  const Outcome run = RunEval(c.args, c.input);
+  EXPECT_EQ(run.status, c.status) << "arguments: " << ::testing::PrintToString(c.args)
+                                  << "\ninput: " << ::testing::PrintToString(c.input)
+                                  << "\nstderr: " << run.err;
+  if (c.status == 2) {
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ExitStatus,
+                         ::testing::Values(StatusCase{"OneAccepted", {"1+2"}, "", 0},
+                                           StatusCase{"AllAccepted", {"1+2", "2^3", "(4)"}, "", 0},
+                                           StatusCase{"LastRejected", {"1+2", "x"}, "", 1},
+                                           StatusCase{"FirstRejected", {"x", "1+2"}, "", 1},
+                                           StatusCase{"JsonRejected", {"--json", "4/0"}, "", 1},
+                                           StatusCase{"InputAccepted", {}, "1+2\n3*4\n", 0},
+                                           StatusCase{"InputRejected", {}, "1+2\n3/0\n", 1},
+                                           StatusCase{"NoInput", {}, "", 0},
+                                           StatusCase{
+                                               "DashedEntryAfterDoubleDash", {"--", "-1"}, "", 1},
+                                           StatusCase{"UnknownOption", {"--bogus", "1+2"}, "", 2},
+                                           StatusCase{"UnknownShortOption", {"-q"}, "1+2\n", 2}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(Help, ExplainsTheExitStatus) {
+  const Outcome run = RunEval({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("--json"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("0  every expression was accepted"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1  at least one expression reported an error"), std::string::npos);
+  EXPECT_NE(run.out.find("2  usage error"), std::string::npos) << run.out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Standard input: one entry per line, CR before LF dropped, the last line counted without LF.
+
+struct InputCase {
+  std::string name;
+  std::string input;
+  std::string out;
+};
+
+void PrintTo(const InputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class StandardInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(StandardInput, EvaluatesEachLine) {
+  const InputCase& c = GetParam();
+  const Outcome run = RunEval({}, c.input);
+  EXPECT_EQ(run.out, c.out) << "input: " << ::testing::PrintToString(c.input.substr(0, 200));
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StandardInput,
+    ::testing::Values(
+        InputCase{"CrLfLinesLastWithoutNewline", "1+2\r\n4/0\r\n3-2",
+                  Accepted("1 + 2", " 3") + Rejected({{"03", "Divide By Zero", "4/0"}}) +
+                      Accepted("3 - 2", " 1")},
+        InputCase{"EmptyLineIsAnEntry", "1+2\n\n3-2\n",
+                  Accepted("1 + 2", " 3") + Rejected({{"00", "Bad Expression", ""}}) +
+                      Accepted("3 - 2", " 1")},
+        InputCase{"LoneNewline", "\n", Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"NoInput", "", ""},
+        InputCase{"InvalidByte", "1+\xFF\n", Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}})},
+        InputCase{"TruncatedSequenceAtTheEnd", "1+\xE2\x82",
+                  Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}})},
+        InputCase{"LongLineThenShortOne", std::string(40000, '1') + "\n1+2\n",
+                  Rejected({{"06", "Expression too long", ""}}) + Accepted("1 + 2", " 3")},
+        InputCase{"LongestEntryAsALine", SumOfOnes(32766) + "\r\n",
+                  Accepted(NormalisedSumOfOnes(32765), " 16383")}),
+    [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Long entries given as arguments reach the engine whole.
+
+TEST(LongEntry, LongestAcceptedArgumentIsEvaluated) {
+  const Outcome run = RunEval({SumOfOnes(32766)});
+  EXPECT_EQ(run.out, Accepted(NormalisedSumOfOnes(32765), " 16383"));
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(LongEntry, OneCharacterMoreIsTooLong) {
+  const std::string entry = SumOfOnes(32767);
+  const Outcome plain = RunEval({entry});
+  EXPECT_EQ(plain.out, Rejected({{"06", "Expression too long", ""}}));
+  EXPECT_EQ(plain.status, 1);
+
+  const Outcome run = RunEval({"--json", entry});
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("text"), entry);
+  EXPECT_EQ(lines[0].at("kind"), "empty");
+  EXPECT_TRUE(lines[0].at("number").is_null());
+  EXPECT_EQ(lines[0].at("tokens"), json::array());
+  EXPECT_EQ(lines[0].at("errors"),
+            json::parse(R"([{"code":"06","message":"Expression too long","text":""}])"));
+}
+
+// An entry with more faults than the report records: every recorded row is written, then the
+// one row that says the rest were left out.
+TEST(LongEntry, ReportStopsAtTheRowCap) {
+  std::string entry = "x";
+  for (int i = 0; i < 1500; ++i)
+    entry += "+x";
+  const Outcome run = RunEval({entry});
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1003u);
+  EXPECT_EQ(lines[0], "Error");
+  EXPECT_EQ(lines[1], std::string("  01, ") + kNotDefined + ", \"x\"");
+  EXPECT_EQ(lines[1000], std::string("  01, ") + kNotDefined + ", \"x\"");
+  EXPECT_EQ(lines[1001], "  07, Too many errors, \"\"");
+  EXPECT_EQ(lines[1002], "");
+  EXPECT_EQ(run.status, 1);
+
+  const Outcome json = RunEval({"--json", entry});
+  const std::vector<nlohmann::json> objects = JsonLines(json.out);
+  ASSERT_EQ(objects.size(), 1u);
+  EXPECT_EQ(objects[0].at("errors").size(), 1001u);
+  EXPECT_EQ(objects[0].at("tokens").size(), entry.size());
+}
+
+}  // namespace
