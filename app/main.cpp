@@ -1,0 +1,15 @@
+#include <QApplication>
+
+#include "window/FormNumora.h"
+
+// The program hands control to Qt, which shows the calculator's one window; closing it ends the
+// program.
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Numora"));
+  QApplication::setApplicationVersion(QStringLiteral(NUMORA_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral(NUMORA_APP_ID));
+  numora::FormNumora form;
+  form.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,328 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTextDocument>
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+
+namespace numora::test {
+namespace {
+
+using EntryTest = WindowTest;
+
+// A typed entry and what Enter makes of it.
+struct EntryRow {
+  const char* typed;
+  std::u16string report;  // the whole output box afterwards
+  std::int16_t counter;
+};
+
+void PrintTo(const EntryRow& row, std::ostream* os) {
+  *os << row.typed;
+}
+
+class TypedEntryTest : public WindowTest, public ::testing::WithParamInterface<EntryRow> {};
+
+// The input box keeps the entry as typed, wholly selected; the report shows the normalised entry
+// and its value, or one line per fault; the count stands at the characters read plus one, or at
+// the number of faults plus one.
+TEST_P(TypedEntryTest, EnterReportsTheEntryOnTopOfTheOutput) {
+  const EntryRow& row = GetParam();
+  Evaluate(QString::fromUtf8(row.typed));
+  const std::u16string typed = ToU16(QString::fromUtf8(row.typed));
+  EXPECT_EQ(input->Text(), typed);
+  EXPECT_EQ(InputSelection(), typed);
+  EXPECT_EQ(input->textCursor().selectionStart(), 0);
+  EXPECT_EQ(output->Text(), row.report);
+  EXPECT_EQ(form->counter(), row.counter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, TypedEntryTest,
+    ::testing::Values(
+        EntryRow{"1+2", u"1 + 2\r\n 3\r\n\r\n", 6}, EntryRow{"1+ 2", u"1 + 2\r\n 3\r\n\r\n", 7},
+        EntryRow{"(3 + 2)*5", u"(3 + 2)*5\r\n 25\r\n\r\n", 12},
+        EntryRow{"2-5", u"2 - 5\r\n-3\r\n\r\n", 6},
+        EntryRow{"0.1+0.2", u"0.1 + 0.2\r\n 0.3\r\n\r\n", 10},
+        EntryRow{"1..2", u"Error\r\n  02, Invalid Number, \"\"\r\n\r\n", 2},
+        EntryRow{"1/0+2/0",
+                 u"Error\r\n  03, Divide By Zero, \"1/0\"\r\n  03, Divide By Zero, \"2/0\"\r\n\r\n",
+                 3},
+        EntryRow{"   ", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", 2}),
+    [](const ::testing::TestParamInfo<EntryRow>& info) {
+      std::string name;
+      for (const char c : std::string(info.param.typed)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                : c == '+'                                  ? std::string("plus")
+                : c == '-'                                  ? std::string("minus")
+                : c == '*'                                  ? std::string("times")
+                : c == '/'                                  ? std::string("over")
+                : c == '.'                                  ? std::string("point")
+                : c == '('                                  ? std::string("open")
+                : c == ')'                                  ? std::string("close")
+                                                            : std::string("_");
+      }
+      return name;
+    });
+
+// The box puts the line break in when Enter goes down, at the caret and in place of the
+// selection; the entry is evaluated as it stood when Enter goes up.
+struct CaretRow {
+  const char* name;
+  std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> moves;  // after typing 12+34
+  std::u16string whileDown;                                      // the box with Enter held
+  std::u16string entry;                                          // the box afterwards
+  std::u16string report;
+  std::int16_t counter;
+};
+
+void PrintTo(const CaretRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class CaretTest : public WindowTest, public ::testing::WithParamInterface<CaretRow> {};
+
+TEST_P(CaretTest, EnterAnywhereEvaluatesTheEntryAsItStood) {
+  const CaretRow& row = GetParam();
+  FocusInput();
+  QTest::keyClicks(input, "12+34");
+  for (const auto& [key, modifiers] : row.moves) {
+    QTest::keyClick(input, key, modifiers);
+  }
+  QTest::keyPress(input, Qt::Key_Return);
+  EXPECT_EQ(input->Text(), row.whileDown);
+  EXPECT_TRUE(output->Text().empty()) << "evaluated before Enter went up";
+  QTest::keyRelease(input, Qt::Key_Return);
+  EXPECT_EQ(input->Text(), row.entry);
+  EXPECT_EQ(InputSelection(), row.entry);
+  EXPECT_EQ(output->Text(), row.report);
+  EXPECT_EQ(form->counter(), row.counter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Carets, CaretTest,
+    ::testing::Values(
+        CaretRow{"AtTheEnd", {}, u"12+34\r\n", u"12+34", u"12 + 34\r\n 46\r\n\r\n", 8},
+        CaretRow{"InTheMiddle",
+                 {{Qt::Key_Left, {}}, {Qt::Key_Left, {}}},
+                 u"12+\r\n34",
+                 u"12+34",
+                 u"12 + 34\r\n 46\r\n\r\n",
+                 8},
+        CaretRow{"AtTheStart",
+                 {{Qt::Key_Home, {}}},
+                 u"\r\n12+34",
+                 u"12+34",
+                 u"12 + 34\r\n 46\r\n\r\n",
+                 8},
+        CaretRow{"OverASelection",
+                 {{Qt::Key_Left, {}},
+                  {Qt::Key_Left, Qt::ShiftModifier},
+                  {Qt::Key_Left, Qt::ShiftModifier}},
+                 u"12\r\n4",
+                 u"124",
+                 u"124\r\n 124\r\n\r\n",
+                 6}),
+    [](const ::testing::TestParamInfo<CaretRow>& info) { return std::string(info.param.name); });
+
+// Enter and keypad Enter with every combination of Shift, Ctrl and Alt: the box holds one line
+// break while the key is down and the entry is evaluated when it goes up, leaving nothing behind.
+struct EnterKeyRow {
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+std::string KeyName(const EnterKeyRow& row) {
+  std::string name;
+  if (row.modifiers & Qt::ShiftModifier)
+    name += "Shift";
+  if (row.modifiers & Qt::ControlModifier)
+    name += "Ctrl";
+  if (row.modifiers & Qt::AltModifier)
+    name += "Alt";
+  return name + (row.key == Qt::Key_Enter ? "KeypadEnter" : "Enter");
+}
+
+void PrintTo(const EnterKeyRow& row, std::ostream* os) {
+  *os << KeyName(row);
+}
+
+class EnterKeyTest : public WindowTest, public ::testing::WithParamInterface<EnterKeyRow> {};
+
+TEST_P(EnterKeyTest, EveryEnterEvaluates) {
+  const auto [key, modifiers] = GetParam();
+  FocusInput();
+  QTest::keyClicks(input, "2*3");
+  QTest::keyPress(input, key, modifiers);
+  EXPECT_EQ(input->Text(), u"2*3\r\n");
+  QTest::keyRelease(input, key, modifiers);
+  EXPECT_EQ(input->Text(), u"2*3");
+  EXPECT_EQ(InputSelection(), u"2*3");
+  EXPECT_EQ(input->document()->blockCount(), 1);
+  EXPECT_EQ(output->Text(), u"2*3\r\n 6\r\n\r\n");
+  EXPECT_EQ(form->counter(), 6);
+  EXPECT_EQ(QApplication::focusWidget(), input);
+}
+
+std::vector<EnterKeyRow> EnterKeys() {
+  std::vector<EnterKeyRow> rows;
+  for (const auto& [key, keypad] :
+       {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+    for (int held = 0; held < 8; ++held) {
+      Qt::KeyboardModifiers modifiers = keypad;
+      if (held & 1)
+        modifiers |= Qt::ShiftModifier;
+      if (held & 2)
+        modifiers |= Qt::ControlModifier;
+      if (held & 4)
+        modifiers |= Qt::AltModifier;
+      rows.push_back({key, modifiers});
+    }
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modifiers, EnterKeyTest, ::testing::ValuesIn(EnterKeys()),
+                         [](const ::testing::TestParamInfo<EnterKeyRow>& info) {
+                           return KeyName(info.param);
+                         });
+
+// Held down, Enter repeats its press and release; each repeated press adds a line break and
+// only the final release evaluates, once.
+TEST_F(EntryTest, HeldEnterEvaluatesOnceOnRelease) {
+  FocusInput();
+  QTest::keyClicks(input, "7");
+  QTest::keyPress(input, Qt::Key_Return);
+  for (int i = 0; i < 2; ++i) {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(input, &release);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(input, &repeat);
+  }
+  EXPECT_EQ(input->Text(), u"7\r\n\r\n\r\n");
+  EXPECT_TRUE(output->Text().empty());
+  QTest::keyRelease(input, Qt::Key_Return);
+  EXPECT_EQ(input->Text(), u"7");
+  EXPECT_EQ(output->Text(), u"7\r\n 7\r\n\r\n");
+  EXPECT_EQ(form->counter(), 8);
+}
+
+// Keys other than Enter only edit the box; releasing them evaluates nothing.
+TEST_F(EntryTest, OtherKeysOnlyEdit) {
+  FocusInput();
+  QTest::keyClicks(input, "1+2");
+  for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Shift, Qt::Key_Space, Qt::Key_Backspace,
+                            Qt::Key_Escape, Qt::Key_Delete, Qt::Key_End}) {
+    QTest::keyClick(input, key);
+  }
+  EXPECT_EQ(input->Text(), u"1+");
+  EXPECT_TRUE(output->Text().empty());
+  EXPECT_EQ(debug->Text(), u"Text1");
+  EXPECT_EQ(form->counter(), 0);
+}
+
+// Pasted lines are joined with nothing between them; the count includes every line break read.
+TEST_F(EntryTest, PastedLinesAreJoinedIntoOneEntry) {
+  QGuiApplication::clipboard()->setText(QStringLiteral("1+\r\n2\n*3\r-4"));
+  FocusInput();
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(input->Text(), u"1+\r\n2\r\n*3\r\n-4");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(input->Text(), u"1+2*3-4");
+  EXPECT_EQ(InputSelection(), u"1+2*3-4");
+  EXPECT_EQ(form->counter(), 16);  // 13 characters read, 2 for Enter, plus one
+  EXPECT_EQ(output->Text(), u"1 + 2*3 - 4\r\n 3\r\n\r\n");
+
+  // A paste replaces the selected entry like typing does.
+  QGuiApplication::clipboard()->setText(QStringLiteral("1+\n2\n*3\n"));
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(input->Text(), u"1+2*3");
+  EXPECT_EQ(form->counter(), 14);
+  EXPECT_EQ(output->Text(), u"1 + 2*3\r\n 7\r\n\r\n1 + 2*3 - 4\r\n 3\r\n\r\n");
+}
+
+// The second Enter replaces the selected entry by a line break, so the engine gets an empty
+// entry: the report is a "Bad Expression" row with an empty offending text, above the first.
+TEST_F(EntryTest, EnterTwiceReportsAnEmptyEntry) {
+  Evaluate("1+2");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(input->Text().empty());
+  EXPECT_EQ(output->Text(),
+            Lines({u"Error", u"  00, Bad Expression, \"\"", u"", u"1 + 2", u" 3", u"", u""}));
+  EXPECT_EQ(form->counter(), 2);
+  EXPECT_TRUE(debug->Text().empty());
+}
+
+// A typed character replaces the prompt; reports stack newest first with one empty line between
+// them, and the token box shows the tokens of the last entry only.
+TEST_F(EntryTest, ReportsStackNewestFirst) {
+  FocusInput();
+  Evaluate("1+2");
+  EXPECT_EQ(output->Text(), u"1 + 2\r\n 3\r\n\r\n");
+  EXPECT_EQ(debug->Text(), u"N, 1\r\nS, +\r\nN, 2\r\n");
+  Evaluate("1/0+2/0");
+  Evaluate("2^10");
+  EXPECT_EQ(output->Text(),
+            Lines({u"2^10", u" 1024", u"", u"Error", u"  03, Divide By Zero, \"1/0\"",
+                   u"  03, Divide By Zero, \"2/0\"", u"", u"1 + 2", u" 3", u"", u""}));
+  EXPECT_EQ(debug->Text(), u"N, 2\r\nS, ^\r\nN, 10\r\n");
+}
+
+// What the user typed into the output box stays below the new report, and the report is put in
+// at the top without taking anything out, however long the history is.
+TEST_F(EntryTest, ReportGoesOnTopOfALongHistory) {
+  QString history;
+  for (int i = 0; i < 50000; ++i) {
+    history += QStringLiteral("line %1\n").arg(i);
+  }
+  output->setPlainText(history);
+  QTest::keyClicks(output, "typed");
+  const std::u16string before = output->Text();
+
+  int changes = 0;
+  QObject::connect(output->document(), &QTextDocument::contentsChange,
+                   [&changes](int position, int removed, int added) {
+                     ++changes;
+                     EXPECT_EQ(position, 0);
+                     EXPECT_EQ(removed, 0);
+                     EXPECT_EQ(added, 9);  // "5*5", " 25" and three line breaks
+                   });
+  QTest::keyClick(output, Qt::Key_Tab);
+  Evaluate("5*5");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(output->Text(), u"5*5\r\n 25\r\n\r\n" + before);
+  EXPECT_EQ(output->document()->blockCount(), 50004);
+}
+
+// The window runs under the user's locale; one that writes numbers with a decimal comma changes
+// no report.
+TEST_F(EntryTest, DecimalCommaLocaleChangesNothing) {
+  const QStringList entries = {"0.1+0.2", "2.5*2", "1,5", "1.5e3", "1/3", "sin(30)", "3.5..1"};
+  for (const QString& entry : entries) {
+    Evaluate(entry);
+  }
+  Click(command2);
+  const std::u16string inCLocale = output->Text();
+  ASSERT_EQ(inCLocale.substr(inCLocale.size() - 19), u"0.1 + 0.2\r\n 0.3\r\n\r\n");
+
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (Debian package locales-all)";
+  }
+  const QLocale savedLocale;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  output->clear();
+  for (const QString& entry : entries) {
+    Evaluate(entry);
+  }
+  Click(command2);
+  std::setlocale(LC_ALL, saved.c_str());
+  QLocale::setDefault(savedLocale);
+  EXPECT_EQ(output->Text(), inCLocale);
+}
+
+}  // namespace
+}  // namespace numora::test

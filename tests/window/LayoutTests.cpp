@@ -1,0 +1,130 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollBar>
+
+#include "WindowFixture.h"
+
+namespace numora::test {
+namespace {
+
+using LayoutTest = WindowTest;
+
+// One control of the window as laid out in twips: 15 twips make one pixel.
+struct ControlRow {
+  const char* name;
+  const char* kind;  // Qt class the control is made of
+  QString caption;   // label or button caption, or the initial text of a box
+  QRect twips;       // left, top, width, height
+  QString accessibleName;
+  Qt::ScrollBarPolicy verticalScrollBar;  // boxes only
+};
+
+const ControlRow kControls[] = {
+    {"TextInput",
+     "numora::TextBox",
+     "Enter Expression Here",
+     {120, 360, 4455, 1455},
+     "Input",
+     Qt::ScrollBarAlwaysOn},
+    {"TextOutput", "numora::TextBox", "", {120, 2280, 4455, 4575}, "Output", Qt::ScrollBarAlwaysOn},
+    {"TextDebug",
+     "numora::TextBox",
+     "Text1",
+     {4920, 2280, 1455, 4575},
+     "Token listing",
+     Qt::ScrollBarAlwaysOff},
+    {"Command1", "QPushButton", "Command1", {5400, 360, 1335, 615}, "Count up to ten", {}},
+    {"Command2",
+     "QPushButton",
+     "Command2",
+     {7080, 360, 1335, 615},
+     "Evaluate the test expression",
+     {}},
+    {"LabelInput", "QLabel", "Input", {120, 120, 1095, 255}, "Input caption", {}},
+    {"LabelOutput", "QLabel", "Output", {120, 2040, 1575, 255}, "Output caption", {}},
+};
+
+QRect Pixels(const QRect& twips) {
+  return {twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15};
+}
+
+// The caption or text a control shows: a box's text as the handlers read it.
+QString Caption(QWidget* control) {
+  if (auto* box = qobject_cast<TextBox*>(control)) {
+    return ToQString(box->Text());
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    return button->text();
+  }
+  return qobject_cast<QLabel*>(control)->text();
+}
+
+TEST_F(LayoutTest, EveryControlHasItsNameKindCaptionPlaceAndRole) {
+  EXPECT_EQ(form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(),
+            std::size(kControls));
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(row.name);
+    auto* control = Find<QWidget>(row.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget(), form.get());
+    EXPECT_STREQ(control->metaObject()->className(), row.kind);
+    EXPECT_EQ(Caption(control), row.caption);
+    EXPECT_EQ(control->geometry(), Pixels(row.twips));
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(control->accessibleName(), row.accessibleName);
+    if (auto* box = qobject_cast<TextBox*>(control)) {
+      EXPECT_FALSE(box->isReadOnly());
+      EXPECT_EQ(box->verticalScrollBarPolicy(), row.verticalScrollBar);
+      EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+  }
+}
+
+TEST_F(LayoutTest, WindowHasItsCaptionAndClientSizeAndMayBeResized) {
+  EXPECT_EQ(form->windowTitle(), "Numora");
+  EXPECT_EQ(form->size(), QSize(711, 468));
+  EXPECT_TRUE(form->isWindow());
+
+  form->resize(900, 600);
+  QTest::qWait(0);
+  EXPECT_EQ(form->size(), QSize(900, 600));
+  for (const ControlRow& row : kControls) {
+    EXPECT_EQ(Find<QWidget>(row.name)->geometry(), Pixels(row.twips)) << row.name;
+  }
+}
+
+// The prompt is in the input box, wholly selected, while the focus is on the output box.
+TEST_F(LayoutTest, OpensWithFocusOnOutputAndPromptSelected) {
+  EXPECT_EQ(QApplication::focusWidget(), output);
+  EXPECT_EQ(input->Text(), u"Enter Expression Here");
+  EXPECT_EQ(input->textCursor().selectionStart(), 0);
+  EXPECT_EQ(input->textCursor().selectionEnd(), 21);
+  EXPECT_EQ(form->counter(), 0);
+  EXPECT_TRUE(form->testExpression().empty());
+}
+
+// Tab walks the controls in tab order and wraps round; Shift+Tab walks back; the labels take no
+// focus, and the boxes pass Tab on instead of typing it.
+TEST_F(LayoutTest, TabWalksTheTabOrder) {
+  const std::vector<QWidget*> order = {output, input, command1, command2, debug};
+  for (std::size_t i = 1; i <= order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), order[i % order.size()])
+        << "after Tab number " << i << " the focus is on "
+        << QApplication::focusWidget()->objectName().toStdString();
+  }
+  for (std::size_t i = order.size(); i-- > 0;) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), order[i])
+        << "after Shift+Tab the focus is on "
+        << QApplication::focusWidget()->objectName().toStdString();
+  }
+  EXPECT_EQ(Find<QLabel>("LabelInput")->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(Find<QLabel>("LabelOutput")->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(input->Text(), u"Enter Expression Here");
+  EXPECT_TRUE(output->Text().empty());
+  EXPECT_EQ(debug->Text(), u"Text1");
+}
+
+}  // namespace
+}  // namespace numora::test

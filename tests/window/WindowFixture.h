@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <string>
+
+#include "window/FormNumora.h"
+#include "window/TextBox.h"
+
+namespace numora::test {
+
+// A freshly started window, shown and active, with its controls found by name as assistive
+// tools would find them.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<FormNumora>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    input = Find<TextBox>("TextInput");
+    output = Find<TextBox>("TextOutput");
+    debug = Find<TextBox>("TextDebug");
+    command1 = Find<QPushButton>("Command1");
+    command2 = Find<QPushButton>("Command2");
+    ASSERT_TRUE(input && output && debug && command1 && command2);
+  }
+
+  template <typename W>
+  W* Find(const char* name) const {
+    return form->findChild<W*>(QString::fromLatin1(name));
+  }
+
+  // Moves the focus from the output box, where it starts, to the input box with the Tab key;
+  // the prompt stays selected.
+  void FocusInput() {
+    ASSERT_EQ(QApplication::focusWidget(), output);
+    QTest::keyClick(output, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), input);
+  }
+
+  // Types an entry into the input box (replacing the selection) and presses Enter.
+  void Evaluate(const QString& typed) {
+    if (QApplication::focusWidget() == output) {
+      FocusInput();
+    } else if (QApplication::focusWidget() != input) {
+      input->setFocus(Qt::OtherFocusReason);
+    }
+    QTest::keyClicks(input, typed);
+    QTest::keyClick(input, Qt::Key_Return);
+  }
+
+  void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  // The selected part of the input box, as text.
+  std::u16string InputSelection() const { return ToU16(input->textCursor().selectedText()); }
+
+  std::unique_ptr<FormNumora> form;
+  TextBox* input = nullptr;
+  TextBox* output = nullptr;
+  TextBox* debug = nullptr;
+  QPushButton* command1 = nullptr;
+  QPushButton* command2 = nullptr;
+};
+
+// Lines joined by CR LF, as the window's texts hold them.
+inline std::u16string Lines(std::initializer_list<std::u16string_view> lines) {
+  std::u16string text;
+  bool first = true;
+  for (const auto line : lines) {
+    if (!first) {
+      text += u"\r\n";
+    }
+    text += line;
+    first = false;
+  }
+  return text;
+}
+
+}  // namespace numora::test

@@ -1,0 +1,191 @@
+#include "window/FormNumora.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextCursor>
+#include <algorithm>
+#include <limits>
+
+#include "engine/Report.h"
+#include "runtime/NumberText.h"
+
+namespace numora {
+
+namespace {
+
+// Control positions are laid out in twips; 15 twips make one device-independent pixel (1,440 twips
+// and 96 pixels to the inch). Every measure of the window is a whole number of pixels.
+constexpr int Px(int twips) {
+  return twips / 15;
+}
+
+struct Place {
+  int left, top, width, height;  // in twips
+};
+
+constexpr Place kTextInput{120, 360, 4455, 1455};
+constexpr Place kTextOutput{120, 2280, 4455, 4575};
+constexpr Place kTextDebug{4920, 2280, 1455, 4575};
+constexpr Place kCommand1{5400, 360, 1335, 615};
+constexpr Place kCommand2{7080, 360, 1335, 615};
+constexpr Place kLabelInput{120, 120, 1095, 255};
+constexpr Place kLabelOutput{120, 2040, 1575, 255};
+
+constexpr bool WholePixels(Place p) {
+  return p.left % 15 == 0 && p.top % 15 == 0 && p.width % 15 == 0 && p.height % 15 == 0;
+}
+static_assert(WholePixels(kTextInput) && WholePixels(kTextOutput) && WholePixels(kTextDebug) &&
+              WholePixels(kCommand1) && WholePixels(kCommand2) && WholePixels(kLabelInput) &&
+              WholePixels(kLabelOutput));
+static_assert(Px(10665) == FormNumora::kClientWidth && Px(7020) == FormNumora::kClientHeight);
+
+// A control takes its name, its place in the client area and the name assistive tools announce.
+void Setup(QWidget* control, const char* name, Place place, const QString& role) {
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
+  control->setAccessibleName(role);
+}
+
+constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
+
+}  // namespace
+
+// The window is built with every control in its place, then loaded; the focus starts on the
+// output box, the first control in tab order.
+FormNumora::FormNumora(QWidget* parent)
+    : QWidget(parent),
+      textInput_(new TextBox(this)),
+      textOutput_(new TextBox(this)),
+      textDebug_(new TextBox(this)),
+      command1_(new QPushButton(QStringLiteral("Command1"), this)),
+      command2_(new QPushButton(QStringLiteral("Command2"), this)),
+      labelInput_(new QLabel(QStringLiteral("Input"), this)),
+      labelOutput_(new QLabel(QStringLiteral("Output"), this)),
+      listing_(textDebug_),
+      parser_(&listing_) {
+  setWindowTitle(QStringLiteral("Numora"));
+  resize(kClientWidth, kClientHeight);
+
+  Setup(textInput_, "TextInput", kTextInput, tr("Input"));
+  Setup(textOutput_, "TextOutput", kTextOutput, tr("Output"));
+  Setup(textDebug_, "TextDebug", kTextDebug, tr("Token listing"));
+  Setup(command1_, "Command1", kCommand1, tr("Count up to ten"));
+  Setup(command2_, "Command2", kCommand2, tr("Evaluate the test expression"));
+  Setup(labelInput_, "LabelInput", kLabelInput, tr("Input caption"));
+  Setup(labelOutput_, "LabelOutput", kLabelOutput, tr("Output caption"));
+  textInput_->setAccessibleDescription(tr("Type an expression and press Enter to evaluate it"));
+  textOutput_->setAccessibleDescription(tr("Every report so far, the newest first"));
+  textDebug_->setAccessibleDescription(tr("The tokens of the last expression, one a line"));
+  command1_->setAccessibleDescription(tr("Appends the running count to the output, up to ten"));
+  command2_->setAccessibleDescription(
+      tr("Evaluates (3 + 2)*5 and reports it on top of the output"));
+  labelInput_->setBuddy(textInput_);
+  labelOutput_->setBuddy(textOutput_);
+
+  textInput_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  textOutput_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  textDebug_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  command1_->setAutoDefault(false);
+  command2_->setAutoDefault(false);
+
+  textInput_->SetText(u"Enter Expression Here\r\n");
+  textDebug_->SetText(u"Text1");
+
+  setTabOrder(textOutput_, textInput_);
+  setTabOrder(textInput_, command1_);
+  setTabOrder(command1_, command2_);
+  setTabOrder(command2_, textDebug_);
+
+  connect(textInput_, &TextBox::keyUp, this, [this](int key) { TextInputKeyUp(key); });
+  connect(command1_, &QPushButton::clicked, this, &FormNumora::Command1Click);
+  connect(command2_, &QPushButton::clicked, this, &FormNumora::Command2Click);
+
+  Load();
+  textOutput_->setFocus(Qt::OtherFocusReason);
+}
+
+// The input box opens with the prompt, wholly selected, so that the first character typed into it
+// replaces the prompt.
+void FormNumora::Load() {
+  textInput_->SetText(u"Enter Expression Here");
+  textInput_->Select(0, static_cast<int>(textInput_->Text().size()));
+}
+
+// When Enter goes up in the input box (the box has already put a line break at the caret), every
+// line break is taken out of the entry, the cleaned entry is written back wholly selected, and
+// the engine's report on it goes on top of the output box. Other keys do nothing here.
+void FormNumora::TextInputKeyUp(int key) {
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+    return;
+  }
+  const std::u16string boxText = textInput_->Text();
+  std::u16string entry;
+  entry.reserve(boxText.size());
+  for (const char16_t c : boxText) {
+    if (c != u'\r' && c != u'\n') {
+      entry.push_back(c);
+    }
+  }
+  // The count of characters read, line breaks included, plus one; it stops at 32,767.
+  SetCounter(boxText.size() + 1);
+
+  textInput_->SetText(entry);
+  textInput_->Select(0, static_cast<int>(entry.size()));
+
+  Value result;
+  parser_.Parse(entry, result, errorList_);
+  WriteReport(entry, result);
+}
+
+// Command1 counts on from wherever the count stands.
+void FormNumora::Command1Click() {
+  CountUp();
+}
+
+// Command2 evaluates the fixed test expression and reports it as an entry typed and evaluated
+// with Enter would be; the input box is left as it is.
+void FormNumora::Command2Click() {
+  testExpression_ = kTestExpression;
+  Value result;
+  parser_.Parse(testExpression_, result, errorList_);
+  WriteReport(testExpression_, result);
+}
+
+// Each step raises the count by one and writes it on a new line at the end of the output box,
+// until the count reaches ten; a count at ten or more writes just its next number. The count
+// never passes 32,767: standing there, it writes nothing.
+void FormNumora::CountUp() {
+  if (counter_ == kCounterMax) {
+    return;
+  }
+  QTextCursor cursor(textOutput_->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  do {
+    ++counter_;
+    cursor.insertText(QStringLiteral("\n") + ToQString(DisplayText(Value(counter_))));
+  } while (counter_ < 10);
+  cursor.endEditBlock();
+}
+
+// The report on an entry goes on top of the output box, above every older report, without
+// touching what is already there. After an error report the count stands at the number of
+// errors plus one.
+void FormNumora::WriteReport(std::u16string_view text, const Value& result) {
+  QString report;
+  numora::WriteReport(text, result, errorList_, u"\n",
+                      [&report](std::u16string_view piece) { report += ToQString(piece); });
+  if (!errorList_.empty()) {
+    SetCounter(errorList_.size() + 1);
+  }
+  QTextCursor cursor(textOutput_->document());
+  cursor.movePosition(QTextCursor::Start);
+  cursor.insertText(report);
+}
+
+// The count holds 16 bits and stops at 32,767 instead of wrapping round.
+void FormNumora::SetCounter(std::size_t value) {
+  counter_ = static_cast<std::int16_t>(std::min<std::size_t>(value, kCounterMax));
+}
+
+}  // namespace numora

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Errors.h"
+#include "engine/MathParser.h"
+#include "window/TextBox.h"
+
+class QLabel;
+class QPushButton;
+
+namespace numora {
+
+// The calculator's window. The user types an expression into the input box and presses Enter;
+// the window cleans the entry, has the engine evaluate it and puts a report on top of the output
+// box, which keeps every report, newest first. The token listing box shows the tokens of the last
+// entry. Command1 counts up into the output box, Command2 evaluates a fixed test expression.
+class FormNumora : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The window's client area in device-independent pixels (10665 x 7020 twips).
+  static constexpr int kClientWidth = 711;
+  static constexpr int kClientHeight = 468;
+  // The expression that Command2 evaluates.
+  static constexpr std::u16string_view kTestExpression = u"(3 + 2)*5";
+
+  explicit FormNumora(QWidget* parent = nullptr);
+
+  // The running count that the Enter handler and the error report leave behind and that Command1
+  // counts on from.
+  std::int16_t counter() const { return counter_; }
+  // The text Command2 last handed to the engine, as the engine gave it back; empty before.
+  const std::u16string& testExpression() const { return testExpression_; }
+  // The faults of the last entry evaluated.
+  const ErrorList& errorList() const { return errorList_; }
+
+ private:
+  void Load();
+  void TextInputKeyUp(int key);
+  void Command1Click();
+  void Command2Click();
+  void CountUp();
+  void WriteReport(std::u16string_view text, const Value& result);
+  void SetCounter(std::size_t value);
+
+  TextBox* textInput_;
+  TextBox* textOutput_;
+  TextBox* textDebug_;
+  QPushButton* command1_;
+  QPushButton* command2_;
+  QLabel* labelInput_;
+  QLabel* labelOutput_;
+
+  TextBoxListing listing_;
+  MathParser parser_;
+  std::u16string testExpression_;
+  std::int16_t counter_ = 0;
+  ErrorList errorList_;
+};
+
+}  // namespace numora
