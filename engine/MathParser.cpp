@@ -10,7 +10,7 @@ namespace numora {
 namespace {
 
 // Entries of up to this many tokens are scanned by walking; longer ones through the index.
-constexpr std::size_t kLinearScanTokens = 48;
+constexpr std::size_t kOnePassTokens = 48;
 
 constexpr double kPi = 3.14159;  // the calculator's value for degree conversion
 
@@ -174,14 +174,21 @@ Value MathParser::Evaluate(int first, int last) {
     if (tokens_[k].cls == u'S')
       symbols_[k] = entry_[tokens_[k].offset];
   }
-  const bool linear = scanMode_ == ScanMode::Linear ||
-                      (scanMode_ == ScanMode::Automatic && tokens_.size() - 1 <= kLinearScanTokens);
-  if (linear) {
-    linearScans_.Prepare(symbols_);
-    return EvaluateWith(linearScans_, first, last);
+  ScanMode mode = scanMode_;
+  if (mode == ScanMode::Automatic) {
+    mode = tokens_.size() - 1 <= kOnePassTokens ? ScanMode::OnePass : ScanMode::Indexed;
   }
-  indexedScans_.Prepare(symbols_);
-  return EvaluateWith(indexedScans_, first, last);
+  switch (mode) {
+    case ScanMode::Walk:
+      walkScans_.Prepare(symbols_);
+      return EvaluateWith(walkScans_, first, last);
+    case ScanMode::OnePass:
+      onePassScans_.Prepare(symbols_);
+      return EvaluateWith(onePassScans_, first, last);
+    default:
+      indexedScans_.Prepare(symbols_);
+      return EvaluateWith(indexedScans_, first, last);
+  }
 }
 
 // A range of tokens is, by the first rule that applies: a range wrapped in brackets, evaluated
@@ -236,28 +243,21 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
         break;
       }
 
-      bool decided = false;
-      for (const char16_t op : {u'+', u'-', u'*', u'/', u'^'}) {
-        const bool additive = op == u'+' || op == u'-';
-        const ScanOutcome scan = additive ? scans.Scan(op, first, last, rowsLeft(), false)
-                                          : scans.Scan(op, first, last, 1, true);
-        if (additive) {
-          for (int i = 0; i < scan.negatives; ++i)
-            value = fault(ErrorKind::BadParentheses, first, last);
-        } else if (scan.negatives > 0) {
-          value = fault(ErrorKind::BadParentheses, first, last);
-          decided = true;
-          break;
-        }
-        if (scan.split) {
-          frames_.push_back({Frame::Phase::Left, first, last, scan.split, op, Function::None, 0});
-          last = scan.split - 1;
-          opened = decided = true;
-          break;
-        }
+      const Split split = scans.Find(first, last, rowsLeft());
+      for (int i = 0; i < split.plusFaults + split.minusFaults; ++i) {
+        value = fault(ErrorKind::BadParentheses, first, last);
       }
-      if (decided)
+      if (split.badBrackets) {
+        value = fault(ErrorKind::BadParentheses, first, last);
         break;
+      }
+      if (split.op) {
+        frames_.push_back(
+            {Frame::Phase::Left, first, last, split.position, split.op, Function::None, 0});
+        last = split.position - 1;
+        opened = true;
+        break;
+      }
 
       const Function function = FunctionNamed(TokenText(first));
       if (function != Function::None) {

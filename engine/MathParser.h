@@ -22,9 +22,11 @@ class MathParser {
   // Most fault rows recorded for one entry; the next fault records "Too many errors" instead.
   static constexpr std::size_t kMaxRecordedRows = 1000;
 
-  // How operator scans find split points: walking the range, or through an index built once per
-  // entry. Both give the same rows, values and order; the index keeps long entries near-linear.
-  enum class ScanMode { Automatic, Linear, Indexed };
+  // How operator scans find split points: walking the range once per operator, once for all
+  // operators, or through an index built once per entry. All give the same rows, values and
+  // order; the index keeps long entries near-linear. Automatic walks short entries once and
+  // indexes long ones.
+  enum class ScanMode { Automatic, Walk, OnePass, Indexed };
 
   explicit MathParser(TokenListing* listing = nullptr) : listing_(listing) {}
 
@@ -80,7 +82,8 @@ class MathParser {
   std::vector<Fault> errorTable_;
 
   std::vector<char16_t> symbols_;  // per token: its symbol, 0 for names and numbers
-  LinearScans linearScans_;
+  WalkScans walkScans_;
+  OnePassScans onePassScans_;
   IndexedScans indexedScans_;
   std::vector<Frame> frames_;
   std::vector<ListedToken> listed_;

@@ -8,12 +8,137 @@ namespace {
 
 constexpr char16_t kOperators[5] = {u'+', u'-', u'*', u'/', u'^'};
 
-int OperatorIndex(char16_t op) {
-  const auto* it = std::find(std::begin(kOperators), std::end(kOperators), op);
-  return it == std::end(kOperators) ? -1 : static_cast<int>(it - std::begin(kOperators));
+int OperatorIndex(char16_t symbol) {
+  switch (symbol) {
+    case u'+':
+      return 0;
+    case u'-':
+      return 1;
+    case u'*':
+      return 2;
+    case u'/':
+      return 3;
+    case u'^':
+      return 4;
+    default:
+      return -1;
+  }
 }
 
 }  // namespace
+
+// One scan: a bracket raises the depth, a closing one lowers it; the first `op` past the range's
+// first position at depth 0 splits; every position below depth 0 counts, up to the cap.
+WalkScans::Outcome WalkScans::Scan(char16_t op, int first, int last, int cap,
+                                   bool stopAtCap) const {
+  Outcome outcome;
+  int depth = 0;
+  for (int p = first; p < last; ++p) {
+    const char16_t symbol = symbols_[p];
+    if (symbol == u'(') {
+      ++depth;
+    } else if (symbol == u')') {
+      --depth;
+    } else if (symbol == op && p != first && depth == 0) {
+      outcome.split = p;
+      return outcome;
+    }
+    if (depth < 0 && outcome.negatives < cap) {
+      ++outcome.negatives;
+      if (stopAtCap && outcome.negatives == cap)
+        return outcome;
+    }
+  }
+  return outcome;
+}
+
+// The "+" and "-" scans count every position below depth 0 and go on; the "*" scan, and so the
+// "/" and "^" scans after it, end at the first such position, which decides the range.
+Split WalkScans::Find(int first, int last, int cap) const {
+  Split split;
+  const Outcome plus = Scan(u'+', first, last, cap, false);
+  split.plusFaults = plus.negatives;
+  if (plus.split) {
+    split.op = u'+';
+    split.position = plus.split;
+    return split;
+  }
+  const Outcome minus = Scan(u'-', first, last, cap, false);
+  split.minusFaults = minus.negatives;
+  if (minus.split) {
+    split.op = u'-';
+    split.position = minus.split;
+    return split;
+  }
+  for (const char16_t op : {u'*', u'/', u'^'}) {
+    const Outcome outcome = Scan(op, first, last, 1, true);
+    if (outcome.negatives > 0) {
+      split.badBrackets = true;
+      return split;
+    }
+    if (outcome.split) {
+      split.op = op;
+      split.position = outcome.split;
+      return split;
+    }
+  }
+  return split;
+}
+
+// Every scan examines the same positions with the same depths, so one walk notes, per operator,
+// its first place at depth 0 and how many positions below depth 0 came before it.
+Split OnePassScans::Find(int first, int last, int cap) const {
+  int at[5] = {0, 0, 0, 0, 0};
+  int before[5] = {0, 0, 0, 0, 0};
+  int depth = 0;
+  int negatives = 0;
+  const int counted = cap > 0 ? cap : 1;  // the "*" scan needs to know of one even past the cap
+  for (int p = first; p < last; ++p) {
+    const char16_t symbol = symbols_[p];
+    if (symbol == u'(') {
+      ++depth;
+    } else if (symbol == u')') {
+      --depth;
+    } else if (depth == 0 && p != first) {
+      const int op = OperatorIndex(symbol);
+      if (op >= 0 && at[op] == 0) {
+        at[op] = p;
+        before[op] = negatives;
+        if (op == 0)
+          break;  // "+" is scanned first: nothing after it matters
+      }
+    }
+    if (depth < 0 && negatives < counted)
+      ++negatives;
+  }
+
+  Split split;
+  split.plusFaults = std::min(at[0] ? before[0] : negatives, cap);
+  if (at[0]) {
+    split.op = u'+';
+    split.position = at[0];
+    return split;
+  }
+  split.minusFaults = std::min(at[1] ? before[1] : negatives, cap);
+  if (at[1]) {
+    split.op = u'-';
+    split.position = at[1];
+    return split;
+  }
+  // Past the "-" scan only whether a position below depth 0 comes before the split matters.
+  for (int op = 2; op < 5; ++op) {
+    if (at[op] ? before[op] > 0 : negatives > 0) {
+      split.badBrackets = true;
+      return split;
+    }
+    if (at[op]) {
+      split.op = kOperators[op];
+      split.position = at[op];
+      return split;
+    }
+  }
+  return split;
+}
 
 void IndexedScans::Prepare(std::span<const char16_t> symbols) {
   const int count = static_cast<int>(symbols.size()) - 1;
@@ -46,38 +171,63 @@ void IndexedScans::Prepare(std::span<const char16_t> symbols) {
   }
 }
 
-// Same answer as the walk: depths relative to the range are depth_ minus the depth before it, so
-// the split is the first place of the operator at that depth past `first`, and the positions below
-// it are reached by jumping from one fall below the depth to the next.
-ScanOutcome IndexedScans::Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const {
-  ScanOutcome outcome;
-  const int base = depth_[first - 1];
-  const int op_index = OperatorIndex(op);
-  if (op_index >= 0) {
-    const auto& places = places_[op_index];
-    const Place key{base, first + 1};
-    const auto it =
-        std::lower_bound(places.begin(), places.end(), key, [](const Place& a, const Place& b) {
-          return a.depth < b.depth || (a.depth == b.depth && a.position < b.position);
-        });
-    if (it != places.end() && it->depth == base && it->position < last)
-      outcome.split = it->position;
-  }
+// Depths relative to the range are depth_ minus the depth before it, so an operator at depth 0 of
+// the range stands at depth_[first - 1]: the first such place past `first` before `last`.
+int IndexedScans::FirstAtDepth(int op, int first, int last) const {
+  const auto& places = places_[op];
+  const Place key{depth_[first - 1], first + 1};
+  const auto it =
+      std::lower_bound(places.begin(), places.end(), key, [](const Place& a, const Place& b) {
+        return a.depth < b.depth || (a.depth == b.depth && a.position < b.position);
+      });
+  return it != places.end() && it->depth == key.depth && it->position < last ? it->position : 0;
+}
 
-  const int limit = outcome.split ? outcome.split - 1 : last - 1;
+// The positions first..limit below the range's starting depth, counted up to the cap by jumping
+// from one fall below that depth to the next.
+int IndexedScans::Negatives(int first, int limit, int cap) const {
+  const int base = depth_[first - 1];
+  int count = 0;
   int q = nextBelow_[first - 1];
-  while (q <= limit && outcome.negatives < cap) {
-    ++outcome.negatives;
-    if (stopAtCap && outcome.negatives == cap) {
-      outcome.split = 0;
-      return outcome;
-    }
+  while (q <= limit && count < cap) {
+    ++count;
     // One step on stays below the depth unless a bracket brings it back to it exactly.
     if (q + 1 > limit)
       break;
     q = depth_[q + 1] < base ? q + 1 : nextBelow_[q + 1];
   }
-  return outcome;
+  return count;
+}
+
+Split IndexedScans::Find(int first, int last, int cap) const {
+  Split split;
+  const int plus = FirstAtDepth(0, first, last);
+  split.plusFaults = Negatives(first, plus ? plus - 1 : last - 1, cap);
+  if (plus) {
+    split.op = u'+';
+    split.position = plus;
+    return split;
+  }
+  const int minus = FirstAtDepth(1, first, last);
+  split.minusFaults = Negatives(first, minus ? minus - 1 : last - 1, cap);
+  if (minus) {
+    split.op = u'-';
+    split.position = minus;
+    return split;
+  }
+  for (int op = 2; op < 5; ++op) {
+    const int at = FirstAtDepth(op, first, last);
+    if (Negatives(first, at ? at - 1 : last - 1, 1) > 0) {
+      split.badBrackets = true;
+      return split;
+    }
+    if (at) {
+      split.op = kOperators[op];
+      split.position = at;
+      return split;
+    }
+  }
+  return split;
 }
 
 }  // namespace numora

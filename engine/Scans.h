@@ -6,46 +6,41 @@
 
 namespace numora {
 
-// What one operator scan over a token range found.
-struct ScanOutcome {
-  int split = 0;  // first position after the range's first with the operator at depth 0; 0 if none
-  int negatives = 0;  // positions before the split (or before the range's last) where the bracket
-                      // depth is below 0, counted up to the cap asked for
+// How a token range divides, as the five operator scans ("+", "-", "*", "/", "^", in this order)
+// decide it. Brackets raise and lower the depth from 0; an operator past the range's first
+// position at depth 0 splits the range; each position below depth 0 is a bracket fault.
+struct Split {
+  char16_t op = 0;           // the operator split at, 0 if none
+  int position = 0;          // where
+  bool badBrackets = false;  // the "*" scan met depth below 0 first: the range is decided by that
+  int plusFaults = 0;        // positions below depth 0 that the "+" scan met before it ended
+  int minusFaults = 0;       // likewise for the "-" scan, when it ran
 };
 
-// Both scanners find split points of a token range. `symbols` holds one entry per token (index 0
-// unused): the symbol of a one-character symbol token, 0 for names and numbers.
-//
-// Scan(op, first, last, cap, stopAtCap) scans first..last-1 for `op` as the calculator does:
-// brackets raise and lower the depth from 0, the first `op` past `first` at depth 0 splits, and
-// positions below depth 0 are counted up to `cap`. With `stopAtCap` the scan ends when the count
-// reaches the cap, without a split.
+// All three finders give the same Split for every range. `symbols` holds one entry per token
+// (index 0 unused): the symbol of a one-character symbol token, 0 for names and numbers. Fault
+// counts stop at `cap`.
 
-// Walks the range position by position; the reference, and the fastest on short entries.
-class LinearScans {
+// Walks the range once per operator, exactly as the scans are described; the reference.
+class WalkScans {
  public:
   void Prepare(std::span<const char16_t> symbols) { symbols_ = symbols; }
-  ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const {
-    ScanOutcome outcome;
-    int depth = 0;
-    for (int p = first; p < last; ++p) {
-      const char16_t symbol = symbols_[p];
-      if (symbol == u'(') {
-        ++depth;
-      } else if (symbol == u')') {
-        --depth;
-      } else if (symbol == op && p != first && depth == 0) {
-        outcome.split = p;
-        return outcome;
-      }
-      if (depth < 0 && outcome.negatives < cap) {
-        ++outcome.negatives;
-        if (stopAtCap && outcome.negatives == cap)
-          return outcome;
-      }
-    }
-    return outcome;
-  }
+  Split Find(int first, int last, int cap) const;
+
+ private:
+  struct Outcome {
+    int split = 0;
+    int negatives = 0;
+  };
+  Outcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const;
+  std::span<const char16_t> symbols_;
+};
+
+// Walks the range once for all five operators; the fastest on short entries.
+class OnePassScans {
+ public:
+  void Prepare(std::span<const char16_t> symbols) { symbols_ = symbols; }
+  Split Find(int first, int last, int cap) const;
 
  private:
   std::span<const char16_t> symbols_;
@@ -57,13 +52,16 @@ class LinearScans {
 class IndexedScans {
  public:
   void Prepare(std::span<const char16_t> symbols);
-  ScanOutcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const;
+  Split Find(int first, int last, int cap) const;
 
  private:
   struct Place {
     std::int32_t depth;
     std::int32_t position;
   };
+  int FirstAtDepth(int op, int first, int last) const;
+  int Negatives(int first, int limit, int cap) const;
+
   std::vector<std::int32_t> depth_;      // depth_[p]: depth after position p; depth_[0] = 0
   std::vector<std::int32_t> nextBelow_;  // first q > p with depth_[q] < depth_[p]; size if none
   std::vector<Place> places_[5];         // per operator + - * / ^, ordered by depth then position

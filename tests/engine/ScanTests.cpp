@@ -20,41 +20,52 @@ std::u16string RandomEntry(std::mt19937& random, int pieces) {
   return entry;
 }
 
-void ExpectSameOutcome(const std::u16string& entry, MathParser& linear, MathParser& indexed) {
-  const Outcome a = Enter(linear, entry);
-  const Outcome b = Enter(indexed, entry);
-  ASSERT_EQ(a.text, b.text) << "entry: " << Narrow(entry);
-  ASSERT_TRUE(SameValue(a.value, b.value)) << "entry: " << Narrow(entry) << " walk "
-                                           << AsDouble(a.value) << " index " << AsDouble(b.value);
-  ASSERT_EQ(Rows(a.errors), Rows(b.errors)) << "entry: " << Narrow(entry);
+// One parser per way of scanning; the first walks every scan as described and is the reference.
+struct Parsers {
+  Parsers() {
+    walk.SetScanMode(MathParser::ScanMode::Walk);
+    onePass.SetScanMode(MathParser::ScanMode::OnePass);
+    indexed.SetScanMode(MathParser::ScanMode::Indexed);
+  }
+  MathParser walk;
+  MathParser onePass;
+  MathParser indexed;
+};
+
+void ExpectSameOutcome(const std::u16string& entry, Parsers& parsers) {
+  const Outcome reference = Enter(parsers.walk, entry);
+  for (MathParser* parser : {&parsers.onePass, &parsers.indexed}) {
+    const Outcome other = Enter(*parser, entry);
+    const char* name = parser == &parsers.onePass ? "one pass" : "index";
+    ASSERT_EQ(reference.text, other.text) << name << ", entry: " << Narrow(entry);
+    ASSERT_TRUE(SameValue(reference.value, other.value))
+        << name << ", entry: " << Narrow(entry) << " walk " << AsDouble(reference.value) << " "
+        << name << " " << AsDouble(other.value);
+    ASSERT_EQ(Rows(reference.errors), Rows(other.errors)) << name << ", entry: " << Narrow(entry);
+  }
 }
 
-// The index answers every scan exactly as walking the range does: same rows, values and order.
+// The one-pass walk and the index answer every scan exactly as walking the range once per
+// operator does: same rows, values and order.
 TEST(Scans, IndexAgreesWithWalkingOnGeneratedEntries) {
-  MathParser linear;
-  linear.SetScanMode(MathParser::ScanMode::Linear);
-  MathParser indexed;
-  indexed.SetScanMode(MathParser::ScanMode::Indexed);
+  Parsers parsers;
   std::mt19937 random(20261222);
   for (int i = 0; i < 20000; ++i) {
     const int pieces = 1 + static_cast<int>(random() % (i < 18000 ? 30 : 400));
-    ExpectSameOutcome(RandomEntry(random, pieces), linear, indexed);
+    ExpectSameOutcome(RandomEntry(random, pieces), parsers);
     if (HasFatalFailure())
       return;
   }
 }
 
 TEST(Scans, IndexAgreesWithWalkingOnEntriesThatReachTheRowCap) {
-  MathParser linear;
-  linear.SetScanMode(MathParser::ScanMode::Linear);
-  MathParser indexed;
-  indexed.SetScanMode(MathParser::ScanMode::Indexed);
+  Parsers parsers;
   std::u16string errorHeavy;
   for (int i = 0; i < 400; ++i)
     errorHeavy += u"1)*1)+";
   for (const std::u16string& entry :
        {errorHeavy, u")" + errorHeavy, errorHeavy + u"(((1", u"(" + errorHeavy + u")"}) {
-    ExpectSameOutcome(entry, linear, indexed);
+    ExpectSameOutcome(entry, parsers);
   }
 }
 
