@@ -1,0 +1,322 @@
+// Reads the results of the benchmark programs (Google Benchmark JSON, aggregates of repeated
+// runs) and the peak memory of numora-eval, and prints the table of figures and goals as Markdown.
+//
+// numora-bench-table [--engine F] [--window F] [--startup F] [--memory F]
+// A figure whose file is not given or not readable is shown as not measured.
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/Entries.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The median times of one benchmark across its repetitions, in nanoseconds.
+struct Timing {
+  double cpu = 0;
+  double real = 0;
+  double cv = 0;  // coefficient of variation of the CPU time across repetitions
+  double chars = 0;
+};
+
+struct Results {
+  bool loaded = false;
+  std::map<std::string, Timing> runs;
+  std::map<std::string, std::string> context;
+};
+
+double NanosecondsPer(const std::string& unit) {
+  if (unit == "us") {
+    return 1e3;
+  }
+  if (unit == "ms") {
+    return 1e6;
+  }
+  if (unit == "s") {
+    return 1e9;
+  }
+  return 1;
+}
+
+Results Load(const std::string& path) {
+  Results r;
+  if (path.empty()) {
+    return r;
+  }
+  std::ifstream in(path);
+  if (!in) {
+    return r;
+  }
+  Json doc = Json::parse(in, nullptr, false);
+  if (doc.is_discarded()) {
+    return r;
+  }
+  r.loaded = true;
+  for (auto& [key, value] : doc["context"].items()) {
+    r.context[key] = value.is_string() ? value.get<std::string>() : value.dump();
+  }
+  for (const Json& b : doc["benchmarks"]) {
+    if (b.value("run_type", "") != "aggregate") {
+      continue;
+    }
+    const std::string name = b.value("run_name", "");
+    const std::string aggregate = b.value("aggregate_name", "");
+    Timing& t = r.runs[name];
+    double scale = NanosecondsPer(b.value("time_unit", "ns"));
+    if (aggregate == "median") {
+      t.cpu = b.value("cpu_time", 0.0) * scale;
+      t.real = b.value("real_time", 0.0) * scale;
+      t.chars = b.value("chars", 0.0);
+    } else if (aggregate == "cv") {
+      t.cv = b.value("cpu_time", 0.0);
+    }
+  }
+  return r;
+}
+
+std::string Fixed(double value, int decimals) {
+  char buffer[64];
+  auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  return std::string(buffer, end.ptr);
+}
+
+// A duration with three significant figures and a fitting unit.
+std::string Duration(double ns) {
+  const char* unit = "ns";
+  double v = ns;
+  if (ns >= 1e6) {
+    v = ns / 1e6;
+    unit = "ms";
+  } else if (ns >= 1e3) {
+    v = ns / 1e3;
+    unit = "µs";
+  }
+  int decimals = v >= 100 ? 0 : v >= 10 ? 1 : 2;
+  return Fixed(v, decimals) + " " + unit;
+}
+
+// Three significant figures, for values from 0.01 up.
+std::string Significant(double v) {
+  return Fixed(v, v >= 100 ? 0 : v >= 10 ? 1 : 2);
+}
+
+std::string Ratio(double r) {
+  return Fixed(r, r >= 10 ? 1 : 2) + "×";
+}
+
+std::optional<Timing> Find(const Results& r, const std::string& name) {
+  auto it = r.runs.find(name);
+  if (it == r.runs.end() || it->second.cpu <= 0) {
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+// Why a case was not timed, from the check the engine benchmark ran first.
+std::string Untimed(const Results& r, const std::string& name) {
+  auto it = r.context.find("check/" + name);
+  if (it == r.context.end()) {
+    return "not measured";
+  }
+  std::string s = it->second;
+  if (s.rfind("rejected: crashed", 0) == 0) {
+    return "crashed";
+  }
+  if (s.rfind("rejected", 0) == 0) {
+    return "rejected";
+  }
+  if (s.rfind("differs", 0) == 0) {
+    return "differs";
+  }
+  return "not measured";
+}
+
+struct Row {
+  std::string figure, item, numora, others, value, goal, result;
+};
+
+std::string Met(bool met) {
+  return met ? "met" : "**missed**";
+}
+
+void OneShot(const Results& r, std::vector<Row>& rows) {
+  for (const numora::bench::Entry& e : numora::bench::OneShotEntries()) {
+    std::string item =
+        e.key.rfind("mixed", 0) == 0 ? e.key.substr(5) + "-token mixed entry" : "`" + e.text + "`";
+    Row row{"1 one-shot", item, "", "", "", "≤ 0.5× faster peer", ""};
+    std::optional<Timing> mine = Find(r, "OneShot/Numora/" + e.key);
+    row.numora = mine ? Duration(mine->cpu) : Untimed(r, "OneShot/Numora/" + e.key);
+    std::optional<double> fastest;
+    for (const char* peer : {"muparser", "fparser"}) {
+      std::string name = std::string("OneShot/") + peer + "/" + e.key;
+      std::optional<Timing> t = Find(r, name);
+      if (!row.others.empty()) {
+        row.others += ", ";
+      }
+      row.others += std::string(peer) + " " + (t ? Duration(t->cpu) : Untimed(r, name));
+      if (t) {
+        fastest = fastest ? std::min(*fastest, t->cpu) : t->cpu;
+      }
+    }
+    if (mine && fastest) {
+      double ratio = mine->cpu / *fastest;
+      row.value = Ratio(ratio);
+      row.result = Met(ratio <= 0.5);
+    } else {
+      row.result = "not measured";
+    }
+    rows.push_back(row);
+  }
+}
+
+// Nanoseconds per character of an engine on one family at each length, as "5.1 / 4.9 / ...".
+std::string PerChar(const Results& r, const std::string& engine, numora::bench::Family family) {
+  std::string out;
+  for (std::size_t length : numora::bench::kGrowthLengths) {
+    std::string name = "Growth/" + engine + "/" + numora::bench::GrowthEntry(family, length).key;
+    std::optional<Timing> t = Find(r, name);
+    if (!out.empty()) {
+      out += " / ";
+    }
+    out += (t && t->chars > 0) ? Significant(t->cpu / t->chars) : Untimed(r, name);
+  }
+  return out;
+}
+
+void Growth(const Results& r, std::vector<Row>& rows) {
+  for (numora::bench::Family family : numora::bench::kFamilies) {
+    Row row{"2 growth, ns per char at 100 / 1000 / 10000 / 32766",
+            "`" + std::string(numora::bench::FamilyName(family)) + "`",
+            "",
+            "",
+            "",
+            "≤ 2× (32766 vs 1000)",
+            ""};
+    row.numora = PerChar(r, "Numora", family);
+    row.others =
+        "muparser " + PerChar(r, "muparser", family) + "; fparser " + PerChar(r, "fparser", family);
+    auto at = [&](std::size_t length) {
+      return Find(r, "Growth/Numora/" + numora::bench::GrowthEntry(family, length).key);
+    };
+    std::optional<Timing> small = at(1000), large = at(32766);
+    if (small && large && small->chars > 0 && large->chars > 0) {
+      double ratio = (large->cpu / large->chars) / (small->cpu / small->chars);
+      row.value = Ratio(ratio);
+      row.result = Met(ratio <= 2);
+    } else {
+      row.result = "not measured";
+    }
+    rows.push_back(row);
+  }
+}
+
+// memory.tsv: one line per family, "name<TAB>peak kilobytes<TAB>exit status".
+void Memory(const std::string& path, std::vector<Row>& rows) {
+  std::ifstream in(path);
+  std::string line;
+  bool any = false;
+  while (!path.empty() && std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::stringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, '\t');) {
+      f.push_back(cell);
+    }
+    if (f.size() < 3) {
+      continue;
+    }
+    long kb = 0;
+    std::from_chars(f[1].data(), f[1].data() + f[1].size(), kb);
+    double mb = static_cast<double>(kb) / 1024;
+    bool reference = f[0].rfind("reference", 0) == 0;
+    rows.push_back({"3 peak memory", reference ? f[0] : "`" + f[0] + "` at 32766",
+                    Fixed(mb, 1) + " MB", "exit status " + f[2], Fixed(mb, 1) + " MB",
+                    reference ? "—" : "< 64 MB", reference ? "reference" : Met(mb < 64)});
+    any = true;
+  }
+  if (!any) {
+    rows.push_back({"3 peak memory", "numora-eval", "", "", "", "< 64 MB", "not measured"});
+  }
+}
+
+void Pair(const Results& r, const std::string& figure, const std::string& item,
+          const std::string& mineName, const std::string& baseName, const std::string& baseLabel,
+          bool real, double goal, std::vector<Row>& rows) {
+  Row row{figure, item, "", "", "", "≤ " + Fixed(goal, 1) + "×", ""};
+  std::optional<Timing> mine = Find(r, mineName), base = Find(r, baseName);
+  auto time = [&](const Timing& t) { return real ? t.real : t.cpu; };
+  row.numora = mine ? Duration(time(*mine)) : "not measured";
+  row.others = baseLabel + " " + (base ? Duration(time(*base)) : "not measured");
+  if (mine && base) {
+    double ratio = time(*mine) / time(*base);
+    row.value = Ratio(ratio);
+    row.result = Met(ratio <= goal);
+  } else {
+    row.result = "not measured";
+  }
+  rows.push_back(row);
+}
+
+void Notes(const Results& r) {
+  bool first = true;
+  for (const auto& [key, value] : r.context) {
+    if (key.rfind("check/", 0) != 0 || value.find("not timed") == std::string::npos) {
+      continue;
+    }
+    if (first) {
+      std::printf("\nNot timed (the check before timing):\n\n");
+    }
+    first = false;
+    std::printf("- %s: %s\n", key.substr(6).c_str(), value.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> files;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    files[argv[i]] = argv[i + 1];
+  }
+  Results engine = Load(files["--engine"]);
+  Results window = Load(files["--window"]);
+  Results startup = Load(files["--startup"]);
+
+  std::vector<Row> rows;
+  OneShot(engine, rows);
+  Growth(engine, rows);
+  Memory(files["--memory"], rows);
+  Pair(window, "4 window, Enter", "`(3+2)*5`, 10000 earlier reports vs empty history",
+       "Window/Enter/10000 earlier reports", "Window/Enter/empty history", "empty history", false,
+       2.0, rows);
+  Pair(startup, "5 start-up", "start to first paint, vs bare Qt window", "StartUp/Numora",
+       "StartUp/bare Qt window", "bare Qt window", true, 1.3, rows);
+  if (std::optional<Timing> label = Find(startup, "StartUp/bare Qt window with a label")) {
+    rows.back().others += " (with one label: " + Duration(label->real) + ")";
+  }
+
+  std::printf("| Figure | Case | Numora | Others | Figure value | Goal | Result |\n");
+  std::printf("|---|---|---|---|---|---|---|\n");
+  for (const Row& row : rows) {
+    std::printf("| %s | %s | %s | %s | %s | %s | %s |\n", row.figure.c_str(), row.item.c_str(),
+                row.numora.c_str(), row.others.c_str(), row.value.c_str(), row.goal.c_str(),
+                row.result.c_str());
+  }
+  Notes(engine);
+  if (engine.loaded) {
+    std::printf("\nMachine: %s CPUs; times are medians of CPU time (start-up: wall time).\n",
+                engine.context.count("num_cpus") ? engine.context["num_cpus"].c_str() : "?");
+  }
+  return 0;
+}

@@ -1,0 +1,276 @@
+// Speed of the calculator's engine beside two other expression engines: the cost of one entry as
+// the calculator handles it on Enter, and how that cost grows with the length of the entry.
+
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <fparser.hh>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bench/Entries.h"
+#include "engine/MathParser.h"
+
+namespace {
+
+using numora::bench::Entry;
+
+// What an engine made of an entry, checked before any timing.
+struct Outcome {
+  bool accepted = false;
+  double value = 0;
+  std::size_t tokens = 0;  // as the calculator's token listing shows them
+  std::string note;        // the engine's complaint when it rejects the entry
+};
+
+// Counts the tokens of an entry, to show how long a "20-token" entry really is.
+class CountingListing final : public numora::TokenListing {
+ public:
+  void Show(std::span<const numora::ListedToken> tokens) override { count = tokens.size(); }
+  std::size_t count = 0;
+};
+
+Outcome RunNumora(const Entry& entry) {
+  CountingListing listing;
+  numora::MathParser parser(&listing);
+  std::u16string text = numora::bench::Widen(entry.text);
+  numora::Value result;
+  numora::ErrorList errors;
+  parser.Parse(text, result, errors);
+  Outcome outcome;
+  outcome.tokens = listing.count;
+  outcome.accepted = errors.empty();
+  outcome.value = numora::AsDouble(result);
+  if (!errors.empty()) {
+    std::u16string_view message = errors.message(0);
+    outcome.note = std::to_string(errors.size()) +
+                   " error rows, first: " + std::string(message.begin(), message.end());
+  }
+  return outcome;
+}
+
+Outcome RunMuparser(const Entry& entry) {
+  Outcome outcome;
+  try {
+    mu::Parser parser;
+    parser.SetExpr(entry.peer);
+    outcome.value = parser.Eval();
+    outcome.accepted = true;
+  } catch (const mu::Parser::exception_type& e) {
+    outcome.note = e.GetMsg();
+  }
+  return outcome;
+}
+
+Outcome RunFparser(const Entry& entry) {
+  Outcome outcome;
+  FunctionParser parser;
+  if (parser.Parse(entry.peer, "") >= 0) {
+    outcome.note = parser.ErrorMsg();
+    return outcome;
+  }
+  double none = 0;
+  outcome.value = parser.Eval(&none);
+  if (parser.EvalError() != 0) {
+    outcome.note = "evaluation error " + std::to_string(parser.EvalError());
+    return outcome;
+  }
+  outcome.accepted = true;
+  return outcome;
+}
+
+// A number with up to `digits` significant digits, "." as the decimal point.
+std::string Number(double value, int digits) {
+  char buffer[64];
+  auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+  return std::string(buffer, end.ptr);
+}
+
+// Runs a check in a child process, so that an engine that crashes on an entry (a stack overflow
+// on deep nesting, say) is reported as having crashed instead of ending the benchmarks.
+Outcome Isolated(const std::function<Outcome()>& run) {
+  int fds[2];
+  if (pipe(fds) != 0) {
+    return run();
+  }
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    Outcome o = run();
+    // Four lines: accepted, value, tokens, then the note.
+    std::string message = o.accepted ? "1" : "0";
+    message += '\n';
+    message += Number(o.value, 17);
+    message += '\n';
+    message += std::to_string(o.tokens);
+    message += '\n';
+    message += o.note;
+    ssize_t written = write(fds[1], message.data(), message.size());
+    _exit(written == static_cast<ssize_t>(message.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string message;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+    message.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  Outcome o;
+  if (WIFSIGNALED(status)) {
+    o.note = std::string("crashed (") + strsignal(WTERMSIG(status)) + ")";
+    return o;
+  }
+  std::size_t first = message.find('\n');
+  std::size_t second = message.find('\n', first + 1);
+  std::size_t third = message.find('\n', second + 1);
+  if (third == std::string::npos) {
+    o.note = "the check did not finish";
+    return o;
+  }
+  o.accepted = message[0] == '1';
+  std::from_chars(message.data() + first + 1, message.data() + second, o.value);
+  std::from_chars(message.data() + second + 1, message.data() + third, o.tokens);
+  o.note = message.substr(third + 1);
+  return o;
+}
+
+// Values agree when they differ by no more than a few steps of single precision.
+bool Agree(double a, double b) {
+  double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
+  return std::fabs(a - b) <= 1e-6 * scale;
+}
+
+// One Enter in the calculator: a fresh copy of the entry text, a fresh result and error list,
+// one parse. The parser itself lives as long as the window and has no listing box here.
+void TimeNumora(benchmark::State& state, const std::u16string& entry) {
+  numora::MathParser parser;
+  for (auto _ : state) {
+    std::u16string text = entry;
+    numora::Value result;
+    numora::ErrorList errors;
+    parser.Parse(text, result, errors);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(errors);
+  }
+}
+
+// A new expression handed over and evaluated once; the parser object is made outside the loop.
+void TimeMuparser(benchmark::State& state, const std::string& entry) {
+  mu::Parser parser;
+  for (auto _ : state) {
+    parser.SetExpr(entry);
+    double value = parser.Eval();
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+// Parse then evaluate once, without the optimiser pass, as for a one-off entry.
+void TimeFparser(benchmark::State& state, const std::string& entry) {
+  FunctionParser parser;
+  double none = 0;
+  for (auto _ : state) {
+    parser.Parse(entry, "");
+    double value = parser.Eval(&none);
+    benchmark::DoNotOptimize(value);
+  }
+}
+
+std::string Describe(const Outcome& o) {
+  if (!o.accepted) {
+    return "rejected: " + o.note;
+  }
+  return "accepted, value " + Number(o.value, 9);
+}
+
+// Checks one entry on the three engines and times those that accept it with the same value.
+// The outcome of every check lands in the benchmark context ("check/<name>"), where the table
+// reads which cases were rejected; entries the calculator itself reports errors for are timed
+// on the calculator only when `errorsExpected`.
+void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit unit,
+              bool errorsExpected) {
+  const std::string suffix = "/" + entry.key;
+  Outcome numora = Isolated([&] { return RunNumora(entry); });
+  Outcome mu = Isolated([&] { return RunMuparser(entry); });
+  Outcome fp = Isolated([&] { return RunFparser(entry); });
+
+  auto note = [&](const std::string& engine, const std::string& text) {
+    benchmark::AddCustomContext("check/" + group + "/" + engine + suffix, text);
+    std::fprintf(stderr, "%-9s %-8s %-22s %s\n", group.c_str(), engine.c_str(), entry.key.c_str(),
+                 text.c_str());
+  };
+  bool numoraTimed = numora.accepted || errorsExpected;
+  note("Numora", Describe(numora) + ", " + std::to_string(numora.tokens) + " tokens, " +
+                     std::to_string(entry.text.size()) + " chars" +
+                     (numoraTimed ? "" : " (not timed)"));
+  if (numoraTimed) {
+    std::u16string text = numora::bench::Widen(entry.text);
+    double chars = static_cast<double>(entry.text.size());
+    auto* b = benchmark::RegisterBenchmark((group + "/Numora" + suffix).c_str(),
+                                           [text, chars](benchmark::State& state) {
+                                             TimeNumora(state, text);
+                                             state.counters["chars"] = chars;
+                                           });
+    b->Unit(unit);
+  }
+
+  struct Peer {
+    const char* name;
+    const Outcome& outcome;
+    void (*time)(benchmark::State&, const std::string&);
+  };
+  for (const Peer& peer : {Peer{"muparser", mu, TimeMuparser}, Peer{"fparser", fp, TimeFparser}}) {
+    std::string status = Describe(peer.outcome);
+    bool timed = peer.outcome.accepted;
+    if (timed && numora.accepted && !Agree(peer.outcome.value, numora.value)) {
+      status = "differs: " + status + " against " + Describe(numora);
+      timed = false;
+    }
+    note(peer.name, status + ", " + std::to_string(entry.peer.size()) + " chars" +
+                        (timed ? "" : " (not timed)"));
+    if (timed) {
+      std::string text = entry.peer;
+      double chars = static_cast<double>(text.size());
+      auto time = peer.time;
+      auto* b = benchmark::RegisterBenchmark((group + "/" + peer.name + suffix).c_str(),
+                                             [text, chars, time](benchmark::State& state) {
+                                               time(state, text);
+                                               state.counters["chars"] = chars;
+                                             });
+      b->Unit(unit);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  for (const Entry& entry : numora::bench::OneShotEntries()) {
+    Register("OneShot", entry, benchmark::kNanosecond, false);
+  }
+  for (numora::bench::Family family : numora::bench::kFamilies) {
+    for (std::size_t length : numora::bench::kGrowthLengths) {
+      Register("Growth", numora::bench::GrowthEntry(family, length), benchmark::kMicrosecond,
+               family == numora::bench::Family::Errors);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

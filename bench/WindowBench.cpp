@@ -1,0 +1,115 @@
+// The Enter key of the calculator's window, offscreen: from the key event to the report standing
+// (and painted) on top of the output box, with an empty output box and with a long history.
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+#include <string>
+
+#include "window/FormNumora.h"
+#include "window/TextBox.h"
+
+namespace {
+
+constexpr std::u16string_view kEntry = u"(3+2)*5";
+constexpr const char* kReportFirstLine = "(3 + 2)*5";
+
+// Entries typed to build a history: results and error reports, short and longer.
+constexpr std::u16string_view kHistoryEntries[] = {
+    u"(3+2)*5", u"2+3*4", u"sin(30)+1", u"1+2*3-4/5+6^2", u"2*(3", u"8/0", u"(1.5+2)*3-4/8+2^3",
+};
+
+// A shown calculator window and its input and output boxes.
+struct Window {
+  std::unique_ptr<numora::FormNumora> form;
+  numora::TextBox* input = nullptr;
+  numora::TextBox* output = nullptr;
+};
+
+// Types an entry as the user does: the text in the input box with the caret at its end, then
+// Enter pressed and released.
+void Type(Window& w, std::u16string_view entry) {
+  w.input->SetText(entry);
+  w.input->Select(static_cast<int>(entry.size()), 0);
+  QTest::keyClick(w.input, Qt::Key_Return);
+}
+
+// A window with `reports` earlier reports in its output box, made by typing entries into it.
+std::unique_ptr<Window> OpenWindow(int reports) {
+  auto w = std::make_unique<Window>();
+  w->form = std::make_unique<numora::FormNumora>();
+  w->form->show();
+  if (!QTest::qWaitForWindowExposed(w->form.get())) {
+    return nullptr;
+  }
+  w->input = w->form->findChild<numora::TextBox*>(QStringLiteral("TextInput"));
+  w->output = w->form->findChild<numora::TextBox*>(QStringLiteral("TextOutput"));
+  if (w->input == nullptr || w->output == nullptr) {
+    return nullptr;
+  }
+  for (int i = 0; i < reports; ++i) {
+    Type(*w, kHistoryEntries[static_cast<std::size_t>(i) % std::size(kHistoryEntries)]);
+  }
+  QApplication::processEvents();
+  return w;
+}
+
+// Each iteration: the entry is put into the input box, then Enter is timed up to the report in
+// the output box and the repaint that follows it. Between iterations the new report is taken
+// off again, so the history keeps its length.
+void TimeEnter(benchmark::State& state, Window* w) {
+  if (w == nullptr) {
+    state.SkipWithError("the window or its input and output boxes were not found");
+    return;
+  }
+  QTextDocument* document = w->output->document();
+  const int before = document->characterCount();
+  for (auto _ : state) {
+    state.PauseTiming();
+    w->input->SetText(kEntry);
+    w->input->Select(static_cast<int>(kEntry.size()), 0);
+    QApplication::processEvents();
+    state.ResumeTiming();
+
+    QTest::keyClick(w->input, Qt::Key_Return);
+    QApplication::processEvents();
+
+    state.PauseTiming();
+    if (document->firstBlock().text() != QLatin1String(kReportFirstLine)) {
+      state.SkipWithError("the report did not stand on top of the output box");
+      break;
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(document->characterCount() - before, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    state.ResumeTiming();
+  }
+  state.counters["output lines"] = static_cast<double>(document->blockCount());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  QApplication app(argc, argv);
+  std::unique_ptr<Window> empty = OpenWindow(0);
+  std::unique_ptr<Window> full = OpenWindow(10000);
+  if (empty != nullptr) {
+    empty->output->SetText(u"");
+  }
+  benchmark::RegisterBenchmark("Window/Enter/empty history", TimeEnter, empty.get())
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("Window/Enter/10000 earlier reports", TimeEnter, full.get())
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
