@@ -1,5 +1,6 @@
 #include "engine/MathParser.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runtime/NumberText.h"
@@ -43,7 +44,7 @@ MathParser::Function MathParser::FunctionNamed(std::u16string_view name) {
 }
 
 std::u16string_view MathParser::TokenText(int k) const {
-  return std::u16string_view(entry_).substr(tokens_[k].offset, tokens_[k].length);
+  return {entry_.data() + tokens_[k].offset, tokens_[k].length};
 }
 
 // A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
@@ -111,11 +112,9 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
     return;
   }
 
-  entry_.clear();
-  for (const char16_t c : text) {
-    if (c != u' ')
-      entry_.push_back(c);
-  }
+  entry_.resize(text.size());
+  entry_.resize(static_cast<std::size_t>(
+      std::remove_copy(text.begin(), text.end(), entry_.begin(), u' ') - entry_.begin()));
   if (entry_.empty()) {
     tokens_.assign(1, Token{u'S', 0, 0});
     ShowListing();
@@ -137,16 +136,21 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   result = Evaluate(1, count);
 
   if (errorTable_.empty()) {
-    text.clear();
-    text.reserve(entry_.size() + 2 * static_cast<std::size_t>(count));
+    std::size_t size = entry_.size();
     for (int k = 1; k <= count; ++k) {
-      const std::u16string_view token = TokenText(k);
-      if (token == u"+") {
-        text.append(u" + ");
-      } else if (token == u"-") {
-        text.append(u" - ");
+      if (symbols_[k] == kPlus || symbols_[k] == kMinus)
+        size += 2;
+    }
+    text.resize(size);
+    char16_t* out = text.data();
+    for (int k = 1; k <= count; ++k) {
+      const Token& token = tokens_[k];
+      if (symbols_[k] == kPlus || symbols_[k] == kMinus) {
+        *out++ = u' ';
+        *out++ = entry_[token.offset];
+        *out++ = u' ';
       } else {
-        text.append(token);
+        out = std::copy_n(entry_.data() + token.offset, token.length, out);
       }
     }
     errors.Reset({});
@@ -169,10 +173,10 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
 
 // The operator scans run on an index for long entries and by walking for short ones.
 Value MathParser::Evaluate(int first, int last) {
-  symbols_.assign(tokens_.size(), 0);
+  symbols_.assign(tokens_.size(), kNoSymbol);
   for (std::size_t k = 1; k < tokens_.size(); ++k) {
     if (tokens_[k].cls == u'S')
-      symbols_[k] = entry_[tokens_[k].offset];
+      symbols_[k] = SymbolOf(entry_[tokens_[k].offset]);
   }
   ScanMode mode = scanMode_;
   if (mode == ScanMode::Automatic) {
@@ -224,7 +228,7 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
     // Settle first..last, or open a frame for its parts and go on with the first part.
     bool opened = false;
     for (;;) {
-      if (symbols_[first] == u'(' && symbols_[last] == u')') {
+      if (symbols_[first] == kOpen && symbols_[last] == kClose) {
         if (first + 1 < last) {
           ++first;
           --last;

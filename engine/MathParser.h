@@ -81,7 +81,7 @@ class MathParser {
   bool tokensValid_ = false;
   std::vector<Fault> errorTable_;
 
-  std::vector<char16_t> symbols_;  // per token: its symbol, 0 for names and numbers
+  std::vector<Symbol> symbols_;  // per token, what it means to the scans
   WalkScans walkScans_;
   OnePassScans onePassScans_;
   IndexedScans indexedScans_;

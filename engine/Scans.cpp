@@ -8,36 +8,23 @@ namespace {
 
 constexpr char16_t kOperators[5] = {u'+', u'-', u'*', u'/', u'^'};
 
-int OperatorIndex(char16_t symbol) {
-  switch (symbol) {
-    case u'+':
-      return 0;
-    case u'-':
-      return 1;
-    case u'*':
-      return 2;
-    case u'/':
-      return 3;
-    case u'^':
-      return 4;
-    default:
-      return -1;
-  }
+// Operators' places in kOperators, -1 for brackets and nothing.
+int OperatorIndex(Symbol symbol) {
+  return symbol >= kPlus && symbol <= kPower ? symbol - kPlus : -1;
 }
 
 }  // namespace
 
 // One scan: a bracket raises the depth, a closing one lowers it; the first `op` past the range's
 // first position at depth 0 splits; every position below depth 0 counts, up to the cap.
-WalkScans::Outcome WalkScans::Scan(char16_t op, int first, int last, int cap,
-                                   bool stopAtCap) const {
+WalkScans::Outcome WalkScans::Scan(Symbol op, int first, int last, int cap, bool stopAtCap) const {
   Outcome outcome;
   int depth = 0;
   for (int p = first; p < last; ++p) {
-    const char16_t symbol = symbols_[p];
-    if (symbol == u'(') {
+    const Symbol symbol = symbols_[p];
+    if (symbol == kOpen) {
       ++depth;
-    } else if (symbol == u')') {
+    } else if (symbol == kClose) {
       --depth;
     } else if (symbol == op && p != first && depth == 0) {
       outcome.split = p;
@@ -56,28 +43,28 @@ WalkScans::Outcome WalkScans::Scan(char16_t op, int first, int last, int cap,
 // "/" and "^" scans after it, end at the first such position, which decides the range.
 Split WalkScans::Find(int first, int last, int cap) const {
   Split split;
-  const Outcome plus = Scan(u'+', first, last, cap, false);
+  const Outcome plus = Scan(kPlus, first, last, cap, false);
   split.plusFaults = plus.negatives;
   if (plus.split) {
     split.op = u'+';
     split.position = plus.split;
     return split;
   }
-  const Outcome minus = Scan(u'-', first, last, cap, false);
+  const Outcome minus = Scan(kMinus, first, last, cap, false);
   split.minusFaults = minus.negatives;
   if (minus.split) {
     split.op = u'-';
     split.position = minus.split;
     return split;
   }
-  for (const char16_t op : {u'*', u'/', u'^'}) {
+  for (const Symbol op : {kTimes, kOver, kPower}) {
     const Outcome outcome = Scan(op, first, last, 1, true);
     if (outcome.negatives > 0) {
       split.badBrackets = true;
       return split;
     }
     if (outcome.split) {
-      split.op = op;
+      split.op = kOperators[OperatorIndex(op)];
       split.position = outcome.split;
       return split;
     }
@@ -94,10 +81,10 @@ Split OnePassScans::Find(int first, int last, int cap) const {
   int negatives = 0;
   const int counted = cap > 0 ? cap : 1;  // the "*" scan needs to know of one even past the cap
   for (int p = first; p < last; ++p) {
-    const char16_t symbol = symbols_[p];
-    if (symbol == u'(') {
+    const Symbol symbol = symbols_[p];
+    if (symbol == kOpen) {
       ++depth;
-    } else if (symbol == u')') {
+    } else if (symbol == kClose) {
       --depth;
     } else if (depth == 0 && p != first) {
       const int op = OperatorIndex(symbol);
@@ -140,11 +127,11 @@ Split OnePassScans::Find(int first, int last, int cap) const {
   return split;
 }
 
-void IndexedScans::Prepare(std::span<const char16_t> symbols) {
+void IndexedScans::Prepare(std::span<const Symbol> symbols) {
   const int count = static_cast<int>(symbols.size()) - 1;
   depth_.assign(symbols.size(), 0);
   for (int p = 1; p <= count; ++p) {
-    depth_[p] = depth_[p - 1] + (symbols[p] == u'(') - (symbols[p] == u')');
+    depth_[p] = depth_[p - 1] + (symbols[p] == kOpen) - (symbols[p] == kClose);
   }
 
   // Where the depth next falls below each position's: a monotonic stack from the right.

@@ -6,6 +6,31 @@
 
 namespace numora {
 
+// What a token means to the scans: one of the five operators, a bracket, or nothing.
+enum Symbol : std::uint8_t { kNoSymbol, kPlus, kMinus, kTimes, kOver, kPower, kOpen, kClose };
+
+// The symbol of a one-character symbol token's character.
+constexpr Symbol SymbolOf(char16_t c) {
+  switch (c) {
+    case u'+':
+      return kPlus;
+    case u'-':
+      return kMinus;
+    case u'*':
+      return kTimes;
+    case u'/':
+      return kOver;
+    case u'^':
+      return kPower;
+    case u'(':
+      return kOpen;
+    case u')':
+      return kClose;
+    default:
+      return kNoSymbol;
+  }
+}
+
 // How a token range divides, as the five operator scans ("+", "-", "*", "/", "^", in this order)
 // decide it. Brackets raise and lower the depth from 0; an operator past the range's first
 // position at depth 0 splits the range; each position below depth 0 is a bracket fault.
@@ -18,13 +43,12 @@ struct Split {
 };
 
 // All three finders give the same Split for every range. `symbols` holds one entry per token
-// (index 0 unused): the symbol of a one-character symbol token, 0 for names and numbers. Fault
-// counts stop at `cap`.
+// (index 0 unused). Fault counts stop at `cap`.
 
 // Walks the range once per operator, exactly as the scans are described; the reference.
 class WalkScans {
  public:
-  void Prepare(std::span<const char16_t> symbols) { symbols_ = symbols; }
+  void Prepare(std::span<const Symbol> symbols) { symbols_ = symbols; }
   Split Find(int first, int last, int cap) const;
 
  private:
@@ -32,18 +56,18 @@ class WalkScans {
     int split = 0;
     int negatives = 0;
   };
-  Outcome Scan(char16_t op, int first, int last, int cap, bool stopAtCap) const;
-  std::span<const char16_t> symbols_;
+  Outcome Scan(Symbol op, int first, int last, int cap, bool stopAtCap) const;
+  std::span<const Symbol> symbols_;
 };
 
 // Walks the range once for all five operators; the fastest on short entries.
 class OnePassScans {
  public:
-  void Prepare(std::span<const char16_t> symbols) { symbols_ = symbols; }
+  void Prepare(std::span<const Symbol> symbols) { symbols_ = symbols; }
   Split Find(int first, int last, int cap) const;
 
  private:
-  std::span<const char16_t> symbols_;
+  std::span<const Symbol> symbols_;
 };
 
 // Answers each scan from an index built once per entry: the bracket depth after every position,
@@ -51,7 +75,7 @@ class OnePassScans {
 // depth. A scan costs a binary search instead of a walk, which keeps long chains near-linear.
 class IndexedScans {
  public:
-  void Prepare(std::span<const char16_t> symbols);
+  void Prepare(std::span<const Symbol> symbols);
   Split Find(int first, int last, int cap) const;
 
  private:
