@@ -1,5 +1,6 @@
 #include "cli/Session.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <variant>
@@ -59,6 +60,7 @@ bool Session::Evaluate(std::string_view entry) {
   } else {
     WriteReportBlock(text, value);
   }
+  Drain();
   const bool accepted = errors_.empty();
   allAccepted_ = allAccepted_ && accepted;
   return accepted;
@@ -79,7 +81,7 @@ void Session::WriteJsonLine(std::u16string_view input, std::u16string_view text,
   Put(",\"text\":");
   PutJsonString(text);
   Put(",\"kind\":");
-  Put(nlohmann::json(kKindNames[value.index()]).dump());
+  PutJson(kKindNames[value.index()]);
   Put(",\"value\":");
   if (std::holds_alternative<std::monostate>(value)) {
     Put("null");
@@ -103,24 +105,45 @@ void Session::WriteJsonLine(std::u16string_view input, std::u16string_view text,
   for (const KeptListing::Token& token : listing_.tokens()) {
     Put(first ? "{\"class\":" : ",{\"class\":");
     first = false;
-    Put(nlohmann::json(std::string(1, token.cls)).dump());
+    PutJson(std::string_view(&token.cls, 1));
     Put(",\"text\":");
-    Put(nlohmann::json(token.text).dump());
+    PutJson(token.text);
     Put("}");
   }
   Put("]}\n");
 }
 
+void Session::Drain() {
+  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  pending_.clear();
+}
+
 void Session::PutUtf8(std::u16string_view text) {
-  buffer_.clear();
-  AppendUtf8(text, buffer_);
-  Put(buffer_);
+  AppendUtf8(text, pending_);
+  if (pending_.size() >= kPendingLimit) {
+    Drain();
+  }
 }
 
 void Session::PutJsonString(std::u16string_view text) {
   buffer_.clear();
   AppendUtf8(text, buffer_);
-  Put(nlohmann::json(buffer_).dump());
+  PutJson(buffer_);
+}
+
+// Most texts (numbers, names, symbols) need no escape and are written between quotes as they
+// are; any other goes through the JSON library's serialiser.
+void Session::PutJson(std::string_view utf8) {
+  const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+  });
+  if (plain) {
+    Put("\"");
+    Put(utf8);
+    Put("\"");
+  } else {
+    Put(nlohmann::json(std::string(utf8)).dump());
+  }
 }
 
 }  // namespace numora::cli

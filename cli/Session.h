@@ -51,10 +51,15 @@ class Session {
   void WriteReportBlock(std::u16string_view text, const Value& value);
   void WriteJsonLine(std::u16string_view input, std::u16string_view text, const Value& value);
   void Put(std::string_view bytes) {
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    pending_.append(bytes);
+    if (pending_.size() >= kPendingLimit) {
+      Drain();
+    }
   }
+  void Drain();
   void PutUtf8(std::u16string_view text);
   void PutJsonString(std::u16string_view text);
+  void PutJson(std::string_view utf8);
 
   OutputFormat format_;
   std::ostream& out_;
@@ -62,6 +67,10 @@ class Session {
   MathParser parser_;
   ErrorList errors_;
   std::string buffer_;  // reused for each piece of output
+  // Output not yet handed to the stream: written at the end of each entry, and sooner once it
+  // grows past the limit, so that a long report is never held whole.
+  static constexpr std::size_t kPendingLimit = 1 << 16;
+  std::string pending_;
   bool allAccepted_ = true;
 };
 

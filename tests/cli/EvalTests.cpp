@@ -2,6 +2,7 @@
 // input, output and error in temporary files, and checks what it wrote and its exit status.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -489,6 +490,54 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"LongestEntryAsALine", SumOfOnes(32766) + "\r\n",
                   Accepted(NormalisedSumOfOnes(32765), " 16383")}),
     [](const auto& info) { return info.param.name; });
+
+// A caller that feeds lines one at a time through a pipe gets each answer before it sends the
+// next line, and before it closes the input. The wait is only a guard against a test that would
+// otherwise hang.
+TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
+  int toTool[2];
+  int fromTool[2];
+  ASSERT_EQ(::pipe2(toTool, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(fromTool, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
+  std::string program = NUMORA_EVAL;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(toTool[0]);
+  ::close(fromTool[1]);
+  ASSERT_EQ(spawned, 0);
+
+  const std::vector<std::pair<std::string, std::string>> exchanges = {
+      {"1+2\n", Accepted("1 + 2", " 3")},
+      {"4/0\r\n", Rejected({{"03", "Divide By Zero", "4/0"}})},
+      {"SIN(30)\n", Accepted("sin(30)", " 0.499999616987256")}};
+  for (const auto& [line, answer] : exchanges) {
+    ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    std::string got;
+    while (got.size() < answer.size()) {
+      pollfd ready{fromTool[0], POLLIN, 0};
+      if (::poll(&ready, 1, 30000) <= 0)
+        break;
+      char chunk[4096];
+      const ssize_t n = ::read(fromTool[0], chunk, sizeof chunk);
+      if (n <= 0)
+        break;
+      got.append(chunk, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, answer) << "after sending " << ::testing::PrintToString(line);
+  }
+  ::close(toTool[1]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ::close(fromTool[0]);
+  EXPECT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Long entries given as arguments reach the engine whole.
