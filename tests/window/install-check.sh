@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Checks what `cmake --install` puts on the desktop.
+#   install-check.sh install BUILD_DIR PREFIX   installs the window component into PREFIX and
+#                                               checks the file layout
+#   install-check.sh desktop PREFIX             validates the desktop entry
+#   install-check.sh metainfo PREFIX            validates the AppStream metainfo
+# Exits with 77 (skipped) when a validator is not installed.
+set -euo pipefail
+
+id=org.numora.Numora
+
+case "$1" in
+  install)
+    build=$2 prefix=$3
+    rm -rf "$prefix"
+    cmake --install "$build" --prefix "$prefix" --component window >/dev/null
+    status=0
+    for f in bin/numora share/applications/$id.desktop \
+      share/icons/hicolor/scalable/apps/$id.svg share/metainfo/$id.metainfo.xml; do
+      if [ ! -s "$prefix/$f" ]; then
+        echo "missing: $f" >&2
+        status=1
+      fi
+    done
+    [ -x "$prefix/bin/numora" ] || { echo "bin/numora is not executable" >&2; status=1; }
+    grep -q '<svg[^>]*viewBox=' "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ||
+      { echo "the icon is not a scalable SVG" >&2; status=1; }
+    grep -qx "Icon=$id" "$prefix/share/applications/$id.desktop" ||
+      { echo "the desktop entry does not name the icon $id" >&2; status=1; }
+    grep -qx 'Exec=numora' "$prefix/share/applications/$id.desktop" ||
+      { echo "the desktop entry does not start numora" >&2; status=1; }
+    exit $status
+    ;;
+  desktop)
+    command -v desktop-file-validate >/dev/null || { echo "desktop-file-validate not installed"; exit 77; }
+    entry=$2/share/applications/$id.desktop
+    desktop-file-validate "$entry"
+    grep -Eq '^Categories=(.*;)?Utility;' "$entry" || { echo "Categories lacks Utility" >&2; exit 1; }
+    grep -Eq '^Categories=(.*;)?Calculator;' "$entry" || { echo "Categories lacks Calculator" >&2; exit 1; }
+    ;;
+  metainfo)
+    command -v appstreamcli >/dev/null || { echo "appstreamcli not installed"; exit 77; }
+    appstreamcli validate --no-net "$2/share/metainfo/$id.metainfo.xml"
+    ;;
+  *)
+    echo "usage: $0 install BUILD_DIR PREFIX | desktop PREFIX | metainfo PREFIX" >&2
+    exit 2
+    ;;
+esac
