@@ -113,11 +113,13 @@ void Session::WriteJsonLine(std::u16string_view input, std::u16string_view text,
   Put("]}\n");
 }
 
+// Hands what has gathered to the output stream.
 void Session::Drain() {
   out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
   pending_.clear();
 }
 
+// A piece of a report, converted straight into the gathered output.
 void Session::PutUtf8(std::u16string_view text) {
   AppendUtf8(text, pending_);
   if (pending_.size() >= kPendingLimit) {
@@ -125,6 +127,7 @@ void Session::PutUtf8(std::u16string_view text) {
   }
 }
 
+// A text of the engine as a JSON string.
 void Session::PutJsonString(std::u16string_view text) {
   buffer_.clear();
   AppendUtf8(text, buffer_);
