@@ -44,6 +44,11 @@ class ErrorList {
     return std::u16string_view(source_).substr(rows_[i].offset, rows_[i].length);
   }
 
+  // Empties the list.
+  void Clear() {
+    source_.clear();
+    rows_.clear();
+  }
   // Empties the list and keeps `source` as the text that offending texts are sliced from.
   void Reset(std::u16string_view source);
   // Adds a row whose offending text is source.substr(offset, length).

@@ -1,6 +1,7 @@
 #include "engine/MathParser.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "runtime/NumberText.h"
@@ -17,13 +18,24 @@ constexpr double kPi = 3.14159;  // the calculator's value for degree conversion
 
 // A character's class, decided on its lower-case form: letters are "L", digits, "." and "," are
 // "N", everything else is "S".
-char16_t ClassOf(char16_t c) {
-  const char16_t lower = LowerCase(c);
+constexpr char16_t ClassOfLowerCase(char16_t lower) {
   if (lower >= u'a' && lower <= u'z')
     return u'L';
   if ((lower >= u'0' && lower <= u'9') || lower == u'.' || lower == u',')
     return u'N';
   return u'S';
+}
+
+// The classes of the ASCII characters, looked up; every other code unit is a symbol.
+constexpr auto kAsciiClasses = [] {
+  std::array<char16_t, 128> classes{};
+  for (char16_t c = 0; c < 128; ++c)
+    classes[c] = ClassOfLowerCase(LowerCase(c));
+  return classes;
+}();
+
+char16_t ClassOf(char16_t c) {
+  return c < 128 ? kAsciiClasses[c] : u'S';
 }
 
 }  // namespace
@@ -70,34 +82,37 @@ void MathParser::ShowListing() {
 // The entry splits into names (runs of letters), numbers (runs of digits, "." and ",") and
 // one-character symbols. A number with a second decimal point ends the splitting there: the
 // number keeps the point only when it is the entry's last character.
-void MathParser::Tokenize(std::u16string& /*text*/) {
+void MathParser::Tokenize() {
   tokens_.assign(1, Token{u'S', 0, 0});
+  symbols_.assign(1, kNoSymbol);
   tokensValid_ = true;
-  const std::size_t size = entry_.size();
-  std::size_t pos = 0;
+  const char16_t* const entry = entry_.data();
+  const std::uint32_t size = static_cast<std::uint32_t>(entry_.size());
+  std::uint32_t pos = 0;
   while (pos < size) {
-    const char16_t cls = ClassOf(entry_[pos]);
-    const std::size_t start = pos;
+    const std::uint32_t start = pos;
+    const char16_t cls = ClassOf(entry[pos]);
     if (cls == u'S') {
-      tokens_.push_back({cls, static_cast<std::uint32_t>(start), 1});
+      tokens_.push_back({cls, start, 1});
+      symbols_.push_back(SymbolOf(entry[pos]));
       ++pos;
       continue;
     }
     int points = 0;
-    while (pos < size && ClassOf(entry_[pos]) == cls) {
-      if (entry_[pos] == u'.' && ++points == 2) {
+    do {
+      if (entry[pos] == u'.' && ++points == 2) {
         tokensValid_ = false;
-        const std::size_t end = pos + 1 == size ? size : pos;
-        tokens_.push_back(
-            {cls, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
+        const std::uint32_t end = pos + 1 == size ? size : pos;
+        tokens_.push_back({cls, start, end - start});
+        symbols_.push_back(kNoSymbol);
         AppendError(ErrorKind::InvalidNumber);
         ShowListing();
         return;
       }
       ++pos;
-    }
-    tokens_.push_back(
-        {cls, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(pos - start)});
+    } while (pos < size && ClassOf(entry[pos]) == cls);
+    tokens_.push_back({cls, start, pos - start});
+    symbols_.push_back(kNoSymbol);
   }
   ShowListing();
 }
@@ -107,7 +122,7 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   if (text.size() > kMaxEntryLength) {
     tokens_.assign(1, Token{u'S', 0, 0});
     ShowListing();
-    errors.Reset({});
+    errors.Clear();
     errors.Add(ErrorKind::TooLong);
     return;
   }
@@ -119,16 +134,16 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
     tokens_.assign(1, Token{u'S', 0, 0});
     ShowListing();
     text.clear();
-    errors.Reset({});
+    errors.Clear();
     errors.Add(ErrorKind::BadExpression);
     return;
   }
 
-  Tokenize(text);
+  Tokenize();
   const int count = static_cast<int>(tokens_.size()) - 1;
   if (!tokensValid_) {
     text = entry_;
-    errors.Reset({});
+    errors.Clear();
     errors.Add(ErrorKind::InvalidNumber);
     return;
   }
@@ -150,10 +165,12 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
         *out++ = entry_[token.offset];
         *out++ = u' ';
       } else {
-        out = std::copy_n(entry_.data() + token.offset, token.length, out);
+        const char16_t* in = entry_.data() + token.offset;
+        for (std::uint32_t i = 0; i < token.length; ++i)
+          *out++ = in[i];
       }
     }
-    errors.Reset({});
+    errors.Clear();
     return;
   }
 
@@ -173,11 +190,6 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
 
 // The operator scans run on an index for long entries and by walking for short ones.
 Value MathParser::Evaluate(int first, int last) {
-  symbols_.assign(tokens_.size(), kNoSymbol);
-  for (std::size_t k = 1; k < tokens_.size(); ++k) {
-    if (tokens_[k].cls == u'S')
-      symbols_[k] = SymbolOf(entry_[tokens_[k].offset]);
-  }
   ScanMode mode = scanMode_;
   if (mode == ScanMode::Automatic) {
     mode = tokens_.size() - 1 <= kOnePassTokens ? ScanMode::OnePass : ScanMode::Indexed;

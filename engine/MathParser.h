@@ -64,7 +64,7 @@ class MathParser {
   };
 
   static Function FunctionNamed(std::u16string_view name);
-  void Tokenize(std::u16string& text);
+  void Tokenize();
   Value Evaluate(int first, int last);
   template <typename Scans>
   Value EvaluateWith(const Scans& scans, int first, int last);

@@ -50,56 +50,50 @@ double AsDouble(const Value& value) {
 }
 
 ParsedNumber TextToNumber(std::u16string_view text) {
-  std::size_t i = 0;
-  const bool negative = i < text.size() && text[i] == u'-';
-  if (negative)
-    ++i;
-  const std::size_t wholeStart = i;
-  while (i < text.size() && IsDigit(text[i]))
-    ++i;
-  const std::size_t wholeEnd = i;
-  std::size_t fractionStart = i;
-  std::size_t fractionEnd = i;
-  if (i < text.size() && text[i] == u'.') {
-    fractionStart = ++i;
-    while (i < text.size() && IsDigit(text[i]))
-      ++i;
-    fractionEnd = i;
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  const bool negative = p != end && *p == u'-';
+  p += negative;
+  const char16_t* const start = p;
+  std::uint64_t mantissa = 0;
+  int digits = 0;
+  int fractionDigits = 0;
+  bool point = false;
+  for (; p != end; ++p) {
+    const char16_t c = *p;
+    if (IsDigit(c)) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - u'0');  // exact while digits <= 19
+      ++digits;
+      fractionDigits += point;
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
   }
   ParsedNumber parsed;
-  const std::size_t wholeDigits = wholeEnd - wholeStart;
-  const std::size_t fractionDigits = fractionEnd - fractionStart;
-  if (wholeDigits + fractionDigits == 0)
+  if (digits == 0)
     return parsed;
 
   double value = 0;
-  if (wholeDigits + fractionDigits <= 15) {
+  if (digits <= 15) {
     // Up to 15 digits make an exact integer, and dividing it by an exact power of ten rounds once,
     // correctly.
     static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    std::uint64_t digits = 0;
-    for (std::size_t k = wholeStart; k < wholeEnd; ++k)
-      digits = digits * 10 + (text[k] - u'0');
-    for (std::size_t k = fractionStart; k < fractionEnd; ++k) {
-      digits = digits * 10 + (text[k] - u'0');
-    }
-    value = static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+    value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
   } else {
-    std::string digits = "0";
+    std::string number = "0";
     bool nonZeroWhole = false;
-    for (std::size_t k = wholeStart; k < wholeEnd; ++k) {
-      digits.push_back(static_cast<char>(text[k]));
-      nonZeroWhole = nonZeroWhole || text[k] != u'0';
+    bool inFraction = false;
+    for (const char16_t* q = start; q != p; ++q) {
+      inFraction = inFraction || *q == u'.';
+      nonZeroWhole = nonZeroWhole || (!inFraction && *q != u'0');
+      number.push_back(static_cast<char>(*q));
     }
-    digits.push_back('.');
-    for (std::size_t k = fractionStart; k < fractionEnd; ++k) {
-      digits.push_back(static_cast<char>(text[k]));
-    }
-    digits.push_back('0');
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                           std::chars_format::fixed);
-    (void)end;
+    const auto [last, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                            std::chars_format::fixed);
+    (void)last;
     if (ec == std::errc::result_out_of_range) {
       // Only a whole part with a non-zero digit can be too large; otherwise the number is too
       // small to tell from zero.
