@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <algorithm>
 #include <limits>
@@ -169,8 +170,8 @@ void FormNumora::CountUp() {
 }
 
 // The report on an entry goes on top of the output box, above every older report, without
-// touching what is already there. After an error report the count stands at the number of
-// errors plus one.
+// touching what is already there, and the box shows its top, where the new report is. After an
+// error report the count stands at the number of errors plus one.
 void FormNumora::WriteReport(std::u16string_view text, const Value& result) {
   QString report;
   numora::WriteReport(text, result, errorList_, u"\n",
@@ -181,6 +182,7 @@ void FormNumora::WriteReport(std::u16string_view text, const Value& result) {
   QTextCursor cursor(textOutput_->document());
   cursor.movePosition(QTextCursor::Start);
   cursor.insertText(report);
+  textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());
 }
 
 // The count holds 16 bits and stops at 32,767 instead of wrapping round.

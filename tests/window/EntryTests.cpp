@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <clocale>
 #include <string>
@@ -272,7 +273,7 @@ TEST_F(EntryTest, ReportsStackNewestFirst) {
 }
 
 // What the user typed into the output box stays below the new report, and the report is put in
-// at the top without taking anything out, however long the history is.
+// at the top without taking anything out, however long the history is; the box then shows it.
 TEST_F(EntryTest, ReportGoesOnTopOfALongHistory) {
   QString history;
   for (int i = 0; i < 50000; ++i) {
@@ -290,9 +291,13 @@ TEST_F(EntryTest, ReportGoesOnTopOfALongHistory) {
                      EXPECT_EQ(removed, 0);
                      EXPECT_EQ(added, 9);  // "5*5", " 25" and three line breaks
                    });
+  QScrollBar* scroll = output->verticalScrollBar();
+  scroll->setValue(scroll->maximum());
+  ASSERT_GT(scroll->value(), 0);
   QTest::keyClick(output, Qt::Key_Tab);
   Evaluate("5*5");
   EXPECT_EQ(changes, 1);
+  EXPECT_EQ(scroll->value(), 0) << "the new report is out of sight";
   EXPECT_EQ(output->Text(), u"5*5\r\n 25\r\n\r\n" + before);
   EXPECT_EQ(output->document()->blockCount(), 50004);
 }
