@@ -1,0 +1,453 @@
+// Feeds arbitrary entries to the calculator and checks, after every entry, what the error list,
+// the returned text, the value and the token listing must satisfy whatever was typed. The input
+// bytes are UTF-16LE code units cut into several entries (Entries.h), which go in order through
+// one MathParser, as the entries of one window session do.
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "engine/Errors.h"
+#include "engine/MathParser.h"
+#include "engine/Report.h"
+#include "engine/TokenListing.h"
+#include "fuzz/Entries.h"
+#include "runtime/NumberText.h"
+#include "runtime/Text.h"
+#include "runtime/Value.h"
+
+namespace numora::fuzz {
+namespace {
+
+// Entries up to this length are also run through fresh parsers with each scan mode and must give
+// exactly the same outcome; longer ones would make the walking scans too slow to fuzz.
+constexpr std::size_t kComparedLength = 4096;
+
+struct Token {
+  char16_t cls;
+  std::u16string text;
+  bool operator==(const Token&) const = default;
+};
+
+// Keeps what the engine last showed in the token listing, and its listing text.
+class KeptListing final : public TokenListing {
+ public:
+  void Show(std::span<const ListedToken> tokens) override {
+    ++shows;
+    this->tokens.clear();
+    for (const ListedToken& t : tokens)
+      this->tokens.push_back({t.cls, std::u16string(t.text)});
+    formatted = FormatListing(tokens);
+  }
+
+  int shows = 0;
+  std::vector<Token> tokens;
+  std::u16string formatted;
+};
+
+// Everything one Parse hands back.
+struct Outcome {
+  std::u16string text;
+  Value value;
+  ErrorList errors;
+  KeptListing listing;
+};
+
+// Where in the input the entry under check stands, for the failure message.
+struct Place {
+  std::size_t index;
+  std::size_t count;
+  std::u16string_view entry;
+  const Outcome* outcome;
+};
+
+std::string KindName(const Value& value) {
+  static constexpr const char* kNames[] = {"empty", "16-bit integer", "single", "double"};
+  return kNames[value.index()];
+}
+
+// Stops the run with the broken rule, the entry and what Parse gave back; libFuzzer then saves
+// the whole input as the reproducer.
+[[noreturn]] void Fail(const Place& place, const std::string& what) {
+  std::string message = "\nnumora fuzz: " + what + "\n  entry " + Decimal(place.index + 1) +
+                        " of " + Decimal(place.count) + " (" + Decimal(place.entry.size()) +
+                        " code units): " + Escape(place.entry) + "\n";
+  if (const Outcome* o = place.outcome) {
+    message += "  text on return: " + Escape(o->text) + "\n  value: " + KindName(o->value) + " " +
+               Escape(DisplayText(o->value)) + "\n  rows: " + Decimal(o->errors.size()) + "\n";
+    for (std::size_t i = 0; i < o->errors.size() && i < 20; ++i) {
+      message += "    " + Escape(o->errors.code(i)) + " " + Escape(o->errors.message(i)) + " " +
+                 Escape(o->errors.text(i)) + "\n";
+    }
+    message += "  listing: " + Decimal(o->listing.tokens.size()) + " tokens\n";
+  }
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::abort();
+}
+
+char16_t ClassOf(char16_t c) {
+  c = LowerCase(c);
+  if (c >= u'a' && c <= u'z')
+    return u'L';
+  if ((c >= u'0' && c <= u'9') || c == u'.' || c == u',')
+    return u'N';
+  return u'S';
+}
+
+// The tokens the calculator must find in a blank-stripped entry: runs of letters, runs of number
+// characters, and single symbols. A run of number characters with a second decimal point ends
+// the tokenizing; that number keeps the second point only when it is the entry's last character.
+struct Tokenizing {
+  std::vector<Token> tokens;
+  bool invalidNumber = false;
+};
+
+Tokenizing ExpectedTokens(std::u16string_view s) {
+  Tokenizing out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const char16_t cls = ClassOf(s[i]);
+    std::size_t j = i + 1;
+    if (cls != u'S') {
+      int points = s[i] == u'.' ? 1 : 0;
+      for (; j < s.size() && ClassOf(s[j]) == cls; ++j) {
+        if (s[j] == u'.' && ++points == 2) {
+          const std::size_t end = j + 1 == s.size() ? j + 1 : j;
+          out.tokens.push_back({cls, std::u16string(s.substr(i, end - i))});
+          out.invalidNumber = true;
+          return out;
+        }
+      }
+    }
+    out.tokens.push_back({cls, std::u16string(s.substr(i, j - i))});
+    i = j;
+  }
+  return out;
+}
+
+std::u16string WithoutBlanks(std::u16string_view entry) {
+  std::u16string out;
+  for (char16_t c : entry) {
+    if (c != u' ')
+      out.push_back(c);
+  }
+  return out;
+}
+
+bool IsFunctionName(std::u16string_view name) {
+  const std::u16string lower = LowerCase(name);
+  return lower == u"sin" || lower == u"cos" || lower == u"tan";
+}
+
+// The normalised entry of an accepted expression: the token texts, function names in lower case,
+// a blank on each side of every "+" and "-".
+std::u16string Rebuilt(const std::vector<Token>& tokens) {
+  std::u16string out;
+  for (const Token& t : tokens) {
+    if (t.text == u"+" || t.text == u"-") {
+      out += u" " + t.text + u" ";
+    } else {
+      out += t.cls == u'L' ? LowerCase(t.text) : t.text;
+    }
+  }
+  return out;
+}
+
+// Whether `text` is the joined texts of tokens first..last for some run of consecutive tokens,
+// where a name may stand in lower case (the calculator lower-cases function names it evaluates).
+class RunFinder {
+ public:
+  explicit RunFinder(const std::vector<Token>& tokens) : tokens_(tokens) {
+    std::size_t offset = 0;
+    for (std::size_t k = 0; k < tokens.size(); ++k) {
+      starts_.push_back(offset);
+      offset += tokens[k].text.size();
+      folded_ += LowerCase(tokens[k].text);
+    }
+    starts_.push_back(offset);
+    tokenAt_.assign(offset + 1, kNone);
+    for (std::size_t k = 0; k < starts_.size(); ++k)
+      tokenAt_[starts_[k]] = k;
+  }
+
+  bool IsRun(std::u16string_view text) {
+    if (text.empty())
+      return false;
+    if (text == lastFound_)
+      return true;
+    const std::u16string folded = LowerCase(text);
+    for (std::size_t at = folded_.find(folded); at != std::u16string::npos;
+         at = folded_.find(folded, at + 1)) {
+      const std::size_t first = tokenAt_[at];
+      const std::size_t end = tokenAt_[at + folded.size()];
+      if (first == kNone || end == kNone)
+        continue;
+      if (MatchesTokens(text, first, end)) {
+        lastFound_.assign(text);
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // Each token of the run as typed, or a name wholly in lower case.
+  bool MatchesTokens(std::u16string_view text, std::size_t first, std::size_t end) const {
+    std::size_t pos = 0;
+    for (std::size_t k = first; k < end; ++k) {
+      const std::u16string& typed = tokens_[k].text;
+      const std::u16string_view part = text.substr(pos, typed.size());
+      if (part != typed && !(tokens_[k].cls == u'L' && part == LowerCase(typed)))
+        return false;
+      pos += typed.size();
+    }
+    return true;
+  }
+
+  const std::vector<Token>& tokens_;
+  std::vector<std::size_t> starts_;
+  std::vector<std::size_t> tokenAt_;  // token number starting at each offset, kNone inside one
+  std::u16string folded_;
+  std::u16string lastFound_;
+};
+
+bool SameValue(const Value& a, const Value& b) {
+  if (a.index() != b.index())
+    return false;
+  if (const auto* x = std::get_if<float>(&a)) {
+    const float y = std::get<float>(b);
+    return std::memcmp(x, &y, sizeof y) == 0;
+  }
+  if (const auto* x = std::get_if<double>(&a)) {
+    const double y = std::get<double>(b);
+    return std::memcmp(x, &y, sizeof y) == 0;
+  }
+  return a == b;
+}
+
+// The display text of an accepted value reads back as that value to its 7 (single) or 15
+// (double) significant digits, with a blank before a value of 0 or more and "-" before a
+// negative one.
+void CheckDisplayText(const Place& place, const Value& value) {
+  const std::u16string shown = DisplayText(value);
+  const double exact = AsDouble(value);
+  if (shown.empty() || shown[0] != (exact < 0 ? u'-' : u' ')) {
+    Fail(place, "display text does not start with the sign place");
+  }
+  std::string ascii;
+  for (char16_t c : shown.substr(1)) {
+    if (c > 0x7F)
+      Fail(place, "display text holds a non-ASCII character");
+    ascii.push_back(static_cast<char>(c));
+  }
+  double read = 0;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), read);
+  if (error != std::errc() || end != ascii.data() + ascii.size()) {
+    Fail(place, "display text " + Escape(shown) + " is not a number");
+  }
+  // Half a unit in the last shown digit, and a little for reading the digits back into a double.
+  const double bound = std::holds_alternative<float>(value) ? 5.000001e-7 : 5.2e-15;
+  if (std::fabs(read - std::fabs(exact)) > bound * std::fabs(exact)) {
+    Fail(place, "display text " + Escape(shown) + " does not read back as the value");
+  }
+}
+
+void CheckListing(const Place& place, const KeptListing& listing) {
+  if (listing.shows == 0)
+    Fail(place, "the token listing was not replaced");
+  std::u16string lines;
+  for (const Token& t : listing.tokens)
+    lines += std::u16string(1, t.cls) + u", " + t.text + u"\r\n";
+  if (listing.formatted != lines)
+    Fail(place, "the listing text is not one CR LF line per token");
+}
+
+bool HasRow(const ErrorList& errors, ErrorKind kind, std::u16string_view code,
+            std::u16string_view message) {
+  return errors.size() == 1 && errors.kind(0) == kind && errors.code(0) == code &&
+         errors.message(0) == message && errors.text(0).empty();
+}
+
+// The rules every outcome of one entry obeys.
+void CheckOutcome(const Place& place, const Outcome& o) {
+  const std::u16string_view entry = place.entry;
+  const ErrorList& errors = o.errors;
+
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    ++counted;
+    const ErrorKind kind = errors.kind(i);
+    if (errors.code(i) != ErrorCode(kind) || errors.message(i) != ErrorMessage(kind)) {
+      Fail(place, "row " + Decimal(i + 1) + " does not carry its kind's code and message");
+    }
+  }
+  if (counted != errors.size() || errors.empty() != (counted == 0)) {
+    Fail(place, "the error count disagrees with the rows");
+  }
+  if (errors.size() > MathParser::kMaxRecordedRows + 1)
+    Fail(place, "more than 1,001 rows");
+  CheckListing(place, o.listing);
+  const std::u16string report = Report(o.text, o.value, errors);
+  if (report.size() < 4 || report.substr(report.size() - 4) != u"\r\n\r\n" ||
+      report.starts_with(u"Error\r\n") != !errors.empty()) {
+    Fail(place, "the report block is malformed");
+  }
+
+  if (entry.size() > MathParser::kMaxEntryLength) {
+    if (!HasRow(errors, ErrorKind::TooLong, u"06", u"Expression too long")) {
+      Fail(place, "an entry over 32,766 code units does not give the one row 06");
+    }
+    if (o.text != entry)
+      Fail(place, "an entry that is too long does not come back unchanged");
+    if (o.value.index() != 0)
+      Fail(place, "an entry that is too long left a value");
+    if (!o.listing.tokens.empty())
+      Fail(place, "an entry that is too long left a listing");
+    return;
+  }
+
+  const std::u16string stripped = WithoutBlanks(entry);
+  if (stripped.empty()) {
+    if (!HasRow(errors, ErrorKind::BadExpression, u"00", u"Bad Expression")) {
+      Fail(place, "an empty entry does not give the one row 00 with an empty text");
+    }
+    if (!o.text.empty())
+      Fail(place, "an empty entry does not come back empty");
+    if (o.value.index() != 0)
+      Fail(place, "an empty entry left a value");
+    if (!o.listing.tokens.empty())
+      Fail(place, "an empty entry left a listing");
+    return;
+  }
+
+  const Tokenizing expected = ExpectedTokens(stripped);
+  const std::vector<Token>& tokens = o.listing.tokens;
+  if (tokens != expected.tokens)
+    Fail(place, "the listed tokens are not the entry's tokens");
+
+  bool invalidNumberRow = false;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    invalidNumberRow = invalidNumberRow || errors.kind(i) == ErrorKind::InvalidNumber;
+  }
+  if (expected.invalidNumber || invalidNumberRow) {
+    if (!expected.invalidNumber)
+      Fail(place, "Invalid Number without a second decimal point");
+    if (!HasRow(errors, ErrorKind::InvalidNumber, u"02", u"Invalid Number")) {
+      Fail(place, "an invalid number does not give the one row 02 with an empty text");
+    }
+    if (o.text != stripped)
+      Fail(place, "an invalid number does not return the stripped entry");
+    if (o.value.index() != 0)
+      Fail(place, "an invalid number left a value");
+    return;
+  }
+
+  if (errors.empty()) {
+    for (const Token& t : tokens) {
+      if (t.cls == u'L' && !IsFunctionName(t.text))
+        Fail(place, "a name other than a function");
+    }
+    if (o.text != Rebuilt(tokens))
+      Fail(place, "the text is not the rebuilt token texts");
+    if (!std::holds_alternative<float>(o.value) && !std::holds_alternative<double>(o.value)) {
+      Fail(place, "an accepted entry gives no single or double");
+    }
+    if (!std::isfinite(AsDouble(o.value)))
+      Fail(place, "an accepted entry gives no finite value");
+    CheckDisplayText(place, o.value);
+    return;
+  }
+
+  // Faults found while evaluating.
+  if (o.text != tokens.back().text)
+    Fail(place, "after a fault the text is not the last token");
+  if (o.value.index() == 0)
+    Fail(place, "an evaluated entry left no value");
+  if (const auto* one = std::get_if<std::int16_t>(&o.value); one && *one != 1) {
+    Fail(place, "a faulty entry counts as an integer other than 1");
+  }
+  RunFinder runs(tokens);
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    const ErrorKind kind = errors.kind(i);
+    if (kind == ErrorKind::TooManyErrors) {
+      if (i != MathParser::kMaxRecordedRows || !errors.text(i).empty()) {
+        Fail(place, "Too many errors is not the empty 1,001st row");
+      }
+      continue;
+    }
+    if (kind == ErrorKind::TooLong || kind == ErrorKind::InvalidNumber) {
+      Fail(place, "a tokenizing row among the evaluation rows");
+    }
+    if (!runs.IsRun(errors.text(i))) {
+      Fail(place, "offending text of row " + Decimal(i + 1) + " is no run of whole tokens");
+    }
+  }
+  if (errors.size() == MathParser::kMaxRecordedRows + 1 &&
+      errors.kind(MathParser::kMaxRecordedRows) != ErrorKind::TooManyErrors) {
+    Fail(place, "the 1,001st row is not Too many errors");
+  }
+}
+
+// Every way of scanning for operators, from a fresh parser, gives what the session's parser gave:
+// the same text, value, rows and listing. This also shows that nothing of an earlier entry leaks
+// into a later one.
+void CompareScanModes(const Place& place, const Outcome& session) {
+  using Mode = MathParser::ScanMode;
+  static constexpr struct {
+    Mode mode;
+    const char* name;
+  } kModes[] = {{Mode::Walk, "walking"}, {Mode::OnePass, "one-pass"}, {Mode::Indexed, "indexed"}};
+  for (const auto& [mode, name] : kModes) {
+    Outcome fresh{std::u16string(place.entry), {}, {}, {}};
+    MathParser parser(&fresh.listing);
+    parser.SetScanMode(mode);
+    parser.Parse(fresh.text, fresh.value, fresh.errors);
+    bool same = fresh.text == session.text && SameValue(fresh.value, session.value) &&
+                fresh.errors.size() == session.errors.size() &&
+                fresh.listing.tokens == session.listing.tokens;
+    for (std::size_t i = 0; same && i < fresh.errors.size(); ++i) {
+      same = fresh.errors.kind(i) == session.errors.kind(i) &&
+             fresh.errors.text(i) == session.errors.text(i);
+    }
+    if (!same) {
+      Fail(place, std::string("a fresh parser with ") + name + " scans gives another outcome (" +
+                      Decimal(fresh.errors.size()) + " rows, text " + Escape(fresh.text) +
+                      ", value " + KindName(fresh.value) + " " + Escape(DisplayText(fresh.value)) +
+                      ")");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace numora::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace numora::fuzz;
+  const std::vector<std::u16string> entries = SplitEntries(data, size);
+  Outcome session;
+  numora::MathParser parser(&session.listing);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    // The error list, like the window's, is reused; the value is handed over empty each time.
+    session.text = entries[i];
+    session.value = numora::Value();
+    session.listing.shows = 0;
+    parser.Parse(session.text, session.value, session.errors);
+    const Place place{i, entries.size(), entries[i], &session};
+    CheckOutcome(place, session);
+    if (entries[i].size() <= kComparedLength)
+      CompareScanModes(place, session);
+  }
+  return 0;
+}
