@@ -70,7 +70,12 @@ Results Load(const std::string& path) {
     if (b.value("run_type", "") != "aggregate") {
       continue;
     }
-    const std::string name = b.value("run_name", "");
+    // Benchmarks timed by wall clock carry "/real_time" in their names.
+    std::string name = b.value("run_name", "");
+    if (const std::string tag = "/real_time";
+        name.size() > tag.size() && name.compare(name.size() - tag.size(), tag.size(), tag) == 0) {
+      name.resize(name.size() - tag.size());
+    }
     const std::string aggregate = b.value("aggregate_name", "");
     Timing& t = r.runs[name];
     double scale = NanosecondsPer(b.value("time_unit", "ns"));
