@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <cctype>
 #include <clocale>
 #include <string>
 #include <vector>
