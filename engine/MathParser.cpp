@@ -151,23 +151,21 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   result = Evaluate(1, count);
 
   if (errorTable_.empty()) {
-    std::size_t size = entry_.size();
-    for (int k = 1; k <= count; ++k) {
-      if (symbols_[k] == kPlus || symbols_[k] == kMinus)
-        size += 2;
-    }
-    text.resize(size);
+    // Every "+" and "-" is a token of its own, so the normalised entry is the blank-stripped one
+    // with a blank on each side of each of them.
+    const auto isSign = [](char16_t c) { return c == u'+' || c == u'-'; };
+    const auto signs =
+        static_cast<std::size_t>(std::count_if(entry_.begin(), entry_.end(), isSign));
+    text.resize(entry_.size() + 2 * signs);
     char16_t* out = text.data();
-    for (int k = 1; k <= count; ++k) {
-      const Token& token = tokens_[k];
-      if (symbols_[k] == kPlus || symbols_[k] == kMinus) {
-        *out++ = u' ';
-        *out++ = entry_[token.offset];
-        *out++ = u' ';
+    for (const char16_t c : entry_) {
+      if (isSign(c)) {
+        out[0] = u' ';
+        out[1] = c;
+        out[2] = u' ';
+        out += 3;
       } else {
-        const char16_t* in = entry_.data() + token.offset;
-        for (std::uint32_t i = 0; i < token.length; ++i)
-          *out++ = in[i];
+        *out++ = c;
       }
     }
     errors.Clear();
