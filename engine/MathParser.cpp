@@ -213,29 +213,10 @@ Value MathParser::Evaluate(int first, int last) {
 // nesting costs memory, not call depth.
 template <typename Scans>
 Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
-  const auto fault = [this](ErrorKind kind, int f, int l) {
-    AppendError(kind, f, l);
-    return Value{std::int16_t{1}};
-  };
-  // A value entering a single-precision operand or argument; one beyond that range is an overflow
-  // of the operand's range and counts as 1.
-  const auto operand = [this](const Value& value, int f, int l) {
-    const std::optional<float> single = ToSingle(AsDouble(value));
-    if (single)
-      return *single;
-    AppendError(ErrorKind::Overflow, f, l);
-    return 1.0f;
-  };
-  const auto rowsLeft = [this]() -> int {
-    return errorTable_.size() > kMaxRecordedRows
-               ? 0
-               : static_cast<int>(kMaxRecordedRows - errorTable_.size()) + 1;
-  };
-
   frames_.clear();
-  Value value;
+  Number value;
   for (;;) {
-    // Settle first..last, or open a frame for its parts and go on with the first part.
+    // Settle first..last, or open frames for its parts and go on with the first part.
     bool opened = false;
     for (;;) {
       if (symbols_[first] == kOpen && symbols_[last] == kClose) {
@@ -244,31 +225,34 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
           --last;
           continue;
         }
-        value = fault(ErrorKind::BadParentheses, first, last);
+        value = RecordFault(ErrorKind::BadParentheses, first, last);
         break;
       }
       if (first == last) {
-        if (tokens_[first].cls == u'N') {
-          const ParsedNumber number = TextToNumber(TokenText(first));
-          value = number.overflow ? fault(ErrorKind::Overflow, first, last) : Value{number.value};
-        } else {
-          value = fault(ErrorKind::NotDefined, first, last);
-        }
+        value = SingleToken(first);
         break;
       }
 
-      const Split split = scans.Find(first, last, rowsLeft());
+      const Split split = scans.Find(first, last, RowsLeft());
       for (int i = 0; i < split.plusFaults + split.minusFaults; ++i) {
-        value = fault(ErrorKind::BadParentheses, first, last);
+        value = RecordFault(ErrorKind::BadParentheses, first, last);
       }
       if (split.badBrackets) {
-        value = fault(ErrorKind::BadParentheses, first, last);
+        value = RecordFault(ErrorKind::BadParentheses, first, last);
         break;
       }
       if (split.op) {
-        frames_.push_back(
-            {Frame::Phase::Left, first, last, split.position, split.op, Function::None, 0});
-        last = split.position - 1;
+        if (split.position == first + 1) {
+          // A left side of one token is settled at once; only the right side waits.
+          const float left = Operand(SingleToken(first), first, first);
+          frames_.push_back(
+              {Frame::Phase::Right, first, last, split.position, split.op, Function::None, left});
+          first = split.position + 1;
+        } else {
+          frames_.push_back(
+              {Frame::Phase::Left, first, last, split.position, split.op, Function::None, 0});
+          last = split.position - 1;
+        }
         opened = true;
         break;
       }
@@ -284,7 +268,7 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
         opened = true;
         break;
       }
-      value = fault(ErrorKind::BadExpression, first, last);
+      value = RecordFault(ErrorKind::BadExpression, first, last);
       break;
     }
     if (opened)
@@ -296,55 +280,83 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
       Frame& frame = frames_.back();
       switch (frame.phase) {
         case Frame::Phase::Left:
-          frame.left = operand(value, frame.first, frame.split - 1);
+          frame.left = Operand(value, frame.first, frame.split - 1);
           frame.phase = Frame::Phase::Right;
           first = frame.split + 1;
           last = frame.last;
           resumed = true;
           break;
         case Frame::Phase::Right: {
-          const float left = frame.left;
-          const float right = operand(value, frame.split + 1, frame.last);
-          const int f = frame.first;
-          const int l = frame.last;
-          const char16_t op = frame.op;
+          const float right = Operand(value, frame.split + 1, frame.last);
+          value = Combine(frame.op, frame.left, right, frame.first, frame.last);
           frames_.pop_back();
-          value = Combine(op, left, right, f, l);
           break;
         }
         case Frame::Phase::Argument: {
-          const float x = operand(value, frame.first + 1, frame.last);
+          const float x = Operand(value, frame.first + 1, frame.last);
           const double angle = (static_cast<double>(x) * kPi) / 180.0;
-          const Function function = frame.function;
+          const double sine = frame.function == Function::Sin   ? std::sin(angle)
+                              : frame.function == Function::Cos ? std::cos(angle)
+                                                                : std::tan(angle);
+          value = {sine, Kind::Double};
           frames_.pop_back();
-          value = function == Function::Sin   ? std::sin(angle)
-                  : function == Function::Cos ? std::cos(angle)
-                                              : std::tan(angle);
           break;
         }
       }
     }
     if (!resumed)
-      return value;
+      return value.kind == Kind::Integer  ? Value{std::int16_t{1}}
+             : value.kind == Kind::Single ? Value{static_cast<float>(value.number)}
+                                          : Value{value.number};
   }
+}
+
+// A fault is recorded for its range, which counts as 1.
+MathParser::Number MathParser::RecordFault(ErrorKind kind, int first, int last) {
+  AppendError(kind, first, last);
+  return {1.0, Kind::Integer};
+}
+
+// A range of one token is a number, or else a name or symbol out of place.
+MathParser::Number MathParser::SingleToken(int k) {
+  if (tokens_[k].cls != u'N')
+    return RecordFault(ErrorKind::NotDefined, k, k);
+  const ParsedNumber number = TextToNumber(TokenText(k));
+  if (number.overflow)
+    return RecordFault(ErrorKind::Overflow, k, k);
+  return {number.value, Kind::Double};
+}
+
+// A value entering a single-precision operand or argument; a double beyond that range is an
+// overflow of the operand's range and counts as 1.
+float MathParser::Operand(Number value, int first, int last) {
+  if (value.kind != Kind::Double)
+    return static_cast<float>(value.number);
+  if (const std::optional<float> single = ToSingle(value.number))
+    return *single;
+  AppendError(ErrorKind::Overflow, first, last);
+  return 1.0f;
+}
+
+// How many more fault rows a scan may count: the rows left under the cap and the one that records
+// "Too many errors".
+int MathParser::RowsLeft() const {
+  return errorTable_.size() > kMaxRecordedRows
+             ? 0
+             : static_cast<int>(kMaxRecordedRows - errorTable_.size()) + 1;
 }
 
 // Sums, differences, products and quotients are single-precision; a power is double-precision.
 // A result beyond its precision's range is an overflow, and a power without a real result is an
 // invalid power; either counts as 1.
-Value MathParser::Combine(char16_t op, float left, float right, int first, int last) {
-  const auto fault = [this, first, last](ErrorKind kind) {
-    AppendError(kind, first, last);
-    return Value{std::int16_t{1}};
-  };
+MathParser::Number MathParser::Combine(char16_t op, float left, float right, int first, int last) {
   if (op == u'^') {
-    if ((left < 0 && std::trunc(right) != right) || (left == 0 && right < 0)) {
-      return fault(ErrorKind::InvalidPower);
-    }
+    if ((left < 0 && std::trunc(right) != right) || (left == 0 && right < 0))
+      return RecordFault(ErrorKind::InvalidPower, first, last);
     const double power = std::pow(static_cast<double>(left), static_cast<double>(right));
     if (!std::isfinite(power))
-      return fault(ErrorKind::Overflow);
-    return power;
+      return RecordFault(ErrorKind::Overflow, first, last);
+    return {power, Kind::Double};
   }
   float combined = 0;
   switch (op) {
@@ -359,13 +371,13 @@ Value MathParser::Combine(char16_t op, float left, float right, int first, int l
       break;
     default:
       if (right == 0)
-        return fault(ErrorKind::DivideByZero);
+        return RecordFault(ErrorKind::DivideByZero, first, last);
       combined = left / right;
       break;
   }
   if (!std::isfinite(combined))
-    return fault(ErrorKind::Overflow);
-  return combined;
+    return RecordFault(ErrorKind::Overflow, first, last);
+  return {combined, Kind::Single};
 }
 
 }  // namespace numora

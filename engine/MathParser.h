@@ -68,7 +68,18 @@ class MathParser {
   Value Evaluate(int first, int last);
   template <typename Scans>
   Value EvaluateWith(const Scans& scans, int first, int last);
-  Value Combine(char16_t op, float left, float right, int first, int last);
+  // A value on its way through the evaluation, with the representation it would have as a
+  // result: the integer 1 of a fault, a single or a double.
+  enum class Kind : std::uint8_t { Integer, Single, Double };
+  struct Number {
+    double number = 0;
+    Kind kind = Kind::Integer;
+  };
+  Number Combine(char16_t op, float left, float right, int first, int last);
+  Number RecordFault(ErrorKind kind, int first, int last);
+  Number SingleToken(int k);
+  float Operand(Number value, int first, int last);
+  int RowsLeft() const;
   void AppendError(ErrorKind kind, int first = 0, int last = 0);
   void ShowListing();
   std::u16string_view TokenText(int k) const;
