@@ -88,11 +88,17 @@ Split OnePassScans::Find(int first, int last, int cap) const {
       --depth;
     } else if (depth == 0 && p != first) {
       const int op = OperatorIndex(symbol);
-      if (op >= 0 && at[op] == 0) {
+      if (op == 0) {
+        // "+" is scanned first: the range splits here, whatever comes after.
+        Split split;
+        split.op = u'+';
+        split.position = p;
+        split.plusFaults = std::min(negatives, cap);
+        return split;
+      }
+      if (op > 0 && at[op] == 0) {
         at[op] = p;
         before[op] = negatives;
-        if (op == 0)
-          break;  // "+" is scanned first: nothing after it matters
       }
     }
     if (depth < 0 && negatives < counted)
@@ -100,12 +106,7 @@ Split OnePassScans::Find(int first, int last, int cap) const {
   }
 
   Split split;
-  split.plusFaults = std::min(at[0] ? before[0] : negatives, cap);
-  if (at[0]) {
-    split.op = u'+';
-    split.position = at[0];
-    return split;
-  }
+  split.plusFaults = std::min(negatives, cap);
   split.minusFaults = std::min(at[1] ? before[1] : negatives, cap);
   if (at[1]) {
     split.op = u'-';

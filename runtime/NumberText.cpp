@@ -132,14 +132,6 @@ std::u16string DisplayText(const Value& value) {
   return out;
 }
 
-std::optional<float> ToSingle(double value) {
-  // Values from halfway between the largest single and 2^128 on round to infinity.
-  constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
-  if (!(std::fabs(value) < kRoundsToInfinity))
-    return std::nullopt;
-  return static_cast<float>(value);
-}
-
 std::optional<std::int16_t> RoundToInt16(double value) {
   const double rounded = std::nearbyint(value);
   if (!(rounded >= -32768.0 && rounded <= 32767.0))

@@ -32,7 +32,13 @@ std::u16string DisplayText(const Value& value);
 
 // A value stored into a single-precision slot: the nearest single, or nothing when the value
 // lies beyond the single-precision range.
-std::optional<float> ToSingle(double value);
+inline std::optional<float> ToSingle(double value) {
+  // Values from halfway between the largest single and 2^128 on round to infinity.
+  constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+  if (!(value < kRoundsToInfinity && value > -kRoundsToInfinity))
+    return std::nullopt;
+  return static_cast<float>(value);
+}
 
 // The nearest 16-bit integer, ties to even, or nothing when it lies beyond the 16-bit range.
 std::optional<std::int16_t> RoundToInt16(double value);
