@@ -82,7 +82,9 @@ Split OnePassScans::Find(int first, int last, int cap) const {
   const int counted = cap > 0 ? cap : 1;  // the "*" scan needs to know of one even past the cap
   for (int p = first; p < last; ++p) {
     const Symbol symbol = symbols_[p];
-    if (symbol == kOpen) {
+    if (symbol == kNoSymbol) {
+      // Names and numbers: nothing to note but the depth.
+    } else if (symbol == kOpen) {
       ++depth;
     } else if (symbol == kClose) {
       --depth;
