@@ -15,6 +15,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/Entries.h"
@@ -155,8 +156,10 @@ bool Agree(double a, double b) {
 
 // One Enter in the calculator: a fresh copy of the entry text, a fresh result and error list,
 // one parse. The parser itself lives as long as the window and has no listing box here.
-void TimeNumora(benchmark::State& state, const std::u16string& entry) {
+void TimeNumora(benchmark::State& state, const std::u16string& entry,
+                numora::MathParser::ScanMode mode) {
   numora::MathParser parser;
+  parser.SetScanMode(mode);
   for (auto _ : state) {
     std::u16string text = entry;
     numora::Value result;
@@ -198,9 +201,10 @@ std::string Describe(const Outcome& o) {
 // Checks one entry on the three engines and times those that accept it with the same value.
 // The outcome of every check lands in the benchmark context ("check/<name>"), where the table
 // reads which cases were rejected; entries the calculator itself reports errors for are timed
-// on the calculator only when `errorsExpected`.
+// on the calculator only when `errorsExpected`. With `walkToo` the calculator is also timed with
+// the scans that walk every range, the reference that the index is measured against.
 void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit unit,
-              bool errorsExpected) {
+              bool errorsExpected, bool walkToo) {
   const std::string suffix = "/" + entry.key;
   Outcome numora = Isolated([&] { return RunNumora(entry); });
   Outcome mu = Isolated([&] { return RunMuparser(entry); });
@@ -215,12 +219,17 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
   note("Numora", Describe(numora) + ", " + std::to_string(numora.tokens) + " tokens, " +
                      std::to_string(entry.text.size()) + " chars" +
                      (numoraTimed ? "" : " (not timed)"));
-  if (numoraTimed) {
+  using Mode = numora::MathParser::ScanMode;
+  for (auto [name, mode] :
+       {std::pair{"/Numora", Mode::Automatic}, std::pair{"/Numora-walk", Mode::Walk}}) {
+    if (!numoraTimed || (mode == Mode::Walk && !walkToo)) {
+      continue;
+    }
     std::u16string text = numora::bench::Widen(entry.text);
     double chars = static_cast<double>(entry.text.size());
-    auto* b = benchmark::RegisterBenchmark((group + "/Numora" + suffix).c_str(),
-                                           [text, chars](benchmark::State& state) {
-                                             TimeNumora(state, text);
+    auto* b = benchmark::RegisterBenchmark((group + name + suffix).c_str(),
+                                           [text, chars, mode](benchmark::State& state) {
+                                             TimeNumora(state, text, mode);
                                              state.counters["chars"] = chars;
                                            });
     b->Unit(unit);
@@ -262,12 +271,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const Entry& entry : numora::bench::OneShotEntries()) {
-    Register("OneShot", entry, benchmark::kNanosecond, false);
+    Register("OneShot", entry, benchmark::kNanosecond, false, false);
   }
   for (numora::bench::Family family : numora::bench::kFamilies) {
     for (std::size_t length : numora::bench::kGrowthLengths) {
       Register("Growth", numora::bench::GrowthEntry(family, length), benchmark::kMicrosecond,
-               family == numora::bench::Family::Errors);
+               family == numora::bench::Family::Errors, true);
     }
   }
   benchmark::RunSpecifiedBenchmarks();
