@@ -131,10 +131,15 @@ Split OnePassScans::Find(int first, int last, int cap) const {
 }
 
 void IndexedScans::Prepare(std::span<const Symbol> symbols) {
+  walk_.Prepare(symbols);
   const int count = static_cast<int>(symbols.size()) - 1;
   depth_.assign(symbols.size(), 0);
+  int lowest = 0;
+  int highest = 0;
   for (int p = 1; p <= count; ++p) {
     depth_[p] = depth_[p - 1] + (symbols[p] == kOpen) - (symbols[p] == kClose);
+    lowest = std::min(lowest, depth_[p]);
+    highest = std::max(highest, depth_[p]);
   }
 
   // Where the depth next falls below each position's: a monotonic stack from the right.
@@ -148,29 +153,29 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
     stack.push_back(p);
   }
 
-  for (auto& places : places_)
-    places.clear();
-  for (int p = 1; p <= count; ++p) {
+  // Where each operator next stands at each position's depth: from the right, remembering per
+  // operator and depth the nearest place seen so far.
+  const int depths = highest - lowest + 1;
+  lastSeen_.assign(static_cast<std::size_t>(5 * depths), count + 1);
+  nextAt_.resize(static_cast<std::size_t>(5 * (count + 1)));
+  for (int p = count; p >= 0; --p) {
+    std::int32_t* seen = &lastSeen_[static_cast<std::size_t>(5 * (depth_[p] - lowest))];
+    std::copy_n(seen, 5, &nextAt_[static_cast<std::size_t>(5 * p)]);
     const int op = OperatorIndex(symbols[p]);
-    if (op >= 0)
-      places_[op].push_back({depth_[p], p});
-  }
-  for (auto& places : places_) {
-    std::stable_sort(places.begin(), places.end(),
-                     [](const Place& a, const Place& b) { return a.depth < b.depth; });
+    if (p > 0 && op >= 0)
+      seen[op] = p;
   }
 }
 
 // Depths relative to the range are depth_ minus the depth before it, so an operator at depth 0 of
 // the range stands at depth_[first - 1]: the first such place past `first` before `last`.
 int IndexedScans::FirstAtDepth(int op, int first, int last) const {
-  const auto& places = places_[op];
-  const Place key{depth_[first - 1], first + 1};
-  const auto it =
-      std::lower_bound(places.begin(), places.end(), key, [](const Place& a, const Place& b) {
-        return a.depth < b.depth || (a.depth == b.depth && a.position < b.position);
-      });
-  return it != places.end() && it->depth == key.depth && it->position < last ? it->position : 0;
+  int at = nextAt_[static_cast<std::size_t>(5 * (first - 1) + op)];
+  // An operator at the range's first position never splits it; it stands at the same depth, so
+  // the next one at that depth is found from there.
+  if (at == first)
+    at = nextAt_[static_cast<std::size_t>(5 * first + op)];
+  return at < last ? at : 0;
 }
 
 // The positions first..limit below the range's starting depth, counted up to the cap by jumping
@@ -190,6 +195,8 @@ int IndexedScans::Negatives(int first, int limit, int cap) const {
 }
 
 Split IndexedScans::Find(int first, int last, int cap) const {
+  if (last - first < kWalkedRange)
+    return walk_.Find(first, last, cap);
   Split split;
   const int plus = FirstAtDepth(0, first, last);
   split.plusFaults = Negatives(first, plus ? plus - 1 : last - 1, cap);

@@ -71,24 +71,27 @@ class OnePassScans {
 };
 
 // Answers each scan from an index built once per entry: the bracket depth after every position,
-// where the depth next falls below each position's, and the positions of each operator ordered by
-// depth. A scan costs a binary search instead of a walk, which keeps long chains near-linear.
+// where the depth next falls below each position's, and where each operator next stands at each
+// position's depth. A scan costs a few look-ups instead of a walk, which keeps long chains
+// near-linear; short ranges are still walked once.
 class IndexedScans {
  public:
   void Prepare(std::span<const Symbol> symbols);
   Split Find(int first, int last, int cap) const;
 
  private:
-  struct Place {
-    std::int32_t depth;
-    std::int32_t position;
-  };
+  static constexpr int kWalkedRange = 16;  // ranges shorter than this are walked
+
   int FirstAtDepth(int op, int first, int last) const;
   int Negatives(int first, int limit, int cap) const;
 
+  OnePassScans walk_;
   std::vector<std::int32_t> depth_;      // depth_[p]: depth after position p; depth_[0] = 0
   std::vector<std::int32_t> nextBelow_;  // first q > p with depth_[q] < depth_[p]; size if none
-  std::vector<Place> places_[5];         // per operator + - * / ^, ordered by depth then position
+  // nextAt_[5 * p + op]: first q > p holding operator op (+ - * / ^) with depth_[q] == depth_[p];
+  // size if none.
+  std::vector<std::int32_t> nextAt_;
+  std::vector<std::int32_t> lastSeen_;  // building nextAt_: per operator and depth
 };
 
 }  // namespace numora

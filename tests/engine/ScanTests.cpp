@@ -51,7 +51,7 @@ TEST(Scans, IndexAgreesWithWalkingOnGeneratedEntries) {
   Parsers parsers;
   std::mt19937 random(20261222);
   for (int i = 0; i < 20000; ++i) {
-    const int pieces = 1 + static_cast<int>(random() % (i < 18000 ? 30 : 400));
+    const int pieces = 1 + static_cast<int>(random() % (i < 15000 ? 30 : 400));
     ExpectSameOutcome(RandomEntry(random, pieces), parsers);
     if (HasFatalFailure())
       return;
