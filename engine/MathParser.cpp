@@ -12,7 +12,7 @@ namespace numora {
 namespace {
 
 // Entries of up to this many tokens are scanned by walking; longer ones through the index.
-constexpr std::size_t kOnePassTokens = 48;
+constexpr std::size_t kOnePassTokens = 128;
 
 constexpr double kPi = 3.14159;  // the calculator's value for degree conversion
 

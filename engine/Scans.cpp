@@ -144,7 +144,8 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
 
   // Where the depth next falls below each position's: a monotonic stack from the right.
   nextBelow_.assign(symbols.size(), count + 1);
-  std::vector<std::int32_t> stack;
+  std::vector<std::int32_t>& stack = stack_;
+  stack.clear();
   for (int p = count; p >= 0; --p) {
     while (!stack.empty() && depth_[stack.back()] >= depth_[p])
       stack.pop_back();

@@ -92,6 +92,7 @@ class IndexedScans {
   // size if none.
   std::vector<std::int32_t> nextAt_;
   std::vector<std::int32_t> lastSeen_;  // building nextAt_: per operator and depth
+  std::vector<std::int32_t> stack_;     // building nextBelow_
 };
 
 }  // namespace numora
