@@ -4,17 +4,6 @@
 
 namespace numora {
 
-namespace {
-
-constexpr char16_t kOperators[5] = {u'+', u'-', u'*', u'/', u'^'};
-
-// Operators' places in kOperators, -1 for brackets and nothing.
-int OperatorIndex(Symbol symbol) {
-  return symbol >= kPlus && symbol <= kPower ? symbol - kPlus : -1;
-}
-
-}  // namespace
-
 // One scan: a bracket raises the depth, a closing one lowers it; the first `op` past the range's
 // first position at depth 0 splits; every position below depth 0 counts, up to the cap.
 WalkScans::Outcome WalkScans::Scan(Symbol op, int first, int last, int cap, bool stopAtCap) const {
@@ -64,66 +53,8 @@ Split WalkScans::Find(int first, int last, int cap) const {
       return split;
     }
     if (outcome.split) {
-      split.op = kOperators[OperatorIndex(op)];
+      split.op = kOperatorSigns[OperatorIndexOf(op)];
       split.position = outcome.split;
-      return split;
-    }
-  }
-  return split;
-}
-
-// Every scan examines the same positions with the same depths, so one walk notes, per operator,
-// its first place at depth 0 and how many positions below depth 0 came before it.
-Split OnePassScans::Find(int first, int last, int cap) const {
-  int at[5] = {0, 0, 0, 0, 0};
-  int before[5] = {0, 0, 0, 0, 0};
-  int depth = 0;
-  int negatives = 0;
-  const int counted = cap > 0 ? cap : 1;  // the "*" scan needs to know of one even past the cap
-  for (int p = first; p < last; ++p) {
-    const Symbol symbol = symbols_[p];
-    if (symbol == kNoSymbol) {
-      // Names and numbers: nothing to note but the depth.
-    } else if (symbol == kOpen) {
-      ++depth;
-    } else if (symbol == kClose) {
-      --depth;
-    } else if (depth == 0 && p != first) {
-      const int op = OperatorIndex(symbol);
-      if (op == 0) {
-        // "+" is scanned first: the range splits here, whatever comes after.
-        Split split;
-        split.op = u'+';
-        split.position = p;
-        split.plusFaults = std::min(negatives, cap);
-        return split;
-      }
-      if (op > 0 && at[op] == 0) {
-        at[op] = p;
-        before[op] = negatives;
-      }
-    }
-    if (depth < 0 && negatives < counted)
-      ++negatives;
-  }
-
-  Split split;
-  split.plusFaults = std::min(negatives, cap);
-  split.minusFaults = std::min(at[1] ? before[1] : negatives, cap);
-  if (at[1]) {
-    split.op = u'-';
-    split.position = at[1];
-    return split;
-  }
-  // Past the "-" scan only whether a position below depth 0 comes before the split matters.
-  for (int op = 2; op < 5; ++op) {
-    if (at[op] ? before[op] > 0 : negatives > 0) {
-      split.badBrackets = true;
-      return split;
-    }
-    if (at[op]) {
-      split.op = kOperators[op];
-      split.position = at[op];
       return split;
     }
   }
@@ -162,7 +93,7 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
   for (int p = count; p >= 0; --p) {
     std::int32_t* seen = &lastSeen_[static_cast<std::size_t>(5 * (depth_[p] - lowest))];
     std::copy_n(seen, 5, &nextAt_[static_cast<std::size_t>(5 * p)]);
-    const int op = OperatorIndex(symbols[p]);
+    const int op = OperatorIndexOf(symbols[p]);
     if (p > 0 && op >= 0)
       seen[op] = p;
   }
@@ -220,7 +151,7 @@ Split IndexedScans::Find(int first, int last, int cap) const {
       return split;
     }
     if (at) {
-      split.op = kOperators[op];
+      split.op = kOperatorSigns[op];
       split.position = at;
       return split;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -29,6 +30,14 @@ constexpr Symbol SymbolOf(char16_t c) {
     default:
       return kNoSymbol;
   }
+}
+
+// The five operators in the order they are scanned for.
+inline constexpr char16_t kOperatorSigns[5] = {u'+', u'-', u'*', u'/', u'^'};
+
+// An operator's place in that order, -1 for brackets and nothing.
+constexpr int OperatorIndexOf(Symbol symbol) {
+  return symbol >= kPlus && symbol <= kPower ? symbol - kPlus : -1;
 }
 
 // How a token range divides, as the five operator scans ("+", "-", "*", "/", "^", in this order)
@@ -94,5 +103,63 @@ class IndexedScans {
   std::vector<std::int32_t> lastSeen_;  // building nextAt_: per operator and depth
   std::vector<std::int32_t> stack_;     // building nextBelow_
 };
+
+// Every scan examines the same positions with the same depths, so one walk notes, per operator,
+// its first place at depth 0 and how many positions below depth 0 came before it.
+inline Split OnePassScans::Find(int first, int last, int cap) const {
+  int at[5] = {0, 0, 0, 0, 0};
+  int before[5] = {0, 0, 0, 0, 0};
+  int depth = 0;
+  int negatives = 0;
+  const int counted = cap > 0 ? cap : 1;  // the "*" scan needs to know of one even past the cap
+  for (int p = first; p < last; ++p) {
+    const Symbol symbol = symbols_[p];
+    if (symbol == kNoSymbol) {
+      // Names and numbers: nothing to note but the depth.
+    } else if (symbol == kOpen) {
+      ++depth;
+    } else if (symbol == kClose) {
+      --depth;
+    } else if (depth == 0 && p != first) {
+      const int op = OperatorIndexOf(symbol);
+      if (op == 0) {
+        // "+" is scanned first: the range splits here, whatever comes after.
+        Split split;
+        split.op = u'+';
+        split.position = p;
+        split.plusFaults = std::min(negatives, cap);
+        return split;
+      }
+      if (op > 0 && at[op] == 0) {
+        at[op] = p;
+        before[op] = negatives;
+      }
+    }
+    if (depth < 0 && negatives < counted)
+      ++negatives;
+  }
+
+  Split split;
+  split.plusFaults = std::min(negatives, cap);
+  split.minusFaults = std::min(at[1] ? before[1] : negatives, cap);
+  if (at[1]) {
+    split.op = u'-';
+    split.position = at[1];
+    return split;
+  }
+  // Past the "-" scan only whether a position below depth 0 comes before the split matters.
+  for (int op = 2; op < 5; ++op) {
+    if (at[op] ? before[op] > 0 : negatives > 0) {
+      split.badBrackets = true;
+      return split;
+    }
+    if (at[op]) {
+      split.op = kOperatorSigns[op];
+      split.position = at[op];
+      return split;
+    }
+  }
+  return split;
+}
 
 }  // namespace numora
