@@ -69,6 +69,8 @@ void MathParser::AppendError(ErrorKind kind, int first, int last) {
   }
 }
 
+// The token listing shows the tokens of the entry as typed, before any function name is
+// lower-cased.
 void MathParser::ShowListing() {
   if (!listing_)
     return;
@@ -117,11 +119,20 @@ void MathParser::Tokenize() {
   ShowListing();
 }
 
+// An entry that is not tokenized (too long, or empty) leaves no tokens and an empty listing.
+void MathParser::ClearTokens() {
+  tokens_.assign(1, Token{u'S', 0, 0});
+  symbols_.assign(1, kNoSymbol);
+  ShowListing();
+}
+
+// Blanks go first, then the entry is split into tokens, evaluated when its tokens are valid, and
+// given back normalised when nothing was found; every fault goes into `errors` with the text of
+// the tokens it concerns.
 void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   errorTable_.clear();
   if (text.size() > kMaxEntryLength) {
-    tokens_.assign(1, Token{u'S', 0, 0});
-    ShowListing();
+    ClearTokens();
     errors.Clear();
     errors.Add(ErrorKind::TooLong);
     return;
@@ -131,8 +142,7 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   entry_.resize(static_cast<std::size_t>(
       std::remove_copy(text.begin(), text.end(), entry_.begin(), u' ') - entry_.begin()));
   if (entry_.empty()) {
-    tokens_.assign(1, Token{u'S', 0, 0});
-    ShowListing();
+    ClearTokens();
     text.clear();
     errors.Clear();
     errors.Add(ErrorKind::BadExpression);

@@ -8,7 +8,6 @@
 #include "engine/Errors.h"
 #include "engine/Scans.h"
 #include "engine/TokenListing.h"
-#include "runtime/NumberText.h"
 #include "runtime/Value.h"
 
 namespace numora {
@@ -82,6 +81,7 @@ class MathParser {
   int RowsLeft() const;
   void AppendError(ErrorKind kind, int first = 0, int last = 0);
   void ShowListing();
+  void ClearTokens();
   std::u16string_view TokenText(int k) const;
 
   TokenListing* listing_ = nullptr;
