@@ -223,7 +223,11 @@ Value MathParser::Evaluate(int first, int last) {
 // nesting costs memory, not call depth.
 template <typename Scans>
 Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
-  frames_.clear();
+  // Every waiting frame belongs to a token of its own (its operator or function name), so the stack
+  // never holds more frames than the entry has tokens; it is sized once and used without growing.
+  if (frames_.size() < tokens_.size())
+    frames_.resize(tokens_.size());
+  std::size_t waiting = 0;
   Number value;
   for (;;) {
     // Settle first..last, or open frames for its parts and go on with the first part.
@@ -255,12 +259,12 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
         if (split.position == first + 1) {
           // A left side of one token is settled at once; only the right side waits.
           const float left = Operand(SingleToken(first), first, first);
-          frames_.push_back(
-              {Frame::Phase::Right, first, last, split.position, split.op, Function::None, left});
+          frames_[waiting++] = Frame{Frame::Phase::Right, first, last, split.position, split.op,
+                                     Function::None,      left};
           first = split.position + 1;
         } else {
-          frames_.push_back(
-              {Frame::Phase::Left, first, last, split.position, split.op, Function::None, 0});
+          frames_[waiting++] =
+              Frame{Frame::Phase::Left, first, last, split.position, split.op, Function::None, 0};
           last = split.position - 1;
         }
         opened = true;
@@ -273,7 +277,7 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
           char16_t& c = entry_[tokens_[first].offset + i];
           c = LowerCase(c);
         }
-        frames_.push_back({Frame::Phase::Argument, first, last, 0, 0, function, 0});
+        frames_[waiting++] = Frame{Frame::Phase::Argument, first, last, 0, 0, function, 0};
         ++first;
         opened = true;
         break;
@@ -286,8 +290,8 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
 
     // Hand the settled value to the waiting frames, innermost first.
     bool resumed = false;
-    while (!frames_.empty() && !resumed) {
-      Frame& frame = frames_.back();
+    while (waiting > 0 && !resumed) {
+      Frame& frame = frames_[waiting - 1];
       switch (frame.phase) {
         case Frame::Phase::Left:
           frame.left = Operand(value, frame.first, frame.split - 1);
@@ -299,7 +303,7 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
         case Frame::Phase::Right: {
           const float right = Operand(value, frame.split + 1, frame.last);
           value = Combine(frame.op, frame.left, right, frame.first, frame.last);
-          frames_.pop_back();
+          --waiting;
           break;
         }
         case Frame::Phase::Argument: {
@@ -309,7 +313,7 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
                               : frame.function == Function::Cos ? std::cos(angle)
                                                                 : std::tan(angle);
           value = {sine, Kind::Double};
-          frames_.pop_back();
+          --waiting;
           break;
         }
       }
