@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -29,9 +30,11 @@
 namespace numora::fuzz {
 namespace {
 
-// Entries up to this length are also run through fresh parsers with each scan mode and must give
-// exactly the same outcome; longer ones would make the walking scans too slow to fuzz.
-constexpr std::size_t kComparedLength = 4096;
+// Entries up to these lengths are also run through fresh parsers with each way of scanning and
+// must give exactly the same outcome. The walking scans take time quadratic in a chain's length,
+// so they are compared on shorter entries than the index.
+constexpr std::size_t kComparedWalking = 1024;
+constexpr std::size_t kComparedIndexed = 4096;
 
 struct Token {
   char16_t cls;
@@ -165,43 +168,71 @@ std::u16string Rebuilt(const std::vector<Token>& tokens) {
 
 // Whether `text` is the joined texts of tokens first..last for some run of consecutive tokens,
 // where a name may stand in lower case (the calculator lower-cases function names it evaluates).
+// Candidate runs are found by a rolling hash of the lower-cased entry, so that a thousand rows
+// about a long entry cost a walk over the token starts each, and the same text is checked once.
 class RunFinder {
  public:
   explicit RunFinder(const std::vector<Token>& tokens) : tokens_(tokens) {
-    std::size_t offset = 0;
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
-      starts_.push_back(offset);
-      offset += tokens[k].text.size();
-      folded_ += LowerCase(tokens[k].text);
+    std::u16string folded;
+    for (const Token& t : tokens) {
+      starts_.push_back(folded.size());
+      folded += LowerCase(t.text);
     }
-    starts_.push_back(offset);
-    tokenAt_.assign(offset + 1, kNone);
+    starts_.push_back(folded.size());
+    tokenAt_.assign(folded.size() + 1, kNone);
     for (std::size_t k = 0; k < starts_.size(); ++k)
       tokenAt_[starts_[k]] = k;
+    prefix_.push_back(0);
+    power_.push_back(1);
+    for (const char16_t c : folded) {
+      prefix_.push_back(Add(Multiply(prefix_.back(), kBase), c + 1));
+      power_.push_back(Multiply(power_.back(), kBase));
+    }
   }
 
   bool IsRun(std::u16string_view text) {
-    if (text.empty())
+    const std::size_t length = text.size();
+    if (length == 0 || length + 1 > prefix_.size())
       return false;
-    if (text == lastFound_)
-      return true;
-    const std::u16string folded = LowerCase(text);
-    for (std::size_t at = folded_.find(folded); at != std::u16string::npos;
-         at = folded_.find(folded, at + 1)) {
-      const std::size_t first = tokenAt_[at];
-      const std::size_t end = tokenAt_[at + folded.size()];
-      if (first == kNone || end == kNone)
-        continue;
-      if (MatchesTokens(text, first, end)) {
-        lastFound_.assign(text);
+    std::uint64_t hash = 0;
+    for (const char16_t c : text)
+      hash = Add(Multiply(hash, kBase), LowerCase(c) + 1);
+    for (const auto& [h, l] : found_) {
+      if (h == hash && l == length)
         return true;
-      }
+    }
+    for (std::size_t k = 0; k + 1 < starts_.size(); ++k) {
+      const std::size_t at = starts_[k];
+      if (at + length >= tokenAt_.size())
+        break;
+      const std::size_t end = tokenAt_[at + length];
+      if (end == kNone || Slice(at, length) != hash || !MatchesTokens(text, k, end))
+        continue;
+      found_.emplace_back(hash, length);
+      return true;
     }
     return false;
   }
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::uint64_t kModulus = (std::uint64_t{1} << 61) - 1;
+  static constexpr std::uint64_t kBase = 1000003;
+
+  static std::uint64_t Add(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t sum = a + b;
+    return sum >= kModulus ? sum - kModulus : sum;
+  }
+  static std::uint64_t Multiply(std::uint64_t a, std::uint64_t b) {
+    __extension__ using Wide = unsigned __int128;
+    const Wide product = static_cast<Wide>(a) * b;
+    return Add(static_cast<std::uint64_t>(product & kModulus),
+               static_cast<std::uint64_t>(product >> 61));
+  }
+  // Hash of the lower-cased entry's code units at..at+length-1.
+  std::uint64_t Slice(std::size_t at, std::size_t length) const {
+    return Add(prefix_[at + length], kModulus - Multiply(prefix_[at], power_[length]));
+  }
 
   // Each token of the run as typed, or a name wholly in lower case.
   bool MatchesTokens(std::u16string_view text, std::size_t first, std::size_t end) const {
@@ -217,10 +248,12 @@ class RunFinder {
   }
 
   const std::vector<Token>& tokens_;
-  std::vector<std::size_t> starts_;
-  std::vector<std::size_t> tokenAt_;  // token number starting at each offset, kNone inside one
-  std::u16string folded_;
-  std::u16string lastFound_;
+  std::vector<std::size_t> starts_;    // offset of each token in the entry, and the entry's end
+  std::vector<std::size_t> tokenAt_;   // token number starting at each offset, kNone inside one
+  std::vector<std::uint64_t> prefix_;  // hash of each prefix of the lower-cased entry
+  std::vector<std::uint64_t> power_;
+  std::vector<std::pair<std::uint64_t, std::size_t>>
+      found_;  // texts already found, hash and length
 };
 
 bool SameValue(const Value& a, const Value& b) {
@@ -408,8 +441,13 @@ void CompareScanModes(const Place& place, const Outcome& session) {
   static constexpr struct {
     Mode mode;
     const char* name;
-  } kModes[] = {{Mode::Walk, "walking"}, {Mode::OnePass, "one-pass"}, {Mode::Indexed, "indexed"}};
-  for (const auto& [mode, name] : kModes) {
+    std::size_t longest;
+  } kModes[] = {{Mode::Walk, "walking", kComparedWalking},
+                {Mode::OnePass, "one-pass", kComparedWalking},
+                {Mode::Indexed, "indexed", kComparedIndexed}};
+  for (const auto& [mode, name, longest] : kModes) {
+    if (place.entry.size() > longest)
+      continue;
     Outcome fresh{std::u16string(place.entry), {}, {}, {}};
     MathParser parser(&fresh.listing);
     parser.SetScanMode(mode);
@@ -446,8 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parser.Parse(session.text, session.value, session.errors);
     const Place place{i, entries.size(), entries[i], &session};
     CheckOutcome(place, session);
-    if (entries[i].size() <= kComparedLength)
-      CompareScanModes(place, session);
+    CompareScanModes(place, session);
   }
   return 0;
 }
