@@ -74,6 +74,7 @@ struct Place {
   const Outcome* outcome;
 };
 
+// The representation of a value, by name.
 std::string KindName(const Value& value) {
   static constexpr const char* kNames[] = {"empty", "16-bit integer", "single", "double"};
   return kNames[value.index()];
@@ -98,6 +99,8 @@ std::string KindName(const Value& value) {
   std::abort();
 }
 
+// A code unit's token class: A to Z and a to z are letters ("L"), digits, "." and "," number
+// characters ("N"), every other code unit a symbol ("S").
 char16_t ClassOf(char16_t c) {
   c = LowerCase(c);
   if (c >= u'a' && c <= u'z')
@@ -138,6 +141,7 @@ Tokenizing ExpectedTokens(std::u16string_view s) {
   return out;
 }
 
+// The entry with every blank (U+0020, and only that) taken out.
 std::u16string WithoutBlanks(std::u16string_view entry) {
   std::u16string out;
   for (char16_t c : entry) {
@@ -147,6 +151,7 @@ std::u16string WithoutBlanks(std::u16string_view entry) {
   return out;
 }
 
+// sin, cos and tan, in any letter case.
 bool IsFunctionName(std::u16string_view name) {
   const std::u16string lower = LowerCase(name);
   return lower == u"sin" || lower == u"cos" || lower == u"tan";
@@ -256,6 +261,7 @@ class RunFinder {
       found_;  // texts already found, hash and length
 };
 
+// Same representation and the same bits.
 bool SameValue(const Value& a, const Value& b) {
   if (a.index() != b.index())
     return false;
@@ -297,6 +303,7 @@ void CheckDisplayText(const Place& place, const Value& value) {
   }
 }
 
+// Every entry replaces the listing, and the listing text has one CR LF line per token.
 void CheckListing(const Place& place, const KeptListing& listing) {
   if (listing.shows == 0)
     Fail(place, "the token listing was not replaced");
@@ -307,6 +314,7 @@ void CheckListing(const Place& place, const KeptListing& listing) {
     Fail(place, "the listing text is not one CR LF line per token");
 }
 
+// Whether the list holds exactly one row, of that kind, code and message, with no offending text.
 bool HasRow(const ErrorList& errors, ErrorKind kind, std::u16string_view code,
             std::u16string_view message) {
   return errors.size() == 1 && errors.kind(0) == kind && errors.code(0) == code &&
@@ -471,6 +479,7 @@ void CompareScanModes(const Place& place, const Outcome& session) {
 }  // namespace
 }  // namespace numora::fuzz
 
+// One fuzz input: its entries go in order through one parser, and each outcome is checked.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace numora::fuzz;
   const std::vector<std::u16string> entries = SplitEntries(data, size);

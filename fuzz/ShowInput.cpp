@@ -18,10 +18,12 @@ constexpr std::size_t kHexBytes = 4096;
 // Entries longer than this are shown by their two ends; the input itself is printed in full.
 constexpr std::size_t kShownEntry = 600;
 
+// Writes text to standard output as it is.
 void Print(const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// One input: its bytes, its code units and the entries it holds.
 void Show(const char* path, const std::vector<std::uint8_t>& bytes) {
   using namespace numora::fuzz;
   Print(std::string("input ") + path + ": " + Decimal(bytes.size()) + " bytes\n  hex:");
