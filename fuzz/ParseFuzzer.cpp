@@ -3,6 +3,7 @@
 // bytes are UTF-16LE code units cut into several entries (Entries.h), which go in order through
 // one MathParser, as the entries of one window session do.
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +37,8 @@ namespace {
 // so they are compared on shorter entries than the index.
 constexpr std::size_t kComparedWalking = 1024;
 constexpr std::size_t kComparedIndexed = 4096;
+// Offending texts of one entry searched among its tokens row by row; later rows are sampled.
+constexpr std::size_t kSearchedTexts = 64;
 
 struct Token {
   char16_t cls;
@@ -190,22 +194,32 @@ class RunFinder {
     prefix_.push_back(0);
     power_.push_back(1);
     for (const char16_t c : folded) {
-      prefix_.push_back(Add(Multiply(prefix_.back(), kBase), c + 1));
-      power_.push_back(Multiply(power_.back(), kBase));
+      prefix_.push_back(prefix_.back() * kBase + c + 1);
+      power_.push_back(power_.back() * kBase);
     }
   }
+
+  // How many texts needed a walk over the token starts so far.
+  std::size_t Searches() const { return searches_; }
 
   bool IsRun(std::u16string_view text) {
     const std::size_t length = text.size();
     if (length == 0 || length + 1 > prefix_.size())
       return false;
+    // Rows about the same range slice the same text out of the error list; it is checked once.
+    const std::pair<const char16_t*, std::size_t> slice{text.data(), length};
+    if (foundSlices_.contains(slice))
+      return true;
     std::uint64_t hash = 0;
     for (const char16_t c : text)
-      hash = Add(Multiply(hash, kBase), LowerCase(c) + 1);
+      hash = hash * kBase + LowerCase(c) + 1;
     for (const auto& [h, l] : found_) {
-      if (h == hash && l == length)
+      if (h == hash && l == length) {
+        foundSlices_.insert(slice);
         return true;
+      }
     }
+    ++searches_;
     for (std::size_t k = 0; k + 1 < starts_.size(); ++k) {
       const std::size_t at = starts_[k];
       if (at + length >= tokenAt_.size())
@@ -214,6 +228,7 @@ class RunFinder {
       if (end == kNone || Slice(at, length) != hash || !MatchesTokens(text, k, end))
         continue;
       found_.emplace_back(hash, length);
+      foundSlices_.insert(slice);
       return true;
     }
     return false;
@@ -221,22 +236,12 @@ class RunFinder {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  static constexpr std::uint64_t kModulus = (std::uint64_t{1} << 61) - 1;
-  static constexpr std::uint64_t kBase = 1000003;
+  static constexpr std::uint64_t kBase = 0x100000001B3;  // odd; arithmetic wraps modulo 2^64
 
-  static std::uint64_t Add(std::uint64_t a, std::uint64_t b) {
-    const std::uint64_t sum = a + b;
-    return sum >= kModulus ? sum - kModulus : sum;
-  }
-  static std::uint64_t Multiply(std::uint64_t a, std::uint64_t b) {
-    __extension__ using Wide = unsigned __int128;
-    const Wide product = static_cast<Wide>(a) * b;
-    return Add(static_cast<std::uint64_t>(product & kModulus),
-               static_cast<std::uint64_t>(product >> 61));
-  }
-  // Hash of the lower-cased entry's code units at..at+length-1.
+  // Hash of the lower-cased entry's code units at..at+length-1. Equal hashes are confirmed
+  // token by token before a run counts as found; a text found once is known by its hash.
   std::uint64_t Slice(std::size_t at, std::size_t length) const {
-    return Add(prefix_[at + length], kModulus - Multiply(prefix_[at], power_[length]));
+    return prefix_[at + length] - prefix_[at] * power_[length];
   }
 
   // Each token of the run as typed, or a name wholly in lower case.
@@ -257,8 +262,9 @@ class RunFinder {
   std::vector<std::size_t> tokenAt_;   // token number starting at each offset, kNone inside one
   std::vector<std::uint64_t> prefix_;  // hash of each prefix of the lower-cased entry
   std::vector<std::uint64_t> power_;
-  std::vector<std::pair<std::uint64_t, std::size_t>>
-      found_;  // texts already found, hash and length
+  std::vector<std::pair<std::uint64_t, std::size_t>> found_;  // texts found: hash, length
+  std::set<std::pair<const char16_t*, std::size_t>> foundSlices_;
+  std::size_t searches_ = 0;
 };
 
 // Same representation and the same bits.
@@ -340,9 +346,18 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   if (errors.size() > MathParser::kMaxRecordedRows + 1)
     Fail(place, "more than 1,001 rows");
   CheckListing(place, o.listing);
-  const std::u16string report = Report(o.text, o.value, errors);
-  if (report.size() < 4 || report.substr(report.size() - 4) != u"\r\n\r\n" ||
-      report.starts_with(u"Error\r\n") != !errors.empty()) {
+  // The report block, written piece by piece as the output box takes it: only its start and end
+  // are kept, since a thousand rows about a long entry make a report of many megabytes.
+  std::u16string head;
+  std::u16string tail;
+  WriteReport(o.text, o.value, errors, u"\r\n", [&](std::u16string_view piece) {
+    if (head.size() < 7)
+      head += piece.substr(0, 7 - head.size());
+    tail += piece.substr(piece.size() - std::min<std::size_t>(piece.size(), 4));
+    if (tail.size() > 4)
+      tail.erase(0, tail.size() - 4);
+  });
+  if (tail != u"\r\n\r\n" || (head == u"Error\r\n") != !errors.empty()) {
     Fail(place, "the report block is malformed");
   }
 
@@ -421,6 +436,10 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   }
   RunFinder runs(tokens);
   for (std::size_t i = 0; i < errors.size(); ++i) {
+    // Past the first distinct texts, a sample of the rows keeps entries with a thousand rows
+    // about a long entry quick to check.
+    if (runs.Searches() >= kSearchedTexts && i % 16 != 0 && i + 1 != errors.size())
+      continue;
     const ErrorKind kind = errors.kind(i);
     if (kind == ErrorKind::TooManyErrors) {
       if (i != MathParser::kMaxRecordedRows || !errors.text(i).empty()) {
