@@ -248,7 +248,7 @@ Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
       }
 
       const Split split = scans.Find(first, last, RowsLeft());
-      for (int i = 0; i < split.plusFaults + split.minusFaults; ++i) {
+      for (int i = 0; i < split.bracketFaults; ++i) {
         value = RecordFault(ErrorKind::BadParentheses, first, last);
       }
       if (split.badBrackets) {

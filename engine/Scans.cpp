@@ -32,19 +32,14 @@ WalkScans::Outcome WalkScans::Scan(Symbol op, int first, int last, int cap, bool
 // "/" and "^" scans after it, end at the first such position, which decides the range.
 Split WalkScans::Find(int first, int last, int cap) const {
   Split split;
-  const Outcome plus = Scan(kPlus, first, last, cap, false);
-  split.plusFaults = plus.negatives;
-  if (plus.split) {
-    split.op = u'+';
-    split.position = plus.split;
-    return split;
-  }
-  const Outcome minus = Scan(kMinus, first, last, cap, false);
-  split.minusFaults = minus.negatives;
-  if (minus.split) {
-    split.op = u'-';
-    split.position = minus.split;
-    return split;
+  for (const Symbol op : {kPlus, kMinus}) {
+    const Outcome outcome = Scan(op, first, last, cap, false);
+    split.bracketFaults += outcome.negatives;
+    if (outcome.split) {
+      split.op = kOperatorSigns[OperatorIndexOf(op)];
+      split.position = outcome.split;
+      return split;
+    }
   }
   for (const Symbol op : {kTimes, kOver, kPower}) {
     const Outcome outcome = Scan(op, first, last, 1, true);
@@ -130,19 +125,14 @@ Split IndexedScans::Find(int first, int last, int cap) const {
   if (last - first < kWalkedRange)
     return walk_.Find(first, last, cap);
   Split split;
-  const int plus = FirstAtDepth(0, first, last);
-  split.plusFaults = Negatives(first, plus ? plus - 1 : last - 1, cap);
-  if (plus) {
-    split.op = u'+';
-    split.position = plus;
-    return split;
-  }
-  const int minus = FirstAtDepth(1, first, last);
-  split.minusFaults = Negatives(first, minus ? minus - 1 : last - 1, cap);
-  if (minus) {
-    split.op = u'-';
-    split.position = minus;
-    return split;
+  for (int op = 0; op < 2; ++op) {
+    const int at = FirstAtDepth(op, first, last);
+    split.bracketFaults += Negatives(first, at ? at - 1 : last - 1, cap);
+    if (at) {
+      split.op = kOperatorSigns[op];
+      split.position = at;
+      return split;
+    }
   }
   for (int op = 2; op < 5; ++op) {
     const int at = FirstAtDepth(op, first, last);

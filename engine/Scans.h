@@ -47,8 +47,7 @@ struct Split {
   char16_t op = 0;           // the operator split at, 0 if none
   int position = 0;          // where
   bool badBrackets = false;  // the "*" scan met depth below 0 first: the range is decided by that
-  int plusFaults = 0;        // positions below depth 0 that the "+" scan met before it ended
-  int minusFaults = 0;       // likewise for the "-" scan, when it ran
+  int bracketFaults = 0;     // positions below depth 0 that the "+" and "-" scans met, together
 };
 
 // All three finders give the same Split for every range. `symbols` holds one entry per token
@@ -127,7 +126,7 @@ inline Split OnePassScans::Find(int first, int last, int cap) const {
         Split split;
         split.op = u'+';
         split.position = p;
-        split.plusFaults = std::min(negatives, cap);
+        split.bracketFaults = std::min(negatives, cap);
         return split;
       }
       if (op > 0 && at[op] == 0) {
@@ -140,8 +139,7 @@ inline Split OnePassScans::Find(int first, int last, int cap) const {
   }
 
   Split split;
-  split.plusFaults = std::min(negatives, cap);
-  split.minusFaults = std::min(at[1] ? before[1] : negatives, cap);
+  split.bracketFaults = std::min(negatives, cap) + std::min(at[1] ? before[1] : negatives, cap);
   if (at[1]) {
     split.op = u'-';
     split.position = at[1];
