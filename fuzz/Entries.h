@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,51 +55,6 @@ inline std::vector<std::u16string> SplitEntries(const std::uint8_t* data, std::s
     }
   }
   return entries;
-}
-
-// A number as hexadecimal digits, at least `width` of them.
-inline std::string Hex(std::uint32_t value, int width) {
-  char digits[8];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value, 16).ptr;
-  std::string text(digits, end);
-  if (static_cast<int>(text.size()) < width)
-    text.insert(0, width - text.size(), '0');
-  return text;
-}
-
-// A number as decimal digits.
-inline std::string Decimal(std::size_t value) {
-  char digits[24];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-// A text as one line of printable ASCII inside double quotes: printable characters stay, a
-// backslash and a quote are escaped, every other code unit is written \uXXXX. A code unit
-// repeated more than eight times in a row is written once with its count, {x16000}, so that a
-// long entry stays readable.
-inline std::string Escape(std::u16string_view text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    const char16_t c = text[i];
-    std::size_t run = 1;
-    while (i + run < text.size() && text[i + run] == c)
-      ++run;
-    const std::size_t shown = run > 8 ? 1 : run;
-    for (std::size_t k = 0; k < shown; ++k) {
-      if (c == u'\\' || c == u'"') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c >= 0x20 && c < 0x7F) {
-        out += static_cast<char>(c);
-      } else {
-        out += "\\u" + Hex(c, 4);
-      }
-    }
-    if (run > 8)
-      out += "{x" + Decimal(run) + "}";
-    i += run;
-  }
-  return out + "\"";
 }
 
 }  // namespace numora::fuzz

@@ -29,6 +29,7 @@
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 #include "runtime/Value.h"
+#include "tests/support/Support.h"
 
 namespace numora::fuzz {
 namespace {
@@ -43,27 +44,12 @@ constexpr std::size_t kReferenceTokens = 512;
 // Offending texts of one entry searched among its tokens row by row; later rows are sampled.
 constexpr std::size_t kSearchedTexts = 64;
 
-struct Token {
-  char16_t cls;
-  std::u16string text;
-  bool operator==(const Token&) const = default;
-};
-
-// Keeps what the engine last showed in the token listing, and its listing text.
-class KeptListing final : public TokenListing {
- public:
-  void Show(std::span<const ListedToken> tokens) override {
-    ++shows;
-    this->tokens.clear();
-    for (const ListedToken& t : tokens)
-      this->tokens.push_back({t.cls, std::u16string(t.text)});
-    formatted = FormatListing(tokens);
-  }
-
-  int shows = 0;
-  std::vector<Token> tokens;
-  std::u16string formatted;
-};
+using Token = testing::KeptToken;
+using testing::Decimal;
+using testing::Escape;
+using testing::Hex;
+using testing::KeptListing;
+using testing::SameValue;
 
 // Everything one Parse hands back.
 struct Outcome {
@@ -81,11 +67,7 @@ struct Place {
   const Outcome* outcome;
 };
 
-// The representation of a value, by name.
-std::string KindName(const Value& value) {
-  static constexpr const char* kNames[] = {"empty", "16-bit integer", "single", "double"};
-  return kNames[value.index()];
-}
+using testing::KindName;
 
 // Stops the run with the broken rule, the entry and what Parse gave back; libFuzzer then saves
 // the whole input as the reproducer.
@@ -271,19 +253,6 @@ class RunFinder {
 };
 
 // Same representation and the same bits.
-bool SameValue(const Value& a, const Value& b) {
-  if (a.index() != b.index())
-    return false;
-  if (const auto* x = std::get_if<float>(&a)) {
-    const float y = std::get<float>(b);
-    return std::memcmp(x, &y, sizeof y) == 0;
-  }
-  if (const auto* x = std::get_if<double>(&a)) {
-    const double y = std::get<double>(b);
-    return std::memcmp(x, &y, sizeof y) == 0;
-  }
-  return a == b;
-}
 
 // The calculator's evaluation rules followed literally, by plain recursion over the token
 // table: bracketed range, single token, the five operator scans, functions, else "Bad

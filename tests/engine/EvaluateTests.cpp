@@ -16,7 +16,7 @@ struct EvaluateCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const EvaluateCase& c) {
-  return os << Narrow(c.entry);
+  return os << Escape(c.entry);
 }
 
 const Row kBadBrackets(std::u16string text) {
@@ -92,7 +92,7 @@ class Evaluate : public ::testing::TestWithParam<EvaluateCase> {};
 
 TEST_P(Evaluate, ValueRepresentationAndRows) {
   const EvaluateCase& c = GetParam();
-  SCOPED_TRACE("entry: " + Narrow(c.entry));
+  SCOPED_TRACE("entry: " + Escape(c.entry));
   const Outcome outcome = Enter(c.entry);
   EXPECT_EQ(outcome.value.index(), c.value.index())
       << "got " << KindName(outcome.value) << ", want " << KindName(c.value);

@@ -12,7 +12,7 @@ struct ParseCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const ParseCase& c) {
-  return os << Narrow(c.entry);
+  return os << Escape(c.entry);
 }
 
 const ParseCase kCases[] = {
@@ -34,7 +34,7 @@ class Parse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(Parse, TextOnReturnAndRows) {
   const ParseCase& c = GetParam();
-  SCOPED_TRACE("entry: " + Narrow(c.entry));
+  SCOPED_TRACE("entry: " + Escape(c.entry));
   const Outcome outcome = Enter(c.entry);
   EXPECT_EQ(outcome.text, c.text);
   EXPECT_EQ(Rows(outcome.errors), c.rows);
@@ -82,7 +82,7 @@ TEST(Parse, ErrorsAreReplacedWholeOnEveryCall) {
 
 TEST(Parse, EmptyOrBlankEntryIsABadExpressionAndEmptiesTheListing) {
   for (const std::u16string entry : {u"", u" ", u"     "}) {
-    SCOPED_TRACE("entry: \"" + Narrow(entry) + "\"");
+    SCOPED_TRACE("entry: \"" + Escape(entry) + "\"");
     KeptListing listing;
     MathParser parser(&listing);
     Enter(parser, u"1+2");

@@ -24,7 +24,7 @@ TEST(Report, ResultAndErrorBlocks) {
       {u"", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n"},
   };
   for (const ReportCase& c : cases) {
-    SCOPED_TRACE("entry: " + Narrow(c.entry));
+    SCOPED_TRACE("entry: " + Escape(c.entry));
     const Outcome outcome = Enter(c.entry);
     EXPECT_EQ(Report(outcome.text, outcome.value, outcome.errors), c.report);
   }

@@ -41,7 +41,7 @@ TEST(TextToNumber, ReadsTheLeadingDecimalNumber) {
       {u"0." + std::u16string(400, u'0') + u"1", 0},
   };
   for (const NumberCase& c : cases) {
-    SCOPED_TRACE("text: " + Narrow(c.text));
+    SCOPED_TRACE("text: " + Escape(c.text));
     const ParsedNumber parsed = TextToNumber(c.text);
     EXPECT_EQ(parsed.value, c.value);
     EXPECT_EQ(parsed.overflow, c.overflow);

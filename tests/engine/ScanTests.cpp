@@ -37,11 +37,11 @@ void ExpectSameOutcome(const std::u16string& entry, Parsers& parsers) {
   for (MathParser* parser : {&parsers.onePass, &parsers.indexed}) {
     const Outcome other = Enter(*parser, entry);
     const char* name = parser == &parsers.onePass ? "one pass" : "index";
-    ASSERT_EQ(reference.text, other.text) << name << ", entry: " << Narrow(entry);
+    ASSERT_EQ(reference.text, other.text) << name << ", entry: " << Escape(entry);
     ASSERT_TRUE(SameValue(reference.value, other.value))
-        << name << ", entry: " << Narrow(entry) << " walk " << AsDouble(reference.value) << " "
+        << name << ", entry: " << Escape(entry) << " walk " << AsDouble(reference.value) << " "
         << name << " " << AsDouble(other.value);
-    ASSERT_EQ(Rows(reference.errors), Rows(other.errors)) << name << ", entry: " << Narrow(entry);
+    ASSERT_EQ(Rows(reference.errors), Rows(other.errors)) << name << ", entry: " << Escape(entry);
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,16 +8,9 @@
 
 #include "engine/MathParser.h"
 #include "runtime/Value.h"
+#include "tests/support/Support.h"
 
 namespace numora::testing {
-
-// UTF-16 text as UTF-8 for failure messages (ASCII entries in these tests).
-inline std::string Narrow(std::u16string_view text) {
-  std::string out;
-  for (char16_t c : text)
-    out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  return out;
-}
 
 // A test name spelled from an entry: letters and digits stay, symbols are spelled out.
 inline std::string RowName(std::u16string_view entry) {
@@ -76,23 +68,6 @@ inline std::string RowName(std::u16string_view entry) {
   return tidy.empty() ? "Empty" : tidy;
 }
 
-// A listing sink that keeps the tokens as they were shown.
-struct KeptListing : TokenListing {
-  struct Token {
-    char16_t cls;
-    std::u16string text;
-    bool operator==(const Token&) const = default;
-  };
-  std::vector<Token> tokens;
-  int shows = 0;
-  void Show(std::span<const ListedToken> listed) override {
-    ++shows;
-    tokens.clear();
-    for (const ListedToken& t : listed)
-      tokens.push_back({t.cls, std::u16string(t.text)});
-  }
-};
-
 // One error row as the report shows it.
 struct Row {
   std::u16string code;
@@ -135,29 +110,8 @@ inline Outcome Enter(std::u16string entry) {
   return Enter(parser, std::move(entry));
 }
 
-// Representation names for messages.
-inline const char* KindName(const Value& value) {
-  static constexpr const char* kNames[] = {"empty", "integer", "single", "double"};
-  return kNames[value.index()];
-}
-
-// Same representation and the same bits.
-inline bool SameValue(const Value& a, const Value& b) {
-  if (a.index() != b.index())
-    return false;
-  if (const auto* x = std::get_if<float>(&a)) {
-    const float y = std::get<float>(b);
-    return std::memcmp(x, &y, sizeof y) == 0;
-  }
-  if (const auto* x = std::get_if<double>(&a)) {
-    const double y = std::get<double>(b);
-    return std::memcmp(x, &y, sizeof y) == 0;
-  }
-  return a == b;
-}
-
 inline std::ostream& operator<<(std::ostream& os, const Row& row) {
-  return os << "{" << Narrow(row.code) << ", \"" << Narrow(row.text) << "\"}";
+  return os << "{" << Escape(row.code) << ", " << Escape(row.text) << "}";
 }
 
 }  // namespace numora::testing

@@ -6,7 +6,7 @@
 namespace numora::testing {
 namespace {
 
-using Token = KeptListing::Token;
+using Token = KeptToken;
 
 struct TokenizeCase {
   std::u16string entry;
@@ -15,7 +15,7 @@ struct TokenizeCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const TokenizeCase& c) {
-  return os << Narrow(c.entry);
+  return os << Escape(c.entry);
 }
 
 const TokenizeCase kCases[] = {
@@ -51,7 +51,7 @@ class Tokenize : public ::testing::TestWithParam<TokenizeCase> {};
 
 TEST_P(Tokenize, TokensAndListing) {
   const TokenizeCase& c = GetParam();
-  SCOPED_TRACE("entry: " + Narrow(c.entry));
+  SCOPED_TRACE("entry: " + Escape(c.entry));
   KeptListing listing;
   MathParser parser(&listing);
   const Outcome outcome = Enter(parser, c.entry);

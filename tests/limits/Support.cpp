@@ -1,18 +1,11 @@
 #include "Support.h"
 
-#include <charconv>
-#include <cstring>
-
 #include "runtime/NumberText.h"
 
 namespace numora::limits {
 
-void KeptListing::Show(std::span<const ListedToken> listed) {
-  ++shows;
-  tokens.clear();
-  for (const ListedToken& t : listed)
-    tokens.push_back({t.cls, std::u16string(t.text)});
-}
+using testing::Decimal;
+using testing::Hex;
 
 Outcome Enter(MathParser& parser, KeptListing& listing, std::u16string entry) {
   Outcome out{std::move(entry), {}, {}, {}, 0};
@@ -28,36 +21,10 @@ Outcome Enter(MathParser& parser, KeptListing& listing, std::u16string entry) {
   return out;
 }
 
-bool SameValue(const Value& a, const Value& b) {
-  if (a.index() != b.index())
-    return false;
-  if (const auto* x = std::get_if<float>(&a)) {
-    const float y = std::get<float>(b);
-    return std::memcmp(x, &y, sizeof y) == 0;
-  }
-  if (const auto* x = std::get_if<double>(&a)) {
-    const double y = std::get<double>(b);
-    return std::memcmp(x, &y, sizeof y) == 0;
-  }
-  return a == b;
-}
-
 namespace {
 
-std::string Hex(unsigned value) {
-  char digits[8];
-  std::string text(digits, std::to_chars(digits, digits + sizeof digits, value, 16).ptr);
-  return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
-}
-
-std::string Decimal(std::size_t value) {
-  char digits[24];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
 std::string ValueText(const Value& value) {
-  static constexpr const char* kKinds[] = {"empty", "integer", "single", "double"};
-  return std::string(kKinds[value.index()]) + " " + Escape(DisplayText(value));
+  return testing::KindName(value) + " " + Escape(DisplayText(value));
 }
 
 std::string RowsText(const std::vector<Row>& rows) {
@@ -96,28 +63,6 @@ std::string Differences(const Outcome& got, const Outcome& want) {
   if (got.shows == 0)
     out += " the listing was not replaced;";
   return out;
-}
-
-std::string Escape(std::u16string_view text) {
-  std::string out = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    const char16_t c = text[i];
-    std::size_t run = 1;
-    while (i + run < text.size() && text[i + run] == c)
-      ++run;
-    const std::size_t shown = run > 8 ? 1 : run;
-    for (std::size_t k = 0; k < shown; ++k) {
-      if (c >= 0x20 && c < 0x7F && c != u'\\' && c != u'"') {
-        out += static_cast<char>(c);
-      } else {
-        out += "\\u" + Hex(c);
-      }
-    }
-    if (run > 8)
-      out += "{x" + Decimal(run) + "}";
-    i += run;
-  }
-  return out + "\"";
 }
 
 std::string CodeUnitName(char16_t c) {

@@ -10,23 +10,14 @@
 #include "engine/MathParser.h"
 #include "engine/TokenListing.h"
 #include "runtime/Value.h"
+#include "tests/support/Support.h"
 
 namespace numora::limits {
 
-// One listed token, kept past the call.
-struct Token {
-  char16_t cls;
-  std::u16string text;
-  bool operator==(const Token&) const = default;
-};
-
-// A listing sink that keeps the tokens last shown.
-class KeptListing final : public TokenListing {
- public:
-  void Show(std::span<const ListedToken> tokens) override;
-  int shows = 0;
-  std::vector<Token> tokens;
-};
+using Token = testing::KeptToken;
+using testing::Escape;
+using testing::KeptListing;
+using testing::SameValue;
 
 // One error row as the report shows it.
 struct Row {
@@ -52,15 +43,8 @@ inline const std::u16string kNotDefined = u"Variable not defined or character ou
 inline const std::u16string kBadExpression = u"Bad Expression";
 inline const std::u16string kBadParentheses = u"Bad parentheses";
 
-// Same representation and the same bits.
-bool SameValue(const Value& a, const Value& b);
-
 // What differs between an outcome and the expected one, as readable text; empty when nothing.
 std::string Differences(const Outcome& got, const Outcome& want);
-
-// A text as printable ASCII in quotes, other code units as \uXXXX; long runs of one code unit
-// are shortened to one and a count.
-std::string Escape(std::u16string_view text);
 
 // A code unit as U+XXXX.
 std::string CodeUnitName(char16_t c);
