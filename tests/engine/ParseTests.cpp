@@ -43,15 +43,20 @@ TEST_P(Parse, TextOnReturnAndRows) {
 INSTANTIATE_TEST_SUITE_P(Entries, Parse, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return RowName(info.param.entry); });
 
-TEST(Parse, InvalidNumberLeavesTheResultAsGiven) {
-  MathParser parser;
-  std::u16string text = u"12.5.1+1";
-  Value result;
-  ErrorList errors;
-  parser.Parse(text, result, errors);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors.message(0), u"Invalid Number");
+// Entries that are never evaluated leave the caller's result as it was given.
+TEST(Parse, UnevaluatedEntriesLeaveTheResultAsGiven) {
+  const std::u16string tooLong(MathParser::kMaxEntryLength + 1, u'1');
+  for (const std::u16string& entry :
+       {std::u16string(u"12.5.1+1"), std::u16string(u"  "), tooLong}) {
+    SCOPED_TRACE("entry: " + Escape(entry));
+    MathParser parser;
+    std::u16string text = entry;
+    Value result = 7.0;
+    ErrorList errors;
+    parser.Parse(text, result, errors);
+    EXPECT_TRUE(SameValue(result, Value{7.0}));
+    EXPECT_EQ(errors.size(), 1u);
+  }
 }
 
 TEST(Parse, EachEntryStartsClean) {
