@@ -222,7 +222,7 @@ Value MathParser::Evaluate(int first, int last) {
 // counts as 1. The parts are evaluated left before right on an explicit stack, so the deepest
 // nesting costs memory, not call depth.
 template <typename Scans>
-Value MathParser::EvaluateWith(const Scans& scans, int first, int last) {
+Value MathParser::EvaluateWith(Scans& scans, int first, int last) {
   // Every waiting frame belongs to a token of its own (its operator or function name), so the stack
   // never holds more frames than the entry has tokens; it is sized once and used without growing.
   if (frames_.size() < tokens_.size())

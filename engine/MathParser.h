@@ -66,7 +66,7 @@ class MathParser {
   void Tokenize();
   Value Evaluate(int first, int last);
   template <typename Scans>
-  Value EvaluateWith(const Scans& scans, int first, int last);
+  Value EvaluateWith(Scans& scans, int first, int last);
   // A value on its way through the evaluation, with the representation it would have as a
   // result: the integer 1 of a fault, a single or a double.
   enum class Kind : std::uint8_t { Integer, Single, Double };

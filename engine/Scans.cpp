@@ -58,6 +58,13 @@ Split WalkScans::Find(int first, int last, int cap) const {
 
 void IndexedScans::Prepare(std::span<const Symbol> symbols) {
   walk_.Prepare(symbols);
+  symbols_ = symbols;
+  built_ = false;
+}
+
+void IndexedScans::Build() {
+  built_ = true;
+  const std::span<const Symbol> symbols = symbols_;
   const int count = static_cast<int>(symbols.size()) - 1;
   depth_.assign(symbols.size(), 0);
   int lowest = 0;
@@ -121,10 +128,38 @@ int IndexedScans::Negatives(int first, int limit, int cap) const {
   return count;
 }
 
-Split IndexedScans::Find(int first, int last, int cap) const {
+// The "+" scan ends at the first "+" at depth 0; when that stands near the range's start, a short
+// walk finds it, with the positions below depth 0 before it.
+bool IndexedScans::FindPlusNearStart(int first, int last, int cap, Split& split) const {
+  const int reach = std::min(last, first + kWalkedRange);
+  int depth = 0;
+  int negatives = 0;
+  for (int p = first; p < reach; ++p) {
+    const Symbol symbol = symbols_[p];
+    if (symbol == kOpen) {
+      ++depth;
+    } else if (symbol == kClose) {
+      --depth;
+    } else if (symbol == kPlus && depth == 0 && p != first) {
+      split.op = u'+';
+      split.position = p;
+      split.bracketFaults = negatives;
+      return true;
+    }
+    if (depth < 0 && negatives < cap)
+      ++negatives;
+  }
+  return false;
+}
+
+Split IndexedScans::Find(int first, int last, int cap) {
   if (last - first < kWalkedRange)
     return walk_.Find(first, last, cap);
   Split split;
+  if (FindPlusNearStart(first, last, cap, split))
+    return split;
+  if (!built_)
+    Build();
   for (int op = 0; op < 2; ++op) {
     const int at = FirstAtDepth(op, first, last);
     split.bracketFaults += Negatives(first, at ? at - 1 : last - 1, cap);

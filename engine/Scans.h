@@ -78,22 +78,28 @@ class OnePassScans {
   std::span<const Symbol> symbols_;
 };
 
-// Answers each scan from an index built once per entry: the bracket depth after every position,
-// where the depth next falls below each position's, and where each operator next stands at each
-// position's depth. A scan costs a few look-ups instead of a walk, which keeps long chains
-// near-linear; short ranges are still walked once.
+// Answers each scan from an index built once per entry, when a long range first needs it: the
+// bracket depth after every position, where the depth next falls below each position's, and
+// where each operator next stands at each position's depth. A scan costs a few look-ups instead
+// of a walk, which keeps long chains near-linear. Short ranges are still walked once, and a long
+// range is first walked a little way, since a "+" near its start decides it.
 class IndexedScans {
  public:
   void Prepare(std::span<const Symbol> symbols);
-  Split Find(int first, int last, int cap) const;
+  Split Find(int first, int last, int cap);
 
  private:
-  static constexpr int kWalkedRange = 16;  // ranges shorter than this are walked
+  static constexpr int kWalkedRange = 16;  // ranges shorter than this are walked; longer ones
+                                           // are walked this far for a "+"
 
+  bool FindPlusNearStart(int first, int last, int cap, Split& split) const;
+  void Build();
   int FirstAtDepth(int op, int first, int last) const;
   int Negatives(int first, int limit, int cap) const;
 
   OnePassScans walk_;
+  std::span<const Symbol> symbols_;
+  bool built_ = false;
   std::vector<std::int32_t> depth_;      // depth_[p]: depth after position p; depth_[0] = 0
   std::vector<std::int32_t> nextBelow_;  // first q > p with depth_[q] < depth_[p]; size if none
   // nextAt_[5 * p + op]: first q > p holding operator op (+ - * / ^) with depth_[q] == depth_[p];
