@@ -85,37 +85,42 @@ void MathParser::ShowListing() {
 // one-character symbols. A number with a second decimal point ends the splitting there: the
 // number keeps the point only when it is the entry's last character.
 void MathParser::Tokenize() {
-  tokens_.assign(1, Token{u'S', 0, 0});
-  symbols_.assign(1, kNoSymbol);
-  tokensValid_ = true;
   const char16_t* const entry = entry_.data();
   const std::uint32_t size = static_cast<std::uint32_t>(entry_.size());
+  // At most one token per character, after the unused row 0.
+  tokens_.resize(size + 1);
+  symbols_.resize(size + 1);
+  std::uint32_t count = 0;
+  const auto store = [&](char16_t cls, std::uint32_t start, std::uint32_t end, Symbol symbol) {
+    ++count;
+    tokens_[count] = {cls, start, end - start};
+    symbols_[count] = symbol;
+  };
+  tokensValid_ = true;
   std::uint32_t pos = 0;
   while (pos < size) {
     const std::uint32_t start = pos;
     const char16_t cls = ClassOf(entry[pos]);
     if (cls == u'S') {
-      tokens_.push_back({cls, start, 1});
-      symbols_.push_back(SymbolOf(entry[pos]));
-      ++pos;
+      store(cls, start, ++pos, SymbolOf(entry[start]));
       continue;
     }
     int points = 0;
     do {
       if (entry[pos] == u'.' && ++points == 2) {
         tokensValid_ = false;
-        const std::uint32_t end = pos + 1 == size ? size : pos;
-        tokens_.push_back({cls, start, end - start});
-        symbols_.push_back(kNoSymbol);
+        store(cls, start, pos + 1 == size ? size : pos, kNoSymbol);
         AppendError(ErrorKind::InvalidNumber);
-        ShowListing();
-        return;
+        break;
       }
       ++pos;
     } while (pos < size && ClassOf(entry[pos]) == cls);
-    tokens_.push_back({cls, start, pos - start});
-    symbols_.push_back(kNoSymbol);
+    if (!tokensValid_)
+      break;
+    store(cls, start, pos, kNoSymbol);
   }
+  tokens_.resize(count + 1);
+  symbols_.resize(count + 1);
   ShowListing();
 }
 
