@@ -372,7 +372,10 @@ MathParser::Number MathParser::Combine(char16_t op, float left, float right, int
   if (op == u'^') {
     if ((left < 0 && std::trunc(right) != right) || (left == 0 && right < 0))
       return RecordFault(ErrorKind::InvalidPower, first, last);
-    const double power = std::pow(static_cast<double>(left), static_cast<double>(right));
+    // The square of a single is exact in double precision, so it is the platform's power exactly.
+    const double power = right == 2
+                             ? static_cast<double>(left) * static_cast<double>(left)
+                             : std::pow(static_cast<double>(left), static_cast<double>(right));
     if (!std::isfinite(power))
       return RecordFault(ErrorKind::Overflow, first, last);
     return {power, Kind::Double};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Support.h"
+#include "runtime/NumberText.h"
 
 namespace numora::testing {
 namespace {
@@ -107,6 +108,20 @@ TEST_P(Evaluate, ValueRepresentationAndRows) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, Evaluate, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return RowName(info.param.entry); });
+
+// Squares are computed without the platform's power, and must be exactly what it gives.
+TEST(Evaluate, SquaresAreThePlatformsPowerExactly) {
+  for (const std::u16string base :
+       {u"1.1", u"0.1", u"3", u"123456.7", u"0.000001", u"18446744073709551616", u"(0-2.5)"}) {
+    const std::u16string entry = base + u"^2";
+    SCOPED_TRACE("entry: " + Escape(entry));
+    const Outcome outcome = Enter(entry);
+    const float single = ToSingle(base == u"(0-2.5)" ? -2.5 : TextToNumber(base).value).value();
+    const double expected = std::pow(static_cast<double>(single), 2.0);
+    EXPECT_TRUE(SameValue(outcome.value, Value{expected}))
+        << "got " << AsDouble(outcome.value) << ", want " << expected;
+  }
+}
 
 TEST(Evaluate, TangentOfNinetyDegreesIsLargeButFinite) {
   const Outcome outcome = Enter(u"tan(90)");
