@@ -6,11 +6,12 @@ namespace numora {
 
 // One scan: a bracket raises the depth, a closing one lowers it; the first `op` past the range's
 // first position at depth 0 splits; every position below depth 0 counts, up to the cap.
-WalkScans::Outcome WalkScans::Scan(Symbol op, int first, int last, int cap, bool stopAtCap) const {
+WalkScans::Outcome WalkScans::Scan(std::span<const Symbol> symbols, Symbol op, int first, int end,
+                                   int cap, bool stopAtCap) {
   Outcome outcome;
   int depth = 0;
-  for (int p = first; p < last; ++p) {
-    const Symbol symbol = symbols_[p];
+  for (int p = first; p < end; ++p) {
+    const Symbol symbol = symbols[p];
     if (symbol == kOpen) {
       ++depth;
     } else if (symbol == kClose) {
@@ -33,7 +34,7 @@ WalkScans::Outcome WalkScans::Scan(Symbol op, int first, int last, int cap, bool
 Split WalkScans::Find(int first, int last, int cap) const {
   Split split;
   for (const Symbol op : {kPlus, kMinus}) {
-    const Outcome outcome = Scan(op, first, last, cap, false);
+    const Outcome outcome = Scan(symbols_, op, first, last, cap, false);
     split.bracketFaults += outcome.negatives;
     if (outcome.split) {
       split.op = kOperatorSigns[OperatorIndexOf(op)];
@@ -42,7 +43,7 @@ Split WalkScans::Find(int first, int last, int cap) const {
     }
   }
   for (const Symbol op : {kTimes, kOver, kPower}) {
-    const Outcome outcome = Scan(op, first, last, 1, true);
+    const Outcome outcome = Scan(symbols_, op, first, last, 1, true);
     if (outcome.negatives > 0) {
       split.badBrackets = true;
       return split;
@@ -131,25 +132,14 @@ int IndexedScans::Negatives(int first, int limit, int cap) const {
 // The "+" scan ends at the first "+" at depth 0; when that stands near the range's start, a short
 // walk finds it, with the positions below depth 0 before it.
 bool IndexedScans::FindPlusNearStart(int first, int last, int cap, Split& split) const {
-  const int reach = std::min(last, first + kWalkedRange);
-  int depth = 0;
-  int negatives = 0;
-  for (int p = first; p < reach; ++p) {
-    const Symbol symbol = symbols_[p];
-    if (symbol == kOpen) {
-      ++depth;
-    } else if (symbol == kClose) {
-      --depth;
-    } else if (symbol == kPlus && depth == 0 && p != first) {
-      split.op = u'+';
-      split.position = p;
-      split.bracketFaults = negatives;
-      return true;
-    }
-    if (depth < 0 && negatives < cap)
-      ++negatives;
-  }
-  return false;
+  const WalkScans::Outcome plus =
+      WalkScans::Scan(symbols_, kPlus, first, std::min(last, first + kWalkedRange), cap, false);
+  if (!plus.split)
+    return false;
+  split.op = u'+';
+  split.position = plus.split;
+  split.bracketFaults = plus.negatives;
+  return true;
 }
 
 Split IndexedScans::Find(int first, int last, int cap) {

@@ -59,12 +59,17 @@ class WalkScans {
   void Prepare(std::span<const Symbol> symbols) { symbols_ = symbols; }
   Split Find(int first, int last, int cap) const;
 
- private:
+  // What one scan for `op` over positions first..end-1 found: its split position (0 if none)
+  // and the positions below depth 0 before it, counted up to `cap`; with `stopAtCap` the scan
+  // ends when the count reaches the cap, without a split.
   struct Outcome {
     int split = 0;
     int negatives = 0;
   };
-  Outcome Scan(Symbol op, int first, int last, int cap, bool stopAtCap) const;
+  static Outcome Scan(std::span<const Symbol> symbols, Symbol op, int first, int end, int cap,
+                      bool stopAtCap);
+
+ private:
   std::span<const Symbol> symbols_;
 };
 
