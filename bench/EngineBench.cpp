@@ -20,6 +20,7 @@
 
 #include "bench/Entries.h"
 #include "engine/MathParser.h"
+#include "runtime/Text.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ class CountingListing final : public numora::TokenListing {
 Outcome RunNumora(const Entry& entry) {
   CountingListing listing;
   numora::MathParser parser(&listing);
-  std::u16string text = numora::bench::Widen(entry.text);
+  std::u16string text = numora::Widen(entry.text);
   numora::Value result;
   numora::ErrorList errors;
   parser.Parse(text, result, errors);
@@ -225,7 +226,7 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
     if (!numoraTimed || (mode == Mode::Walk && !walkToo)) {
       continue;
     }
-    std::u16string text = numora::bench::Widen(entry.text);
+    std::u16string text = numora::Widen(entry.text);
     double chars = static_cast<double>(entry.text.size());
     auto* b = benchmark::RegisterBenchmark((group + name + suffix).c_str(),
                                            [text, chars, mode](benchmark::State& state) {

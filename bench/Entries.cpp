@@ -23,10 +23,6 @@ std::string DegreesAsRadians(const std::string& text) {
   return out;
 }
 
-std::u16string Widen(const std::string& ascii) {
-  return std::u16string(ascii.begin(), ascii.end());
-}
-
 std::vector<Entry> OneShotEntries() {
   // The 20-token entry is a power times a sine plus a product and a quotient; the 100-token one
   // chains pieces of that kind with "+", so that grouping to the right or to the left gives the

@@ -32,6 +32,4 @@ Entry GrowthEntry(Family family, std::size_t length);
 // angles in degrees and converts them with that constant, the other engines take radians.
 std::string DegreesAsRadians(const std::string& text);
 
-std::u16string Widen(const std::string& ascii);
-
 }  // namespace numora::bench
