@@ -148,11 +148,4 @@ std::u16string DisplayText(const Value& value) {
   return out;
 }
 
-std::optional<std::int16_t> RoundToInt16(double value) {
-  const double rounded = std::nearbyint(value);
-  if (!(rounded >= -32768.0 && rounded <= 32767.0))
-    return std::nullopt;
-  return static_cast<std::int16_t>(rounded);
-}
-
 }  // namespace numora

@@ -40,7 +40,4 @@ inline std::optional<float> ToSingle(double value) {
   return static_cast<float>(value);
 }
 
-// The nearest 16-bit integer, ties to even, or nothing when it lies beyond the 16-bit range.
-std::optional<std::int16_t> RoundToInt16(double value);
-
 }  // namespace numora

@@ -114,16 +114,6 @@ TEST(ToSingle, RoundsToNearestAndRefusesWhatIsBeyondTheRange) {
   EXPECT_EQ(ToSingle(1e-50), 0.0f);
 }
 
-TEST(RoundToInt16, TiesGoToEven) {
-  EXPECT_EQ(RoundToInt16(2.5), 2);
-  EXPECT_EQ(RoundToInt16(3.5), 4);
-  EXPECT_EQ(RoundToInt16(-2.5), -2);
-  EXPECT_EQ(RoundToInt16(32767.4), 32767);
-  EXPECT_EQ(RoundToInt16(32767.5), std::nullopt);
-  EXPECT_EQ(RoundToInt16(-32768.5), -32768);
-  EXPECT_EQ(RoundToInt16(-32769), std::nullopt);
-}
-
 TEST(Text, LowerCaseFoldsAsciiLettersOnly) {
   EXPECT_EQ(LowerCase(std::u16string_view(u"SiN(30)+\u00C9\u0416Z")), u"sin(30)+\u00C9\u0416z");
   EXPECT_EQ(IntegerToText(-12), u"-12");
