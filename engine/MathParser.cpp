@@ -75,87 +75,111 @@ void MathParser::ShowListing() {
   if (!listing_)
     return;
   listed_.clear();
-  for (int k = 1; k < static_cast<int>(tokens_.size()); ++k) {
+  for (int k = 1; k <= tokenCount_; ++k) {
     listed_.push_back({tokens_[k].cls, TokenText(k)});
   }
   listing_->Show(listed_);
 }
 
-// The entry splits into names (runs of letters), numbers (runs of digits, "." and ",") and
-// one-character symbols. A number with a second decimal point ends the splitting there: the
-// number keeps the point only when it is the entry's last character.
-void MathParser::Tokenize() {
-  const char16_t* const entry = entry_.data();
-  const std::uint32_t size = static_cast<std::uint32_t>(entry_.size());
+// Blanks are dropped as the entry is read, and what remains splits into names (runs of letters),
+// numbers (runs of digits, "." and ",") and one-character symbols. A number with a second decimal
+// point ends the splitting there: the number keeps the point only when it is the last character
+// of the blank-stripped entry, which is still read to its end.
+void MathParser::Tokenize(std::u16string_view text) {
   // At most one token per character, after the unused row 0.
-  tokens_.resize(size + 1);
-  symbols_.resize(size + 1);
-  std::uint32_t count = 0;
-  const auto store = [&](char16_t cls, std::uint32_t start, std::uint32_t end, Symbol symbol) {
-    ++count;
-    tokens_[count] = {cls, start, end - start};
-    symbols_[count] = symbol;
-  };
-  tokensValid_ = true;
-  std::uint32_t pos = 0;
-  while (pos < size) {
-    const std::uint32_t start = pos;
-    const char16_t cls = ClassOf(entry[pos]);
-    if (cls == u'S') {
-      store(cls, start, ++pos, SymbolOf(entry[start]));
-      continue;
-    }
-    int points = 0;
-    do {
-      if (entry[pos] == u'.' && ++points == 2) {
-        tokensValid_ = false;
-        store(cls, start, pos + 1 == size ? size : pos, kNoSymbol);
-        AppendError(ErrorKind::InvalidNumber);
-        break;
-      }
-      ++pos;
-    } while (pos < size && ClassOf(entry[pos]) == cls);
-    if (!tokensValid_)
-      break;
-    store(cls, start, pos, kNoSymbol);
+  entry_.resize(text.size());
+  if (tokens_.size() <= text.size()) {
+    tokens_.resize(text.size() + 1);
+    symbols_.resize(text.size() + 1);
   }
-  tokens_.resize(count + 1);
-  symbols_.resize(count + 1);
+  char16_t* const entry = entry_.data();
+  Token* const tokens = tokens_.data();
+  Symbol* const symbols = symbols_.data();
+  std::uint32_t size = 0;
+  int count = 0;
+  int signs = 0;
+  char16_t run = 0;  // class of the name or number being read; 0 between them
+  std::uint32_t runStart = 0;
+  bool point = false;  // the number being read has had its decimal point
+  bool secondPoint = false;
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c == u' ')
+      continue;
+    entry[size] = c;
+    const char16_t cls = ClassOf(c);
+    if (cls == run) {
+      if (c == u'.') {
+        if (point) {
+          secondPoint = true;
+          break;
+        }
+        point = true;
+      }
+    } else {
+      if (run != 0) {
+        tokens[++count] = {run, runStart, size - runStart};
+        symbols[count] = kNoSymbol;
+      }
+      if (cls == u'S') {
+        const Symbol symbol = SymbolOf(c);
+        tokens[++count] = {cls, size, 1};
+        symbols[count] = symbol;
+        signs += symbol == kPlus || symbol == kMinus;
+        run = 0;
+      } else {
+        run = cls;
+        runStart = size;
+        point = c == u'.';
+      }
+    }
+    ++size;
+  }
+  tokensValid_ = !secondPoint;
+  if (secondPoint) {
+    const std::uint32_t at = size;  // the second point
+    for (++size, ++i; i < text.size(); ++i) {
+      if (text[i] != u' ')
+        entry[size++] = text[i];
+    }
+    const std::uint32_t end = at + 1 == size ? size : at;
+    tokens[++count] = {run, runStart, end - runStart};
+    symbols[count] = kNoSymbol;
+    AppendError(ErrorKind::InvalidNumber);
+  } else if (run != 0) {
+    tokens[++count] = {run, runStart, size - runStart};
+    symbols[count] = kNoSymbol;
+  }
+  entry_.resize(size);
+  tokenCount_ = count;
+  signs_ = signs;
   ShowListing();
 }
 
-// An entry that is not tokenized (too long, or empty) leaves no tokens and an empty listing.
-void MathParser::ClearTokens() {
-  tokens_.assign(1, Token{u'S', 0, 0});
-  symbols_.assign(1, kNoSymbol);
-  ShowListing();
-}
-
-// Blanks go first, then the entry is split into tokens, evaluated when its tokens are valid, and
-// given back normalised when nothing was found; every fault goes into `errors` with the text of
-// the tokens it concerns.
+// Blanks go first while the entry is split into tokens; it is evaluated when its tokens are
+// valid, and given back normalised when nothing was found; every fault goes into `errors` with
+// the text of the tokens it concerns.
 void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   errorTable_.clear();
   if (text.size() > kMaxEntryLength) {
-    ClearTokens();
+    // An entry that is not tokenized leaves no tokens and an empty listing.
+    entry_.clear();
+    tokenCount_ = 0;
+    ShowListing();
     errors.Clear();
     errors.Add(ErrorKind::TooLong);
     return;
   }
 
-  entry_.resize(text.size());
-  entry_.resize(static_cast<std::size_t>(
-      std::remove_copy(text.begin(), text.end(), entry_.begin(), u' ') - entry_.begin()));
+  Tokenize(text);
   if (entry_.empty()) {
-    ClearTokens();
     text.clear();
     errors.Clear();
     errors.Add(ErrorKind::BadExpression);
     return;
   }
-
-  Tokenize();
-  const int count = static_cast<int>(tokens_.size()) - 1;
+  const int count = tokenCount_;
   if (!tokensValid_) {
     text = entry_;
     errors.Clear();
@@ -168,13 +192,10 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   if (errorTable_.empty()) {
     // Every "+" and "-" is a token of its own, so the normalised entry is the blank-stripped one
     // with a blank on each side of each of them.
-    const auto isSign = [](char16_t c) { return c == u'+' || c == u'-'; };
-    const auto signs =
-        static_cast<std::size_t>(std::count_if(entry_.begin(), entry_.end(), isSign));
-    text.resize(entry_.size() + 2 * signs);
+    text.resize(entry_.size() + 2 * static_cast<std::size_t>(signs_));
     char16_t* out = text.data();
     for (const char16_t c : entry_) {
-      if (isSign(c)) {
+      if (c == u'+' || c == u'-') {
         out[0] = u' ';
         out[1] = c;
         out[2] = u' ';
@@ -205,17 +226,19 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
 Value MathParser::Evaluate(int first, int last) {
   ScanMode mode = scanMode_;
   if (mode == ScanMode::Automatic) {
-    mode = tokens_.size() - 1 <= kOnePassTokens ? ScanMode::OnePass : ScanMode::Indexed;
+    mode = static_cast<std::size_t>(tokenCount_) <= kOnePassTokens ? ScanMode::OnePass
+                                                                   : ScanMode::Indexed;
   }
+  const std::span<const Symbol> symbols(symbols_.data(), static_cast<std::size_t>(tokenCount_) + 1);
   switch (mode) {
     case ScanMode::Walk:
-      walkScans_.Prepare(symbols_);
+      walkScans_.Prepare(symbols);
       return EvaluateWith(walkScans_, first, last);
     case ScanMode::OnePass:
-      onePassScans_.Prepare(symbols_);
+      onePassScans_.Prepare(symbols);
       return EvaluateWith(onePassScans_, first, last);
     default:
-      indexedScans_.Prepare(symbols_);
+      indexedScans_.Prepare(symbols);
       return EvaluateWith(indexedScans_, first, last);
   }
 }
@@ -230,8 +253,8 @@ template <typename Scans>
 Value MathParser::EvaluateWith(Scans& scans, int first, int last) {
   // Every waiting frame belongs to a token of its own (its operator or function name), so the stack
   // never holds more frames than the entry has tokens; it is sized once and used without growing.
-  if (frames_.size() < tokens_.size())
-    frames_.resize(tokens_.size());
+  if (frames_.size() <= static_cast<std::size_t>(tokenCount_))
+    frames_.resize(static_cast<std::size_t>(tokenCount_) + 1);
   std::size_t waiting = 0;
   Number value;
   for (;;) {

@@ -63,7 +63,7 @@ class MathParser {
   };
 
   static Function FunctionNamed(std::u16string_view name);
-  void Tokenize();
+  void Tokenize(std::u16string_view text);
   Value Evaluate(int first, int last);
   template <typename Scans>
   Value EvaluateWith(Scans& scans, int first, int last);
@@ -81,18 +81,19 @@ class MathParser {
   int RowsLeft() const;
   void AppendError(ErrorKind kind, int first = 0, int last = 0);
   void ShowListing();
-  void ClearTokens();
   std::u16string_view TokenText(int k) const;
 
   TokenListing* listing_ = nullptr;
   ScanMode scanMode_ = ScanMode::Automatic;
 
   std::u16string entry_;       // blank-stripped entry; function names lower-cased in place
-  std::vector<Token> tokens_;  // tokens_[1..count]; tokens_[0] is unused
+  std::vector<Token> tokens_;  // tokens_[1..tokenCount_]; tokens_[0] is unused; only grows
+  int tokenCount_ = 0;
+  int signs_ = 0;  // "+" and "-" tokens
   bool tokensValid_ = false;
   std::vector<Fault> errorTable_;
 
-  std::vector<Symbol> symbols_;  // per token, what it means to the scans
+  std::vector<Symbol> symbols_;  // per token, what it means to the scans; only grows
   WalkScans walkScans_;
   OnePassScans onePassScans_;
   IndexedScans indexedScans_;
