@@ -26,16 +26,24 @@ constexpr char16_t ClassOfLowerCase(char16_t lower) {
   return u'S';
 }
 
-// The classes of the ASCII characters, looked up; every other code unit is a symbol.
-constexpr auto kAsciiClasses = [] {
-  std::array<char16_t, 128> classes{};
-  for (char16_t c = 0; c < 128; ++c)
-    classes[c] = ClassOfLowerCase(LowerCase(c));
-  return classes;
+// What a character is to the tokenizer: its class, and for a symbol what it means to the scans.
+struct CharKind {
+  char16_t cls;
+  Symbol symbol;
+};
+
+// The kinds of the ASCII characters, looked up; every other code unit is a symbol of no meaning.
+constexpr auto kAsciiKinds = [] {
+  std::array<CharKind, 128> kinds{};
+  for (char16_t c = 0; c < 128; ++c) {
+    const char16_t cls = ClassOfLowerCase(LowerCase(c));
+    kinds[c] = {cls, cls == u'S' ? SymbolOf(c) : kNoSymbol};
+  }
+  return kinds;
 }();
 
-char16_t ClassOf(char16_t c) {
-  return c < 128 ? kAsciiClasses[c] : u'S';
+CharKind KindOf(char16_t c) {
+  return c < 128 ? kAsciiKinds[c] : CharKind{u'S', kNoSymbol};
 }
 
 }  // namespace
@@ -108,7 +116,7 @@ void MathParser::Tokenize(std::u16string_view text) {
     if (c == u' ')
       continue;
     entry[size] = c;
-    const char16_t cls = ClassOf(c);
+    const auto [cls, symbol] = KindOf(c);
     if (cls == run) {
       if (c == u'.') {
         if (point) {
@@ -123,7 +131,6 @@ void MathParser::Tokenize(std::u16string_view text) {
         symbols[count] = kNoSymbol;
       }
       if (cls == u'S') {
-        const Symbol symbol = SymbolOf(c);
         tokens[++count] = {cls, size, 1};
         symbols[count] = symbol;
         signs += symbol == kPlus || symbol == kMinus;

@@ -114,51 +114,54 @@ class IndexedScans {
   std::vector<std::int32_t> stack_;     // building nextBelow_
 };
 
-// Every scan examines the same positions with the same depths, so one walk notes, per operator,
-// its first place at depth 0 and how many positions below depth 0 came before it.
+// Every scan examines the same positions with the same depths, so one walk notes the first "-",
+// "*", "/" and "^" at depth 0, the positions below depth 0 before the "-" and in all, and the
+// first of them, which ends the "*", "/" and "^" scans when it comes before their operator.
 inline Split OnePassScans::Find(int first, int last, int cap) const {
-  int at[5] = {0, 0, 0, 0, 0};
-  int before[5] = {0, 0, 0, 0, 0};
-  int depth = 0;
+  int at[5] = {0, 0, 0, 0, 0};  // by operator index; "+" splits at once
+  int minusBefore = 0;
+  int firstNegative = 0;
   int negatives = 0;
-  const int counted = cap > 0 ? cap : 1;  // the "*" scan needs to know of one even past the cap
+  int depth = 0;
   for (int p = first; p < last; ++p) {
     const Symbol symbol = symbols_[p];
-    if (symbol == kNoSymbol) {
-      // Names and numbers: nothing to note but the depth.
-    } else if (symbol == kOpen) {
-      ++depth;
-    } else if (symbol == kClose) {
-      --depth;
-    } else if (depth == 0 && p != first) {
-      const int op = OperatorIndexOf(symbol);
-      if (op == 0) {
+    if (symbol >= kOpen) {
+      depth += symbol == kOpen ? 1 : -1;
+    } else if (symbol != kNoSymbol && depth == 0 && p != first) {
+      if (symbol == kPlus) {
         // "+" is scanned first: the range splits here, whatever comes after.
         Split split;
         split.op = u'+';
         split.position = p;
-        split.bracketFaults = std::min(negatives, cap);
+        split.bracketFaults = negatives;
         return split;
       }
-      if (op > 0 && at[op] == 0) {
+      const int op = OperatorIndexOf(symbol);
+      if (at[op] == 0) {
         at[op] = p;
-        before[op] = negatives;
+        if (op == 1)
+          minusBefore = negatives;
       }
     }
-    if (depth < 0 && negatives < counted)
-      ++negatives;
+    if (depth < 0) {
+      if (firstNegative == 0)
+        firstNegative = p;
+      if (negatives < cap)
+        ++negatives;
+    }
   }
 
   Split split;
-  split.bracketFaults = std::min(negatives, cap) + std::min(at[1] ? before[1] : negatives, cap);
   if (at[1]) {
+    split.bracketFaults = negatives + minusBefore;
     split.op = u'-';
     split.position = at[1];
     return split;
   }
+  split.bracketFaults = 2 * negatives;
   // Past the "-" scan only whether a position below depth 0 comes before the split matters.
   for (int op = 2; op < 5; ++op) {
-    if (at[op] ? before[op] > 0 : negatives > 0) {
+    if (firstNegative != 0 && (at[op] == 0 || firstNegative < at[op])) {
       split.badBrackets = true;
       return split;
     }
