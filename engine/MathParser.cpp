@@ -46,6 +46,11 @@ CharKind KindOf(char16_t c) {
   return c < 128 ? kAsciiKinds[c] : CharKind{u'S', kNoSymbol};
 }
 
+// Lower-casing keeps a letter a letter, so a token's class is that of its first character.
+char16_t ClassOf(char16_t c) {
+  return KindOf(c).cls;
+}
+
 }  // namespace
 
 // Names of the functions, in any letter case.
@@ -63,8 +68,12 @@ MathParser::Function MathParser::FunctionNamed(std::u16string_view name) {
   return Function::None;
 }
 
+char16_t MathParser::TokenClass(int k) const {
+  return ClassOf(entry_[starts_[k]]);
+}
+
 std::u16string_view MathParser::TokenText(int k) const {
-  return {entry_.data() + tokens_[k].offset, tokens_[k].length};
+  return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
 }
 
 // A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
@@ -80,11 +89,9 @@ void MathParser::AppendError(ErrorKind kind, int first, int last) {
 // The token listing shows the tokens of the entry as typed, before any function name is
 // lower-cased.
 void MathParser::ShowListing() {
-  if (!listing_)
-    return;
   listed_.clear();
   for (int k = 1; k <= tokenCount_; ++k) {
-    listed_.push_back({tokens_[k].cls, TokenText(k)});
+    listed_.push_back({TokenClass(k), TokenText(k)});
   }
   listing_->Show(listed_);
 }
@@ -94,20 +101,19 @@ void MathParser::ShowListing() {
 // point ends the splitting there: the number keeps the point only when it is the last character
 // of the blank-stripped entry, which is still read to its end.
 void MathParser::Tokenize(std::u16string_view text) {
-  // At most one token per character, after the unused row 0.
+  // At most one token per character, after the unused row 0, and the end of the last one.
   entry_.resize(text.size());
-  if (tokens_.size() <= text.size()) {
-    tokens_.resize(text.size() + 1);
-    symbols_.resize(text.size() + 1);
+  if (starts_.size() < text.size() + 2) {
+    starts_.resize(text.size() + 2);
+    symbols_.resize(text.size() + 2);
   }
   char16_t* const entry = entry_.data();
-  Token* const tokens = tokens_.data();
+  std::uint32_t* const starts = starts_.data();
   Symbol* const symbols = symbols_.data();
   std::uint32_t size = 0;
   int count = 0;
   int signs = 0;
-  char16_t run = 0;  // class of the name or number being read; 0 between them
-  std::uint32_t runStart = 0;
+  char16_t run = 0;    // class of the name or number being read; 0 after a symbol
   bool point = false;  // the number being read has had its decimal point
   bool secondPoint = false;
   std::size_t i = 0;
@@ -117,51 +123,40 @@ void MathParser::Tokenize(std::u16string_view text) {
       continue;
     entry[size] = c;
     const auto [cls, symbol] = KindOf(c);
-    if (cls == run) {
-      if (c == u'.') {
-        if (point) {
-          secondPoint = true;
-          break;
-        }
-        point = true;
+    if (cls != run) {
+      // Every token is a run of characters, so it ends where the next one starts.
+      starts[++count] = size;
+      symbols[count] = symbol;
+      signs += symbol == kPlus || symbol == kMinus;
+      run = cls == u'S' ? 0 : cls;
+      point = false;
+    }
+    if (c == u'.') {
+      if (point) {
+        secondPoint = true;
+        break;
       }
-    } else {
-      if (run != 0) {
-        tokens[++count] = {run, runStart, size - runStart};
-        symbols[count] = kNoSymbol;
-      }
-      if (cls == u'S') {
-        tokens[++count] = {cls, size, 1};
-        symbols[count] = symbol;
-        signs += symbol == kPlus || symbol == kMinus;
-        run = 0;
-      } else {
-        run = cls;
-        runStart = size;
-        point = c == u'.';
-      }
+      point = true;
     }
     ++size;
   }
   tokensValid_ = !secondPoint;
+  std::uint32_t end = size;
   if (secondPoint) {
-    const std::uint32_t at = size;  // the second point
+    const std::uint32_t at = size;
     for (++size, ++i; i < text.size(); ++i) {
       if (text[i] != u' ')
         entry[size++] = text[i];
     }
-    const std::uint32_t end = at + 1 == size ? size : at;
-    tokens[++count] = {run, runStart, end - runStart};
-    symbols[count] = kNoSymbol;
+    end = at + 1 == size ? size : at;
     AppendError(ErrorKind::InvalidNumber);
-  } else if (run != 0) {
-    tokens[++count] = {run, runStart, size - runStart};
-    symbols[count] = kNoSymbol;
   }
+  starts[count + 1] = end;
   entry_.resize(size);
   tokenCount_ = count;
   signs_ = signs;
-  ShowListing();
+  if (listing_)
+    ShowListing();
 }
 
 // Blanks go first while the entry is split into tokens; it is evaluated when its tokens are
@@ -173,7 +168,8 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
     // An entry that is not tokenized leaves no tokens and an empty listing.
     entry_.clear();
     tokenCount_ = 0;
-    ShowListing();
+    if (listing_)
+      ShowListing();
     errors.Clear();
     errors.Add(ErrorKind::TooLong);
     return;
@@ -199,6 +195,8 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   if (errorTable_.empty()) {
     // Every "+" and "-" is a token of its own, so the normalised entry is the blank-stripped one
     // with a blank on each side of each of them.
+    // The entry as typed is not needed any more, so growing the text copies nothing.
+    text.clear();
     text.resize(entry_.size() + 2 * static_cast<std::size_t>(signs_));
     char16_t* out = text.data();
     for (const char16_t c : entry_) {
@@ -223,8 +221,8 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
       errors.Add(fault.kind);
       continue;
     }
-    const std::uint32_t begin = tokens_[fault.first].offset;
-    const std::uint32_t end = tokens_[fault.last].offset + tokens_[fault.last].length;
+    const std::uint32_t begin = starts_[fault.first];
+    const std::uint32_t end = starts_[fault.last + 1];
     errors.Add(fault.kind, begin, end - begin);
   }
 }
@@ -308,8 +306,8 @@ Value MathParser::EvaluateWith(Scans& scans, int first, int last) {
 
       const Function function = FunctionNamed(TokenText(first));
       if (function != Function::None) {
-        for (std::uint32_t i = 0; i < tokens_[first].length; ++i) {
-          char16_t& c = entry_[tokens_[first].offset + i];
+        for (std::uint32_t i = starts_[first]; i < starts_[first + 1]; ++i) {
+          char16_t& c = entry_[i];
           c = LowerCase(c);
         }
         frames_[waiting++] = Frame{Frame::Phase::Argument, first, last, 0, 0, function, 0};
@@ -368,7 +366,7 @@ MathParser::Number MathParser::RecordFault(ErrorKind kind, int first, int last) 
 
 // A range of one token is a number, or else a name or symbol out of place.
 MathParser::Number MathParser::SingleToken(int k) {
-  if (tokens_[k].cls != u'N')
+  if (TokenClass(k) != u'N')
     return RecordFault(ErrorKind::NotDefined, k, k);
   const ParsedNumber number = TextToNumber(TokenText(k));
   if (number.overflow)

@@ -39,11 +39,6 @@ class MathParser {
   void Parse(std::u16string& text, Value& result, ErrorList& errors);
 
  private:
-  struct Token {
-    char16_t cls;          // 'L', 'N' or 'S'
-    std::uint32_t offset;  // in entry_
-    std::uint32_t length;
-  };
   struct Fault {
     ErrorKind kind;
     int first;  // token range of the fault; 0, 0 for none
@@ -81,13 +76,16 @@ class MathParser {
   int RowsLeft() const;
   void AppendError(ErrorKind kind, int first = 0, int last = 0);
   void ShowListing();
+  char16_t TokenClass(int k) const;  // 'L', 'N' or 'S'
   std::u16string_view TokenText(int k) const;
 
   TokenListing* listing_ = nullptr;
   ScanMode scanMode_ = ScanMode::Automatic;
 
-  std::u16string entry_;       // blank-stripped entry; function names lower-cased in place
-  std::vector<Token> tokens_;  // tokens_[1..tokenCount_]; tokens_[0] is unused; only grows
+  std::u16string entry_;  // blank-stripped entry; function names lower-cased in place
+  // starts_[k]: where token k (1..tokenCount_) begins in entry_; starts_[tokenCount_ + 1]: where
+  // the last one ends. Only grows.
+  std::vector<std::uint32_t> starts_;
   int tokenCount_ = 0;
   int signs_ = 0;  // "+" and "-" tokens
   bool tokensValid_ = false;
