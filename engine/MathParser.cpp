@@ -159,9 +159,9 @@ void MathParser::Tokenize(std::u16string_view text) {
     ShowListing();
 }
 
-// Blanks go first while the entry is split into tokens; it is evaluated when its tokens are
-// valid, and given back normalised when nothing was found; every fault goes into `errors` with
-// the text of the tokens it concerns.
+// Blanks are dropped while the entry is split into tokens; an entry with valid tokens is
+// evaluated and, when nothing was found, given back normalised; every fault goes into `errors`
+// with the text of the tokens it concerns.
 void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
   errorTable_.clear();
   if (text.size() > kMaxEntryLength) {
@@ -194,8 +194,8 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
 
   if (errorTable_.empty()) {
     // Every "+" and "-" is a token of its own, so the normalised entry is the blank-stripped one
-    // with a blank on each side of each of them.
-    // The entry as typed is not needed any more, so growing the text copies nothing.
+    // with a blank on each side of each of them. The text as typed is emptied first, so growing
+    // it copies nothing.
     text.clear();
     text.resize(entry_.size() + 2 * static_cast<std::size_t>(signs_));
     char16_t* out = text.data();
