@@ -26,10 +26,13 @@ constexpr char16_t ClassOfLowerCase(char16_t lower) {
   return u'S';
 }
 
-// What a character is to the tokenizer: its class, and for a symbol what it means to the scans.
+// What a character is to the tokenizer: its class, for a symbol what it means to the scans, and
+// whether it is a "+" or "-" (which the normalised entry sets off with blanks) or a decimal point.
 struct CharKind {
   char16_t cls;
   Symbol symbol;
+  std::uint8_t sign;
+  bool point;
 };
 
 // The kinds of the ASCII characters, looked up; every other code unit is a symbol of no meaning.
@@ -37,13 +40,14 @@ constexpr auto kAsciiKinds = [] {
   std::array<CharKind, 128> kinds{};
   for (char16_t c = 0; c < 128; ++c) {
     const char16_t cls = ClassOfLowerCase(LowerCase(c));
-    kinds[c] = {cls, cls == u'S' ? SymbolOf(c) : kNoSymbol};
+    const Symbol symbol = cls == u'S' ? SymbolOf(c) : kNoSymbol;
+    kinds[c] = {cls, symbol, symbol == kPlus || symbol == kMinus, c == u'.'};
   }
   return kinds;
 }();
 
 CharKind KindOf(char16_t c) {
-  return c < 128 ? kAsciiKinds[c] : CharKind{u'S', kNoSymbol};
+  return c < 128 ? kAsciiKinds[c] : CharKind{u'S', kNoSymbol, 0, false};
 }
 
 // Lower-casing keeps a letter a letter, so a token's class is that of its first character.
@@ -122,16 +126,16 @@ void MathParser::Tokenize(std::u16string_view text) {
     if (c == u' ')
       continue;
     entry[size] = c;
-    const auto [cls, symbol] = KindOf(c);
-    if (cls != run) {
+    const CharKind kind = KindOf(c);
+    if (kind.cls != run) {
       // Every token is a run of characters, so it ends where the next one starts.
       starts[++count] = size;
-      symbols[count] = symbol;
-      signs += symbol == kPlus || symbol == kMinus;
-      run = cls == u'S' ? 0 : cls;
+      symbols[count] = kind.symbol;
+      signs += kind.sign;
+      run = kind.cls == u'S' ? 0 : kind.cls;
       point = false;
     }
-    if (c == u'.') {
+    if (kind.point) {
       if (point) {
         secondPoint = true;
         break;
@@ -290,8 +294,14 @@ Value MathParser::EvaluateWith(Scans& scans, int first, int last) {
       }
       if (split.op) {
         if (split.position == first + 1) {
-          // A left side of one token is settled at once; only the right side waits.
+          // A left side of one token is settled at once; only the right side waits, unless it is
+          // one token too.
           const float left = Operand(SingleToken(first), first, first);
+          if (split.position + 1 == last) {
+            const float right = Operand(SingleToken(last), last, last);
+            value = Combine(split.op, left, right, first, last);
+            break;
+          }
           frames_[waiting++] = Frame{Frame::Phase::Right, first, last, split.position, split.op,
                                      Function::None,      left};
           first = split.position + 1;
