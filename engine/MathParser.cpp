@@ -31,7 +31,7 @@ constexpr char16_t ClassOfLowerCase(char16_t lower) {
 struct CharKind {
   char16_t cls;
   Symbol symbol;
-  std::uint8_t sign;
+  bool sign;
   bool point;
 };
 
@@ -47,10 +47,9 @@ constexpr auto kAsciiKinds = [] {
 }();
 
 CharKind KindOf(char16_t c) {
-  return c < 128 ? kAsciiKinds[c] : CharKind{u'S', kNoSymbol, 0, false};
+  return c < 128 ? kAsciiKinds[c] : CharKind{u'S', kNoSymbol, false, false};
 }
 
-// Lower-casing keeps a letter a letter, so a token's class is that of its first character.
 char16_t ClassOf(char16_t c) {
   return KindOf(c).cls;
 }
@@ -72,6 +71,7 @@ MathParser::Function MathParser::FunctionNamed(std::u16string_view name) {
   return Function::None;
 }
 
+// A token's class is that of its first character; lower-casing a function name keeps it a name.
 char16_t MathParser::TokenClass(int k) const {
   return ClassOf(entry_[starts_[k]]);
 }
