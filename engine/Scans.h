@@ -73,14 +73,27 @@ class WalkScans {
   std::span<const Symbol> symbols_;
 };
 
-// Walks the range once for all five operators; the fastest on short entries.
+// Walks the range once for all five operators; the fastest on short entries. A walk that splits
+// a range without meeting a position below depth 0 has also seen how the part left of the split
+// divides, which is the range asked for next; that answer is kept for it.
 class OnePassScans {
  public:
-  void Prepare(std::span<const Symbol> symbols) { symbols_ = symbols; }
-  Split Find(int first, int last, int cap) const;
+  void Prepare(std::span<const Symbol> symbols) {
+    symbols_ = symbols;
+    keptFirst_ = 0;
+  }
+  Split Find(int first, int last, int cap);
 
  private:
+  // Keeps how the left part first..split-1 of a range split at `split` by operator `op` (an
+  // index) divides, from the first places of the operators the walk noted; only called when no
+  // position before the split fell below depth 0.
+  void KeepLeftPart(int first, int split, int op, const int (&at)[5]);
+
   std::span<const Symbol> symbols_;
+  int keptFirst_ = 0;  // 0: nothing kept
+  int keptLast_ = 0;
+  Split kept_;
 };
 
 // Answers each scan from an index built once per entry, when a long range first needs it: the
@@ -117,7 +130,9 @@ class IndexedScans {
 // Every scan examines the same positions with the same depths, so one walk notes the first "-",
 // "*", "/" and "^" at depth 0, the positions below depth 0 before the "-" and in all, and the
 // first of them, which ends the "*", "/" and "^" scans when it comes before their operator.
-inline Split OnePassScans::Find(int first, int last, int cap) const {
+inline Split OnePassScans::Find(int first, int last, int cap) {
+  if (first == keptFirst_ && last == keptLast_)
+    return kept_;
   int at[5] = {0, 0, 0, 0, 0};  // by operator index; "+" splits at once
   int minusBefore = 0;
   int firstNegative = 0;
@@ -130,6 +145,8 @@ inline Split OnePassScans::Find(int first, int last, int cap) const {
     } else if (symbol != kNoSymbol && depth == 0 && p != first) {
       if (symbol == kPlus) {
         // "+" is scanned first: the range splits here, whatever comes after.
+        if (firstNegative == 0)
+          KeepLeftPart(first, p, 0, at);
         Split split;
         split.op = u'+';
         split.position = p;
@@ -153,6 +170,8 @@ inline Split OnePassScans::Find(int first, int last, int cap) const {
 
   Split split;
   if (at[1]) {
+    if (firstNegative == 0)
+      KeepLeftPart(first, at[1], 1, at);
     split.bracketFaults = negatives + minusBefore;
     split.op = u'-';
     split.position = at[1];
@@ -166,12 +185,35 @@ inline Split OnePassScans::Find(int first, int last, int cap) const {
       return split;
     }
     if (at[op]) {
+      if (firstNegative == 0)
+        KeepLeftPart(first, at[op], op, at);
       split.op = kOperatorSigns[op];
       split.position = at[op];
       return split;
     }
   }
   return split;
+}
+
+// The left part holds no operator scanned before `op` nor `op` itself, since the walk took the
+// first of each; of those after it, it holds the ones noted before its last position, which no
+// scan examines. Every position before the split is at depth 0 or above, so nothing there is a
+// bracket fault, whatever the cap.
+inline void OnePassScans::KeepLeftPart(int first, int split, int op, const int (&at)[5]) {
+  // A part of one or two tokens is walked at next to no cost, and one in brackets is scanned
+  // without them; neither is kept.
+  if (split - first < 3 || (symbols_[first] == kOpen && symbols_[split - 1] == kClose))
+    return;
+  keptFirst_ = first;
+  keptLast_ = split - 1;
+  kept_ = Split{};
+  for (int later = op + 1; later < 5; ++later) {
+    if (at[later] != 0 && at[later] < split - 1) {
+      kept_.op = kOperatorSigns[later];
+      kept_.position = at[later];
+      return;
+    }
+  }
 }
 
 }  // namespace numora
