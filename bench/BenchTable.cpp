@@ -22,11 +22,10 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The median times of one benchmark across its repetitions, in nanoseconds.
+// The fastest times of one benchmark across its repetitions, in nanoseconds.
 struct Timing {
   double cpu = 0;
   double real = 0;
-  double cv = 0;  // coefficient of variation of the CPU time across repetitions
   double chars = 0;
 };
 
@@ -79,12 +78,10 @@ Results Load(const std::string& path) {
     const std::string aggregate = b.value("aggregate_name", "");
     Timing& t = r.runs[name];
     double scale = NanosecondsPer(b.value("time_unit", "ns"));
-    if (aggregate == "median") {
+    if (aggregate == "min") {
       t.cpu = b.value("cpu_time", 0.0) * scale;
       t.real = b.value("real_time", 0.0) * scale;
       t.chars = b.value("chars", 0.0);
-    } else if (aggregate == "cv") {
-      t.cv = b.value("cpu_time", 0.0);
     }
   }
   return r;
@@ -320,8 +317,9 @@ int main(int argc, char** argv) {
   }
   Notes(engine);
   if (engine.loaded) {
-    std::printf("\nMachine: %s CPUs; times are medians of CPU time (start-up: wall time).\n",
-                engine.context.count("num_cpus") ? engine.context["num_cpus"].c_str() : "?");
+    std::printf(
+        "\nMachine: %s CPUs; times are the fastest repetition's CPU time (start-up: wall time).\n",
+        engine.context.count("num_cpus") ? engine.context["num_cpus"].c_str() : "?");
   }
   return 0;
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/Entries.h"
+#include "bench/Fastest.h"
 #include "engine/MathParser.h"
 #include "runtime/Text.h"
 
@@ -233,7 +234,7 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
                                              TimeNumora(state, text, mode);
                                              state.counters["chars"] = chars;
                                            });
-    b->Unit(unit);
+    numora::bench::ReportFastest(b)->Unit(unit);
   }
 
   struct Peer {
@@ -259,7 +260,7 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
                                                time(state, text);
                                                state.counters["chars"] = chars;
                                              });
-      b->Unit(unit);
+      numora::bench::ReportFastest(b)->Unit(unit);
     }
   }
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/Fastest.h"
+
 extern char** environ;
 
 namespace {
@@ -75,7 +77,9 @@ int main(int argc, char** argv) {
        {Program{"StartUp/Numora", NUMORA_FIRST_PAINT, ""},
         Program{"StartUp/bare Qt window", BARE_WINDOW, ""},
         Program{"StartUp/bare Qt window with a label", BARE_WINDOW, "--with-label"}}) {
-    benchmark::RegisterBenchmark(p.name, TimeStartUp, std::string(p.path), std::string(p.option))
+    numora::bench::ReportFastest(benchmark::RegisterBenchmark(p.name, TimeStartUp,
+                                                              std::string(p.path),
+                                                              std::string(p.option)))
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/Fastest.h"
 #include "window/FormNumora.h"
 #include "window/TextBox.h"
 
@@ -105,9 +106,11 @@ int main(int argc, char** argv) {
   if (empty != nullptr) {
     empty->output->SetText(u"");
   }
-  benchmark::RegisterBenchmark("Window/Enter/empty history", TimeEnter, empty.get())
+  numora::bench::ReportFastest(
+      benchmark::RegisterBenchmark("Window/Enter/empty history", TimeEnter, empty.get()))
       ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("Window/Enter/10000 earlier reports", TimeEnter, full.get())
+  numora::bench::ReportFastest(
+      benchmark::RegisterBenchmark("Window/Enter/10000 earlier reports", TimeEnter, full.get()))
       ->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
