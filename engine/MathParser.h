@@ -69,13 +69,10 @@ class MathParser {
     double number = 0;
     Kind kind = Kind::Integer;
   };
-  // The steps taken for every number and operator are built into the evaluation loop: as calls
-  // they cost a tenth of a short entry's time.
-  [[gnu::always_inline]] inline Number Combine(char16_t op, float left, float right, int first,
-                                               int last);
-  [[gnu::always_inline]] inline Number SingleToken(int k);
-  [[gnu::always_inline]] inline float Operand(Number value, int first, int last);
+  Number Combine(char16_t op, float left, float right, int first, int last);
   Number RecordFault(ErrorKind kind, int first, int last);
+  Number SingleToken(int k);
+  float Operand(Number value, int first, int last);
   int RowsLeft() const;
   void AppendError(ErrorKind kind, int first = 0, int last = 0);
   void ShowListing();
