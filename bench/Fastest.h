@@ -9,7 +9,8 @@ namespace numora::bench {
 
 // The fastest repetition of a case. On a shared machine other work only ever adds time, so the
 // fastest repetition is the most repeatable measure of what the code itself costs: here the
-// medians of one case moved by a tenth of their ratio from run to run, the fastest by a hundredth.
+// one-shot ratios of the medians moved by up to a tenth from run to run, those of the fastest
+// repetitions by a few hundredths.
 inline double Fastest(const std::vector<double>& times) {
   return times.empty() ? 0 : *std::min_element(times.begin(), times.end());
 }
