@@ -29,7 +29,7 @@ constexpr char16_t ClassOfLowerCase(char16_t lower) {
 // What a character is to the tokenizer: its class, for a symbol what it means to the scans, and
 // whether it is a "+" or "-" (which the normalised entry sets off with blanks) or a decimal point.
 struct CharKind {
-  char16_t cls;
+  char cls;  // 'L', 'N' or 'S'
   Symbol symbol;
   bool sign;
   bool point;
@@ -39,15 +39,15 @@ struct CharKind {
 constexpr auto kAsciiKinds = [] {
   std::array<CharKind, 128> kinds{};
   for (char16_t c = 0; c < 128; ++c) {
-    const char16_t cls = ClassOfLowerCase(LowerCase(c));
-    const Symbol symbol = cls == u'S' ? SymbolOf(c) : kNoSymbol;
+    const char cls = static_cast<char>(ClassOfLowerCase(LowerCase(c)));
+    const Symbol symbol = cls == 'S' ? SymbolOf(c) : kNoSymbol;
     kinds[c] = {cls, symbol, symbol == kPlus || symbol == kMinus, c == u'.'};
   }
   return kinds;
 }();
 
 CharKind KindOf(char16_t c) {
-  return c < 128 ? kAsciiKinds[c] : CharKind{u'S', kNoSymbol, false, false};
+  return c < 128 ? kAsciiKinds[c] : CharKind{'S', kNoSymbol, false, false};
 }
 
 char16_t ClassOf(char16_t c) {
@@ -117,7 +117,7 @@ void MathParser::Tokenize(std::u16string_view text) {
   std::uint32_t size = 0;
   int count = 0;
   int signs = 0;
-  char16_t run = 0;    // class of the name or number being read; 0 after a symbol
+  char run = 0;        // class of the name or number being read; 0 after a symbol
   bool point = false;  // the number being read has had its decimal point
   bool secondPoint = false;
   std::size_t i = 0;
@@ -132,7 +132,7 @@ void MathParser::Tokenize(std::u16string_view text) {
       starts[++count] = size;
       symbols[count] = kind.symbol;
       signs += kind.sign;
-      run = kind.cls == u'S' ? 0 : kind.cls;
+      run = kind.cls == 'S' ? 0 : kind.cls;
       point = false;
     }
     if (kind.point) {
