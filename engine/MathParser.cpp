@@ -153,7 +153,6 @@ void MathParser::Tokenize(std::u16string_view text) {
         entry[size++] = text[i];
     }
     end = at + 1 == size ? size : at;
-    AppendError(ErrorKind::InvalidNumber);
   }
   starts[count + 1] = end;
   entry_.resize(size);
