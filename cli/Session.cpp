@@ -10,6 +10,7 @@
 #include "cli/Utf8.h"
 #include "engine/Report.h"
 #include "runtime/NumberText.h"
+#include "runtime/Text.h"
 
 namespace numora::cli {
 
@@ -48,9 +49,10 @@ void KeptListing::Show(std::span<const ListedToken> tokens) {
 Session::Session(OutputFormat format, std::ostream& out)
     : format_(format), out_(out), parser_(&listing_) {}
 
-// The entry is decoded, handed to the parser with an empty value, and written in the chosen form.
+// The entry is decoded and its line breaks taken out, as the Enter key of the input box does, then
+// handed to the parser with an empty value and written in the chosen form.
 bool Session::Evaluate(std::string_view entry) {
-  const std::u16string input = FromUtf8(entry);
+  const std::u16string input = WithoutLineBreaks(FromUtf8(entry));
   std::u16string text = input;
   Value value;
   listing_.Clear();

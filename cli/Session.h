@@ -40,8 +40,8 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Evaluates one entry given as UTF-8 and writes its output. True when the entry was accepted
-  // (no error row).
+  // Evaluates one entry given as UTF-8 and writes its output; a CR or LF inside it is taken out,
+  // so the entry's lines are joined. True when the entry was accepted (no error row).
   bool Evaluate(std::string_view entry);
 
   // True while no entry so far reported an error.

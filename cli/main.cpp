@@ -18,8 +18,9 @@ constexpr const char* kExitStatus =
     "  1  at least one expression reported an error\n"
     "  2  usage error, or standard input or output failed";
 
-// Reads standard input one line per expression, a CR before the LF dropped; the last line counts
-// even without a final LF, and an empty line is evaluated like an empty entry. What was written is
+// Reads standard input one line per expression; the session takes out the CR of a CR LF line end
+// with any other line break. The last line counts even without a final LF, and an empty line is
+// evaluated like an empty entry. What was written is
 // flushed before the tool waits for more input, so a caller feeding lines one by one sees each
 // answer as soon as it is ready.
 bool EvaluateLines(std::istream& in, std::ostream& out, numora::cli::Session& session) {
@@ -31,13 +32,36 @@ bool EvaluateLines(std::istream& in, std::ostream& out, numora::cli::Session& se
     if (!std::getline(in, line)) {
       break;
     }
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
     session.Evaluate(line);
   }
   return !in.bad();
 }
+
+// The tool's command line. The expressions are the arguments that are not options, taken exactly
+// as given: handed to a positional option, CLI11 would read an argument in square brackets such
+// as "[1,2]" as a list of two values.
+class CommandLine final : public CLI::App {
+ public:
+  using CLI::App::App;
+
+  // After parsing: the expressions, in order; the first "--" only ends the options. An argument
+  // that CLI11 took for an option it does not know is a usage error.
+  std::vector<std::string> Expressions() const {
+    std::vector<std::string> expressions;
+    std::vector<std::string> unknown;
+    for (const auto& [kind, text] : missing_) {
+      if (kind == CLI::detail::Classifier::NONE) {
+        expressions.push_back(text);
+      } else if (kind != CLI::detail::Classifier::POSITIONAL_MARK) {
+        unknown.push_back(text);
+      }
+    }
+    if (!unknown.empty()) {
+      throw CLI::ExtrasError(get_name(), unknown);
+    }
+    return expressions;
+  }
+};
 
 }  // namespace
 
@@ -48,20 +72,28 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   std::cin.tie(nullptr);
 
-  CLI::App app{"Evaluates calculator expressions and writes the report the output box would show.",
-               "numora-eval"};
+  CommandLine app{
+      "Evaluates calculator expressions and writes the report the output box would show.",
+      "numora-eval"};
   bool json = false;
-  std::vector<std::string> expressions;
   app.add_flag("--json", json,
                "Write one JSON object per expression: input, text, kind, value, number, errors, "
                "tokens");
-  app.add_option("EXPRESSION", expressions,
-                 "Expressions to evaluate, in order; without any, standard input is read, one "
-                 "expression per line");
+  // Listed in the help only: it takes no value itself, the expressions come from Expressions().
+  app.add_option("EXPRESSION")
+      ->description(
+          "Expressions to evaluate, in order; without any, standard input is read, one "
+          "expression per line; put -- before them if one could be taken for an option")
+      ->type_name("TEXT")
+      ->allow_extra_args(false)
+      ->expected(0, CLI::detail::expected_max_vector_size);
+  app.allow_extras();
   app.set_version_flag("--version", std::string("numora-eval ") + NUMORA_VERSION);
   app.footer(kExitStatus);
+  std::vector<std::string> expressions;
   try {
     app.parse(argc, argv);
+    expressions = app.Expressions();
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? kAllAccepted : kUsageError;
   }
@@ -69,7 +101,7 @@ int main(int argc, char** argv) {
   numora::cli::Session session(
       json ? numora::cli::OutputFormat::Json : numora::cli::OutputFormat::Report, std::cout);
   bool inputRead = true;
-  if (app.count("EXPRESSION") == 0) {
+  if (expressions.empty()) {
     inputRead = EvaluateLines(std::cin, std::cout, session);
   } else {
     for (const std::string& expression : expressions) {

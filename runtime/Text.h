@@ -13,6 +13,10 @@ inline constexpr char16_t LowerCase(char16_t c) {
 // Lower case of every code unit of a text, A to Z only.
 std::u16string LowerCase(std::u16string_view text);
 
+// An entry with every CR and every LF taken out, wherever they stand, so that the lines of an
+// entry are joined; everything else, blanks included, stays in its order.
+std::u16string WithoutLineBreaks(std::u16string_view text);
+
 // Text of plain ASCII, widened to 16-bit code units.
 std::u16string Widen(std::string_view ascii);
 

@@ -9,6 +9,7 @@
 
 #include "engine/Report.h"
 #include "runtime/NumberText.h"
+#include "runtime/Text.h"
 
 namespace numora {
 
@@ -120,13 +121,7 @@ void FormNumora::TextInputKeyUp(int key) {
     return;
   }
   const std::u16string boxText = textInput_->Text();
-  std::u16string entry;
-  entry.reserve(boxText.size());
-  for (const char16_t c : boxText) {
-    if (c != u'\r' && c != u'\n') {
-      entry.push_back(c);
-    }
-  }
+  std::u16string entry = WithoutLineBreaks(boxText);
   // The count of characters read, line breaks included, plus one; it stops at 32,767.
   SetCounter(boxText.size() + 1);
 

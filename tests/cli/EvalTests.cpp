@@ -213,6 +213,7 @@ struct ReportCase {
   std::vector<std::string> args;
   std::string out;
   int status;
+  std::string input = {};  // standard input, which no case with arguments should read
 };
 
 void PrintTo(const ReportCase& c, std::ostream* os) {
@@ -223,7 +224,7 @@ class PlainReport : public ::testing::TestWithParam<ReportCase> {};
 
 TEST_P(PlainReport, WritesTheBlockOfEachEntryInOrder) {
   const ReportCase& c = GetParam();
-  const Outcome run = RunEval(c.args);
+  const Outcome run = RunEval(c.args, c.input);
   EXPECT_EQ(run.out, c.out) << "entries: " << ::testing::PrintToString(c.args);
   EXPECT_EQ(run.status, c.status) << "entries: " << ::testing::PrintToString(c.args);
   EXPECT_EQ(run.err, "");
@@ -251,7 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
         // byte as U+FFFD.
         ReportCase{{"1+\xC3\xA9"}, Rejected({{"01", kNotDefined, "\xC3\xA9"}}), 1},
         ReportCase{{"1+\xFF"}, Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}}), 1},
-        ReportCase{{"1+\xE2\x82"}, Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}}), 1}),
+        ReportCase{{"1+\xE2\x82"}, Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}}), 1},
+        // An argument is one entry exactly as typed, square brackets included, never a list.
+        ReportCase{{"[1+2]"},
+                   Rejected({{"00", "Bad Expression", "[1"}, {"00", "Bad Expression", "2]"}}),
+                   1},
+        ReportCase{{"[1,2]"}, Rejected({{"00", "Bad Expression", "[1,2]"}}), 1},
+        ReportCase{{"[]"}, Rejected({{"00", "Bad Expression", "[]"}}), 1, "7\n"},
+        // Line breaks inside an entry are taken out, as the Enter key of the input box does.
+        ReportCase{{"1\n+2"}, Accepted("1 + 2", " 3"), 0},
+        ReportCase{{"1\r\n2\r"}, Accepted("12", " 12"), 0}),
     [](const auto& info) { return NameOf(info.param.args); });
 
 // ---------------------------------------------------------------------------------------------
@@ -425,20 +435,21 @@ TEST_P(ExitStatus, TellsWhetherEveryEntryWasAccepted) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ExitStatus,
-                         ::testing::Values(StatusCase{"OneAccepted", {"1+2"}, "", 0},
-                                           StatusCase{"AllAccepted", {"1+2", "2^3", "(4)"}, "", 0},
-                                           StatusCase{"LastRejected", {"1+2", "x"}, "", 1},
-                                           StatusCase{"FirstRejected", {"x", "1+2"}, "", 1},
-                                           StatusCase{"JsonRejected", {"--json", "4/0"}, "", 1},
-                                           StatusCase{"InputAccepted", {}, "1+2\n3*4\n", 0},
-                                           StatusCase{"InputRejected", {}, "1+2\n3/0\n", 1},
-                                           StatusCase{"NoInput", {}, "", 0},
-                                           StatusCase{
-                                               "DashedEntryAfterDoubleDash", {"--", "-1"}, "", 1},
-                                           StatusCase{"UnknownOption", {"--bogus", "1+2"}, "", 2},
-                                           StatusCase{"UnknownShortOption", {"-q"}, "1+2\n", 2}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Runs, ExitStatus,
+    ::testing::Values(StatusCase{"OneAccepted", {"1+2"}, "", 0},
+                      StatusCase{"AllAccepted", {"1+2", "2^3", "(4)"}, "", 0},
+                      StatusCase{"LastRejected", {"1+2", "x"}, "", 1},
+                      StatusCase{"FirstRejected", {"x", "1+2"}, "", 1},
+                      StatusCase{"JsonRejected", {"--json", "4/0"}, "", 1},
+                      StatusCase{"InputAccepted", {}, "1+2\n3*4\n", 0},
+                      StatusCase{"InputRejected", {}, "1+2\n3/0\n", 1},
+                      StatusCase{"NoInput", {}, "", 0},
+                      StatusCase{"DashedEntryAfterDoubleDash", {"--", "-1"}, "", 1},
+                      StatusCase{"OptionNameAfterDoubleDash", {"--json", "--", "--json"}, "", 1},
+                      StatusCase{"UnknownOption", {"--bogus", "1+2"}, "", 2},
+                      StatusCase{"UnknownShortOption", {"-q"}, "1+2\n", 2}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Help, ExplainsTheExitStatus) {
   const Outcome run = RunEval({"--help"});
@@ -450,7 +461,7 @@ TEST(Help, ExplainsTheExitStatus) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Standard input: one entry per line, CR before LF dropped, the last line counted without LF.
+// Standard input: one entry per line, CR taken out, the last line counted without LF.
 
 struct InputCase {
   std::string name;
@@ -481,6 +492,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Accepted("1 + 2", " 3") + Rejected({{"00", "Bad Expression", ""}}) +
                       Accepted("3 - 2", " 1")},
         InputCase{"LoneNewline", "\n", Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"CrInsideALine", "1\r2\n\r\n",
+                  Accepted("12", " 12") + Rejected({{"00", "Bad Expression", ""}})},
         InputCase{"NoInput", "", ""},
         InputCase{"InvalidByte", "1+\xFF\n", Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}})},
         InputCase{"TruncatedSequenceAtTheEnd", "1+\xE2\x82",
