@@ -20,9 +20,8 @@ constexpr const char* kExitStatus =
 
 // Reads standard input one line per expression; the session takes out the CR of a CR LF line end
 // with any other line break. The last line counts even without a final LF, and an empty line is
-// evaluated like an empty entry. What was written is
-// flushed before the tool waits for more input, so a caller feeding lines one by one sees each
-// answer as soon as it is ready.
+// evaluated like an empty entry. What was written is flushed before the tool waits for more
+// input, so a caller feeding lines one by one sees each answer as soon as it is ready.
 bool EvaluateLines(std::istream& in, std::ostream& out, numora::cli::Session& session) {
   std::string line;
   while (true) {
