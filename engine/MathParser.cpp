@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "runtime/Degrees.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 
@@ -13,8 +14,6 @@ namespace {
 
 // Entries of up to this many tokens are scanned by walking; longer ones through the index.
 constexpr std::size_t kOnePassTokens = 128;
-
-constexpr double kPi = 3.14159;  // the calculator's value for degree conversion
 
 // A character's class, decided on its lower-case form: letters are "L", digits, "." and "," are
 // "N", everything else is "S".
@@ -27,12 +26,14 @@ constexpr char16_t ClassOfLowerCase(char16_t lower) {
 }
 
 // What a character is to the tokenizer: its class, for a symbol what it means to the scans, and
-// whether it is a "+" or "-" (which the normalised entry sets off with blanks) or a decimal point.
+// whether it is a "+" or "-" (which the normalised entry sets off with blanks), a decimal point
+// or a comma (which makes its number invalid).
 struct CharKind {
   char cls;  // 'L', 'N' or 'S'
   Symbol symbol;
   bool sign;
   bool point;
+  bool comma;
 };
 
 // The kinds of the ASCII characters, looked up; every other code unit is a symbol of no meaning.
@@ -41,13 +42,13 @@ constexpr auto kAsciiKinds = [] {
   for (char16_t c = 0; c < 128; ++c) {
     const char cls = static_cast<char>(ClassOfLowerCase(LowerCase(c)));
     const Symbol symbol = cls == 'S' ? SymbolOf(c) : kNoSymbol;
-    kinds[c] = {cls, symbol, symbol == kPlus || symbol == kMinus, c == u'.'};
+    kinds[c] = {cls, symbol, symbol == kPlus || symbol == kMinus, c == u'.', c == u','};
   }
   return kinds;
 }();
 
 CharKind KindOf(char16_t c) {
-  return c < 128 ? kAsciiKinds[c] : CharKind{'S', kNoSymbol, false, false};
+  return c < 128 ? kAsciiKinds[c] : CharKind{'S', kNoSymbol, false, false, false};
 }
 
 char16_t ClassOf(char16_t c) {
@@ -103,7 +104,8 @@ void MathParser::ShowListing() {
 // Blanks are dropped as the entry is read, and what remains splits into names (runs of letters),
 // numbers (runs of digits, "." and ",") and one-character symbols. A number with a second decimal
 // point ends the splitting there: the number keeps the point only when it is the last character
-// of the blank-stripped entry, which is still read to its end.
+// of the blank-stripped entry, which is still read to its end. A comma in a number is noted, since
+// it makes the number invalid.
 void MathParser::Tokenize(std::u16string_view text) {
   // At most one token per character, after the unused row 0, and the end of the last one.
   entry_.resize(text.size());
@@ -120,6 +122,7 @@ void MathParser::Tokenize(std::u16string_view text) {
   char run = 0;        // class of the name or number being read; 0 after a symbol
   bool point = false;  // the number being read has had its decimal point
   bool secondPoint = false;
+  bool comma = false;
   std::size_t i = 0;
   for (; i < text.size(); ++i) {
     const char16_t c = text[i];
@@ -142,9 +145,11 @@ void MathParser::Tokenize(std::u16string_view text) {
       }
       point = true;
     }
+    comma |= kind.comma;
     ++size;
   }
   tokensValid_ = !secondPoint;
+  commaInNumber_ = comma;
   std::uint32_t end = size;
   if (secondPoint) {
     const std::uint32_t at = size;
@@ -186,7 +191,8 @@ void MathParser::Parse(std::u16string& text, Value& result, ErrorList& errors) {
     return;
   }
   const int count = tokenCount_;
-  if (!tokensValid_) {
+  // A number with a second decimal point or a comma is not read at all; either gives one row.
+  if (!tokensValid_ || commaInNumber_) {
     text = entry_;
     errors.Clear();
     errors.Add(ErrorKind::InvalidNumber);
@@ -251,10 +257,11 @@ Value MathParser::Evaluate(int first, int last) {
   }
 }
 
-// A range of tokens is, by the first rule that applies: a range wrapped in brackets, evaluated
-// without them; a single number; a split at the loosest operator outside brackets ("+", "-", "*",
-// "/", "^", each at its leftmost place, so every operator groups to the right); a function name
-// followed by its argument; otherwise a bad expression. Every fault is recorded and its range
+// A range of tokens is, by the first rule that applies: a range wrapped in one pair of brackets,
+// evaluated without them; a single number; a split at the loosest operator outside brackets ("+",
+// "-", "*", "/", "^"; "-" and "/" at their rightmost place, so that 8-3-2 is (8-3)-2, the others
+// at their leftmost, so that 2^3^2 is 2^(3^2)); a function name followed by its argument;
+// otherwise a bad expression. Every fault is recorded and its range
 // counts as 1. The parts are evaluated left before right on an explicit stack, so the deepest
 // nesting costs memory, not call depth.
 template <typename Scans>
@@ -269,7 +276,7 @@ Value MathParser::EvaluateWith(Scans& scans, int first, int last) {
     // Settle first..last, or open frames for its parts and go on with the first part.
     bool opened = false;
     for (;;) {
-      if (symbols_[first] == kOpen && symbols_[last] == kClose) {
+      if (symbols_[first] == kOpen && symbols_[last] == kClose && scans.Paired(first, last)) {
         if (first + 1 < last) {
           ++first;
           --last;
@@ -350,11 +357,7 @@ Value MathParser::EvaluateWith(Scans& scans, int first, int last) {
         }
         case Frame::Phase::Argument: {
           const float x = Operand(value, frame.first + 1, frame.last);
-          const double angle = (static_cast<double>(x) * kPi) / 180.0;
-          const double sine = frame.function == Function::Sin   ? std::sin(angle)
-                              : frame.function == Function::Cos ? std::cos(angle)
-                                                                : std::tan(angle);
-          value = {sine, Kind::Double};
+          value = Apply(frame.function, x, frame.first, frame.last);
           --waiting;
           break;
         }
@@ -365,6 +368,24 @@ Value MathParser::EvaluateWith(Scans& scans, int first, int last) {
              : value.kind == Kind::Single ? Value{static_cast<float>(value.number)}
                                           : Value{value.number};
   }
+}
+
+// Sine, cosine and tangent take their argument in degrees; the tangent of 90 or 270 degrees has
+// no value and is an overflow of the call's range.
+MathParser::Number MathParser::Apply(Function function, float x, int first, int last) {
+  switch (function) {
+    case Function::Sin:
+      return {SineOfDegrees(x), Kind::Double};
+    case Function::Cos:
+      return {CosineOfDegrees(x), Kind::Double};
+    case Function::Tan:
+      if (const std::optional<double> tangent = TangentOfDegrees(x))
+        return {*tangent, Kind::Double};
+      return RecordFault(ErrorKind::Overflow, first, last);
+    case Function::None:
+      break;
+  }
+  return RecordFault(ErrorKind::BadExpression, first, last);
 }
 
 // A fault is recorded for its range, which counts as 1.

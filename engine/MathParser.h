@@ -70,6 +70,7 @@ class MathParser {
     Kind kind = Kind::Integer;
   };
   Number Combine(char16_t op, float left, float right, int first, int last);
+  Number Apply(Function function, float x, int first, int last);
   Number RecordFault(ErrorKind kind, int first, int last);
   Number SingleToken(int k);
   float Operand(Number value, int first, int last);
@@ -87,8 +88,9 @@ class MathParser {
   // the last one ends. Only grows.
   std::vector<std::uint32_t> starts_;
   int tokenCount_ = 0;
-  int signs_ = 0;  // "+" and "-" tokens
-  bool tokensValid_ = false;
+  int signs_ = 0;               // "+" and "-" tokens
+  bool tokensValid_ = false;    // no number has a second decimal point
+  bool commaInNumber_ = false;  // some number holds a comma
   std::vector<Fault> errorTable_;
 
   std::vector<Symbol> symbols_;  // per token, what it means to the scans; only grows

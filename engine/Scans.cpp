@@ -4,10 +4,12 @@
 
 namespace numora {
 
-// One scan: a bracket raises the depth, a closing one lowers it; the first `op` past the range's
-// first position at depth 0 splits; every position below depth 0 counts, up to the cap.
+// One scan: a bracket raises the depth, a closing one lowers it; an `op` past the range's first
+// position at depth 0 splits, the first one for "+", "*" and "^", the last one for "-" and "/";
+// every position below depth 0 counts, up to the cap.
 WalkScans::Outcome WalkScans::Scan(std::span<const Symbol> symbols, Symbol op, int first, int end,
                                    int cap, bool stopAtCap) {
+  const bool rightmost = SplitsAtRightmost(OperatorIndexOf(op));
   Outcome outcome;
   int depth = 0;
   for (int p = first; p < end; ++p) {
@@ -18,12 +20,15 @@ WalkScans::Outcome WalkScans::Scan(std::span<const Symbol> symbols, Symbol op, i
       --depth;
     } else if (symbol == op && p != first && depth == 0) {
       outcome.split = p;
-      return outcome;
+      if (!rightmost)
+        return outcome;
     }
     if (depth < 0 && outcome.negatives < cap) {
       ++outcome.negatives;
-      if (stopAtCap && outcome.negatives == cap)
+      if (stopAtCap && outcome.negatives == cap) {
+        outcome.split = 0;
         return outcome;
+      }
     }
   }
   return outcome;
@@ -55,6 +60,16 @@ Split WalkScans::Find(int first, int last, int cap) const {
     }
   }
   return split;
+}
+
+// A long range is answered from the index: the "(" at `first` closes where the depth next falls
+// below the one it opened.
+bool IndexedScans::Paired(int first, int last) {
+  if (last - first < kWalkedRange)
+    return ClosesAtEnd(symbols_, first, last);
+  if (!built_)
+    Build();
+  return nextBelow_[first] >= last;
 }
 
 void IndexedScans::Prepare(std::span<const Symbol> symbols) {
@@ -100,6 +115,25 @@ void IndexedScans::Build() {
     if (p > 0 && op >= 0)
       seen[op] = p;
   }
+
+  // The places of "-" and "/" by operator and depth: counted per group, then laid out in order.
+  lowest_ = lowest;
+  groupStart_.assign(static_cast<std::size_t>(2 * depths + 1), 0);
+  const auto group = [&](int p) {
+    return static_cast<std::size_t>(2 * (depth_[p] - lowest) + (symbols[p] == kOver));
+  };
+  for (int p = 1; p <= count; ++p) {
+    if (symbols[p] == kMinus || symbols[p] == kOver)
+      ++groupStart_[group(p) + 1];
+  }
+  for (std::size_t g = 1; g < groupStart_.size(); ++g)
+    groupStart_[g] += groupStart_[g - 1];
+  placesAt_.resize(static_cast<std::size_t>(groupStart_.back()));
+  stack.assign(groupStart_.begin(), groupStart_.end() - 1);  // next free place of each group
+  for (int p = 1; p <= count; ++p) {
+    if (symbols[p] == kMinus || symbols[p] == kOver)
+      placesAt_[static_cast<std::size_t>(stack[group(p)]++)] = p;
+  }
 }
 
 // Depths relative to the range are depth_ minus the depth before it, so an operator at depth 0 of
@@ -111,6 +145,19 @@ int IndexedScans::FirstAtDepth(int op, int first, int last) const {
   if (at == first)
     at = nextAt_[static_cast<std::size_t>(5 * first + op)];
   return at < last ? at : 0;
+}
+
+// The last place of "-" or "/" (operator index 1 or 3) at depth 0 of the range past `first`
+// before `last`: found by halving in the places of that operator at the range's depth.
+int IndexedScans::LastAtDepth(int op, int first, int last) const {
+  const std::size_t g = static_cast<std::size_t>(2 * (depth_[first - 1] - lowest_) + (op == 3));
+  const auto begin = placesAt_.begin() + groupStart_[g];
+  const auto end = placesAt_.begin() + groupStart_[g + 1];
+  const auto after = std::lower_bound(begin, end, last);
+  if (after == begin)
+    return 0;
+  const int at = *(after - 1);
+  return at > first ? at : 0;
 }
 
 // The positions first..limit below the range's starting depth, counted up to the cap by jumping
@@ -150,18 +197,23 @@ Split IndexedScans::Find(int first, int last, int cap) {
     return split;
   if (!built_)
     Build();
+  // The "+" scan examines the positions up to its split, the "-" scan all of them.
   for (int op = 0; op < 2; ++op) {
-    const int at = FirstAtDepth(op, first, last);
-    split.bracketFaults += Negatives(first, at ? at - 1 : last - 1, cap);
+    const bool rightmost = SplitsAtRightmost(op);
+    const int at = rightmost ? LastAtDepth(op, first, last) : FirstAtDepth(op, first, last);
+    split.bracketFaults += Negatives(first, at && !rightmost ? at - 1 : last - 1, cap);
     if (at) {
       split.op = kOperatorSigns[op];
       split.position = at;
       return split;
     }
   }
+  // The "*" scan ends at the first position below depth 0 unless it splits before it; the "/"
+  // and "^" scans therefore never meet one.
   for (int op = 2; op < 5; ++op) {
-    const int at = FirstAtDepth(op, first, last);
-    if (Negatives(first, at ? at - 1 : last - 1, 1) > 0) {
+    const bool rightmost = SplitsAtRightmost(op);
+    const int at = rightmost ? LastAtDepth(op, first, last) : FirstAtDepth(op, first, last);
+    if (Negatives(first, at && !rightmost ? at - 1 : last - 1, 1) > 0) {
       split.badBrackets = true;
       return split;
     }

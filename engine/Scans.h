@@ -40,9 +40,16 @@ constexpr int OperatorIndexOf(Symbol symbol) {
   return symbol >= kPlus && symbol <= kPower ? symbol - kPlus : -1;
 }
 
+// Whether the scan for an operator splits at its rightmost place ("-" and "/", so that their
+// chains group to the left) rather than its leftmost ("+", "*" and "^").
+constexpr bool SplitsAtRightmost(int operatorIndex) {
+  return operatorIndex == 1 || operatorIndex == 3;
+}
+
 // How a token range divides, as the five operator scans ("+", "-", "*", "/", "^", in this order)
 // decide it. Brackets raise and lower the depth from 0; an operator past the range's first
-// position at depth 0 splits the range; each position below depth 0 is a bracket fault.
+// position at depth 0 splits the range, at the leftmost such place for "+", "*" and "^" and the
+// rightmost for "-" and "/"; each position below depth 0 is a bracket fault.
 struct Split {
   char16_t op = 0;           // the operator split at, 0 if none
   int position = 0;          // where
@@ -50,18 +57,33 @@ struct Split {
   int bracketFaults = 0;     // positions below depth 0 that the "+" and "-" scans met, together
 };
 
-// All three finders give the same Split for every range. `symbols` holds one entry per token
-// (index 0 unused). Fault counts stop at `cap`.
+// All three finders give the same Split for every range, and the same answer to whether a range
+// from "(" to ")" is one bracket pair. `symbols` holds one entry per token (index 0 unused). Fault
+// counts stop at `cap`.
+
+// Whether the "(" at `first` is closed by the ")" at `last`: counted from `first`, the depth does
+// not come back to 0 before `last`.
+inline bool ClosesAtEnd(std::span<const Symbol> symbols, int first, int last) {
+  int depth = 0;
+  for (int p = first; p < last; ++p) {
+    depth += symbols[p] == kOpen ? 1 : symbols[p] == kClose ? -1 : 0;
+    if (depth == 0)
+      return false;
+  }
+  return true;
+}
 
 // Walks the range once per operator, exactly as the scans are described; the reference.
 class WalkScans {
  public:
   void Prepare(std::span<const Symbol> symbols) { symbols_ = symbols; }
   Split Find(int first, int last, int cap) const;
+  bool Paired(int first, int last) const { return ClosesAtEnd(symbols_, first, last); }
 
   // What one scan for `op` over positions first..end-1 found: its split position (0 if none)
-  // and the positions below depth 0 before it, counted up to `cap`; with `stopAtCap` the scan
-  // ends when the count reaches the cap, without a split.
+  // and the positions below depth 0 it examined, counted up to `cap`. A leftmost scan ends at
+  // its split; a rightmost one examines every position and splits at the last place found. With
+  // `stopAtCap` the scan ends when the count reaches the cap, without a split.
   struct Outcome {
     int split = 0;
     int negatives = 0;
@@ -83,12 +105,26 @@ class OnePassScans {
     keptFirst_ = 0;
   }
   Split Find(int first, int last, int cap);
+  bool Paired(int first, int last) const { return ClosesAtEnd(symbols_, first, last); }
 
  private:
-  // Keeps how the left part first..split-1 of a range split at `split` by operator `op` (an
-  // index) divides, from the first places of the operators the walk noted; only called when no
-  // position before the split fell below depth 0.
-  void KeepLeftPart(int first, int split, int op, const int (&at)[5]);
+  // The places at depth 0 the walk noted of one operator: the first, the last two and how many.
+  struct Places {
+    int first = 0;
+    int last = 0;
+    int beforeLast = 0;
+    int count = 0;
+    void Note(int p) {
+      if (count++ == 0)
+        first = p;
+      beforeLast = last;
+      last = p;
+    }
+  };
+  // Keeps how the left part first..split-1 of a range split at `split` divides (the memoised
+  // answer for the range asked for next), when the places the walk noted decide it; only called
+  // when no position before the split fell below depth 0.
+  void KeepLeftPart(int first, int split, const Places (&at)[5]);
 
   std::span<const Symbol> symbols_;
   int keptFirst_ = 0;  // 0: nothing kept
@@ -105,6 +141,7 @@ class IndexedScans {
  public:
   void Prepare(std::span<const Symbol> symbols);
   Split Find(int first, int last, int cap);
+  bool Paired(int first, int last);
 
  private:
   static constexpr int kWalkedRange = 16;  // ranges shorter than this are walked; longer ones
@@ -113,6 +150,7 @@ class IndexedScans {
   bool FindPlusNearStart(int first, int last, int cap, Split& split) const;
   void Build();
   int FirstAtDepth(int op, int first, int last) const;
+  int LastAtDepth(int op, int first, int last) const;
   int Negatives(int first, int limit, int cap) const;
 
   OnePassScans walk_;
@@ -123,18 +161,23 @@ class IndexedScans {
   // nextAt_[5 * p + op]: first q > p holding operator op (+ - * / ^) with depth_[q] == depth_[p];
   // size if none.
   std::vector<std::int32_t> nextAt_;
+  // The places of "-" and "/", grouped by operator and depth, each group in increasing order:
+  // group (op, d) is placesAt_[groupStart_[g]..groupStart_[g + 1]) with g = 2 * (d - lowest)
+  // + (op == "/").
+  std::vector<std::int32_t> placesAt_;
+  std::vector<std::int32_t> groupStart_;
+  int lowest_ = 0;
   std::vector<std::int32_t> lastSeen_;  // building nextAt_: per operator and depth
   std::vector<std::int32_t> stack_;     // building nextBelow_
 };
 
-// Every scan examines the same positions with the same depths, so one walk notes the first "-",
-// "*", "/" and "^" at depth 0, the positions below depth 0 before the "-" and in all, and the
-// first of them, which ends the "*", "/" and "^" scans when it comes before their operator.
+// Every scan examines the same positions with the same depths, so one walk notes the places of
+// "-", "*", "/" and "^" at depth 0 and the positions below depth 0, and the first of those, which
+// ends the "*" scan when it comes before its operator.
 inline Split OnePassScans::Find(int first, int last, int cap) {
   if (first == keptFirst_ && last == keptLast_)
     return kept_;
-  int at[5] = {0, 0, 0, 0, 0};  // by operator index; "+" splits at once
-  int minusBefore = 0;
+  Places at[5];  // by operator index; "+" splits at once
   int firstNegative = 0;
   int negatives = 0;
   int depth = 0;
@@ -146,19 +189,14 @@ inline Split OnePassScans::Find(int first, int last, int cap) {
       if (symbol == kPlus) {
         // "+" is scanned first: the range splits here, whatever comes after.
         if (firstNegative == 0)
-          KeepLeftPart(first, p, 0, at);
+          KeepLeftPart(first, p, at);
         Split split;
         split.op = u'+';
         split.position = p;
         split.bracketFaults = negatives;
         return split;
       }
-      const int op = OperatorIndexOf(symbol);
-      if (at[op] == 0) {
-        at[op] = p;
-        if (op == 1)
-          minusBefore = negatives;
-      }
+      at[OperatorIndexOf(symbol)].Note(p);
     }
     if (depth < 0) {
       if (firstNegative == 0)
@@ -168,52 +206,72 @@ inline Split OnePassScans::Find(int first, int last, int cap) {
     }
   }
 
+  // Without a "+" both the "+" and the "-" scan examine every position.
   Split split;
-  if (at[1]) {
+  split.bracketFaults = 2 * negatives;
+  if (at[1].count != 0) {
     if (firstNegative == 0)
-      KeepLeftPart(first, at[1], 1, at);
-    split.bracketFaults = negatives + minusBefore;
+      KeepLeftPart(first, at[1].last, at);
     split.op = u'-';
-    split.position = at[1];
+    split.position = at[1].last;
     return split;
   }
-  split.bracketFaults = 2 * negatives;
-  // Past the "-" scan only whether a position below depth 0 comes before the split matters.
-  for (int op = 2; op < 5; ++op) {
-    if (firstNegative != 0 && (at[op] == 0 || firstNegative < at[op])) {
+  if (firstNegative != 0) {
+    // The "*" scan splits at a "*" before the first position below depth 0, or ends there.
+    if (at[2].count != 0 && at[2].first < firstNegative) {
+      split.op = u'*';
+      split.position = at[2].first;
+    } else {
       split.badBrackets = true;
-      return split;
     }
-    if (at[op]) {
-      if (firstNegative == 0)
-        KeepLeftPart(first, at[op], op, at);
+    return split;
+  }
+  for (int op = 2; op < 5; ++op) {
+    if (at[op].count != 0) {
       split.op = kOperatorSigns[op];
-      split.position = at[op];
+      split.position = SplitsAtRightmost(op) ? at[op].last : at[op].first;
+      KeepLeftPart(first, split.position, at);
       return split;
     }
   }
   return split;
 }
 
-// The left part holds no operator scanned before `op` nor `op` itself, since the walk took the
-// first of each; of those after it, it holds the ones noted before its last position, which no
-// scan examines. Every position before the split is at depth 0 or above, so nothing there is a
+// The left part's scans examine its positions first..split-2, which the walk has seen with the
+// same depths; a noted place there splits it, in scan order, at the first or last such place.
+// Where the walk kept too few places of "-" or "/" to tell the last one before the part's end,
+// nothing is kept. Every position before the split is at depth 0 or above, so nothing there is a
 // bracket fault, whatever the cap.
-inline void OnePassScans::KeepLeftPart(int first, int split, int op, const int (&at)[5]) {
-  // A part of one or two tokens is walked at next to no cost, and one in brackets is scanned
-  // without them; neither is kept.
+inline void OnePassScans::KeepLeftPart(int first, int split, const Places (&at)[5]) {
+  // A part of one or two tokens is walked at next to no cost, and one in brackets is usually
+  // scanned without them; neither is kept.
   if (split - first < 3 || (symbols_[first] == kOpen && symbols_[split - 1] == kClose))
     return;
-  keptFirst_ = first;
-  keptLast_ = split - 1;
-  kept_ = Split{};
-  for (int later = op + 1; later < 5; ++later) {
-    if (at[later] != 0 && at[later] < split - 1) {
-      kept_.op = kOperatorSigns[later];
-      kept_.position = at[later];
-      return;
+  const int end = split - 1;  // the part's last position, which its scans do not examine
+  Split answer;
+  for (int op = 0; op < 5; ++op) {
+    const Places& places = at[op];
+    int position = 0;
+    if (SplitsAtRightmost(op)) {
+      if (places.count >= 1 && places.last < end) {
+        position = places.last;
+      } else if (places.count >= 2 && places.beforeLast < end) {
+        position = places.beforeLast;
+      } else if (places.count > 2) {
+        return;
+      }
+    } else if (places.count != 0 && places.first < end) {
+      position = places.first;
+    }
+    if (position != 0) {
+      answer.op = kOperatorSigns[op];
+      answer.position = position;
+      break;
     }
   }
+  keptFirst_ = first;
+  keptLast_ = end;
+  kept_ = answer;
 }
 
 }  // namespace numora

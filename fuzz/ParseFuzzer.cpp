@@ -29,6 +29,7 @@
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 #include "runtime/Value.h"
+#include "tests/support/ReferenceEvaluator.h"
 #include "tests/support/Support.h"
 
 namespace numora::fuzz {
@@ -49,6 +50,7 @@ using testing::Decimal;
 using testing::Escape;
 using testing::Hex;
 using testing::KeptListing;
+using testing::ReferenceEvaluator;
 using testing::SameValue;
 
 // Everything one Parse hands back.
@@ -102,6 +104,7 @@ char16_t ClassOf(char16_t c) {
 // The tokens the calculator must find in a blank-stripped entry: runs of letters, runs of number
 // characters, and single symbols. A run of number characters with a second decimal point ends
 // the tokenizing; that number keeps the second point only when it is the entry's last character.
+// A number with a second point or a comma is invalid.
 struct Tokenizing {
   std::vector<Token> tokens;
   bool invalidNumber = false;
@@ -125,6 +128,8 @@ Tokenizing ExpectedTokens(std::u16string_view s) {
       }
     }
     out.tokens.push_back({cls, std::u16string(s.substr(i, j - i))});
+    out.invalidNumber =
+        out.invalidNumber || out.tokens.back().text.find(u',') != std::u16string::npos;
     i = j;
   }
   return out;
@@ -250,153 +255,6 @@ class RunFinder {
   std::vector<std::pair<std::uint64_t, std::size_t>> found_;  // texts found: hash, length
   std::set<std::pair<const char16_t*, std::size_t>> foundSlices_;
   std::size_t searches_ = 0;
-};
-
-// Same representation and the same bits.
-
-// The calculator's evaluation rules followed literally, by plain recursion over the token
-// table: bracketed range, single token, the five operator scans, functions, else "Bad
-// Expression". The engine gets there by other means (an explicit stack, precomputed scans), so
-// the two must agree on the value, its representation and every row, in order.
-class ReferenceEvaluator {
- public:
-  struct Fault {
-    ErrorKind kind;
-    std::size_t first;  // token range, from 1; 0, 0 for "Too many errors"
-    std::size_t last;
-  };
-
-  explicit ReferenceEvaluator(const std::vector<Token>& tokens) {
-    texts_.emplace_back();
-    classes_.push_back(0);
-    for (const Token& t : tokens) {
-      texts_.push_back(t.text);
-      classes_.push_back(t.cls);
-    }
-  }
-
-  Value Run() {
-    const Number n = Evaluate(1, texts_.size() - 1);
-    if (n.kind == Kind::Integer)
-      return std::int16_t{1};
-    if (n.kind == Kind::Single)
-      return static_cast<float>(n.value);
-    return n.value;
-  }
-
-  const std::vector<Fault>& faults() const { return faults_; }
-
-  // The offending text of a row: the token texts of its range as they stand after evaluation.
-  std::u16string TextOf(const Fault& f) const {
-    std::u16string text;
-    for (std::size_t k = f.first; k <= f.last && f.first != 0; ++k)
-      text += texts_[k];
-    return text;
-  }
-
- private:
-  enum class Kind { Integer, Single, Double };
-  struct Number {
-    double value;
-    Kind kind;
-  };
-
-  // Records a fault for a range; past the 1,000th, one "Too many errors" and then nothing. The
-  // faulty range counts as the integer 1.
-  Number Record(ErrorKind kind, std::size_t first, std::size_t last) {
-    if (faults_.size() < MathParser::kMaxRecordedRows) {
-      faults_.push_back({kind, first, last});
-    } else if (faults_.size() == MathParser::kMaxRecordedRows) {
-      faults_.push_back({ErrorKind::TooManyErrors, 0, 0});
-    }
-    return {1, Kind::Integer};
-  }
-
-  // A value stored into a single-precision operand slot; beyond the single range it is an
-  // overflow of the operand's range, and counts as 1.
-  float Operand(Number n, std::size_t first, std::size_t last) {
-    if (n.kind != Kind::Double)
-      return static_cast<float>(n.value);
-    if (const std::optional<float> single = ToSingle(n.value))
-      return *single;
-    Record(ErrorKind::Overflow, first, last);
-    return 1;
-  }
-
-  Number Combine(char16_t op, float left, float right, std::size_t first, std::size_t last) {
-    if (op == u'^') {
-      const double base = left;
-      const double exponent = right;
-      if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
-        return Record(ErrorKind::InvalidPower, first, last);
-      const double power = std::pow(base, exponent);
-      if (!std::isfinite(power))
-        return Record(ErrorKind::Overflow, first, last);
-      return {power, Kind::Double};
-    }
-    if (op == u'/' && right == 0)
-      return Record(ErrorKind::DivideByZero, first, last);
-    const float value = op == u'+'   ? left + right
-                        : op == u'-' ? left - right
-                        : op == u'*' ? left * right
-                                     : left / right;
-    if (!std::isfinite(value))
-      return Record(ErrorKind::Overflow, first, last);
-    return {value, Kind::Single};
-  }
-
-  Number Evaluate(std::size_t first, std::size_t last) {
-    if (texts_[first] == u"(" && texts_[last] == u")") {
-      if (first + 1 < last)
-        return Evaluate(first + 1, last - 1);
-      return Record(ErrorKind::BadParentheses, first, last);
-    }
-    if (first == last) {
-      if (classes_[first] != u'N')
-        return Record(ErrorKind::NotDefined, first, last);
-      const ParsedNumber number = TextToNumber(texts_[first]);
-      if (number.overflow)
-        return Record(ErrorKind::Overflow, first, last);
-      return {number.value, Kind::Double};
-    }
-    for (const char16_t op : {u'+', u'-', u'*', u'/', u'^'}) {
-      int depth = 0;
-      for (std::size_t p = first; p < last; ++p) {
-        const std::u16string& text = texts_[p];
-        if (text == u"(") {
-          ++depth;
-        } else if (text == u")") {
-          --depth;
-        } else if (text.size() == 1 && text[0] == op && p != first && depth == 0) {
-          const float left = Operand(Evaluate(first, p - 1), first, p - 1);
-          const float right = Operand(Evaluate(p + 1, last), p + 1, last);
-          return Combine(op, left, right, first, last);
-        }
-        // Below depth 0 the "+" and "-" scans record a row at every position and go on (a later
-        // split still decides the range); the other scans record one and decide.
-        if (depth < 0) {
-          const Number one = Record(ErrorKind::BadParentheses, first, last);
-          if (op != u'+' && op != u'-')
-            return one;
-        }
-      }
-    }
-    const std::u16string name = LowerCase(texts_[first]);
-    if (name == u"sin" || name == u"cos" || name == u"tan") {
-      texts_[first] = name;
-      const double x = Operand(Evaluate(first + 1, last), first + 1, last);
-      const double angle = x * 3.14159 / 180;
-      const double value = name == u"sin"   ? std::sin(angle)
-                           : name == u"cos" ? std::cos(angle)
-                                            : std::tan(angle);
-      return {value, Kind::Double};
-    }
-    return Record(ErrorKind::BadExpression, first, last);
-  }
-
-  std::vector<std::u16string> texts_;  // texts_[1..]; function names lower-cased when evaluated
-  std::vector<char16_t> classes_;
-  std::vector<Fault> faults_;
 };
 
 // The display text of an accepted value reads back as that value to its 7 (single) or 15
@@ -538,7 +396,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   }
   if (expected.invalidNumber || invalidNumberRow) {
     if (!expected.invalidNumber)
-      Fail(place, "Invalid Number without a second decimal point");
+      Fail(place, "Invalid Number without a second decimal point or a comma");
     if (!HasRow(errors, ErrorKind::InvalidNumber, u"02", u"Invalid Number")) {
       Fail(place, "an invalid number does not give the one row 02 with an empty text");
     }

@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReportCase{{"1+2"}, Accepted("1 + 2", " 3"), 0},
         ReportCase{{"(3 + 2)*5"}, Accepted("(3 + 2)*5", " 25"), 0},
-        ReportCase{{"1-2-3-4"}, Accepted("1 - 2 - 3 - 4", "-2"), 0},
+        ReportCase{{"1-2-3-4"}, Accepted("1 - 2 - 3 - 4", "-8"), 0},
         ReportCase{{"4/0"}, Rejected({{"03", "Divide By Zero", "4/0"}}), 1},
         ReportCase{{"x+y"}, Rejected({{"01", kNotDefined, "x"}, {"01", kNotDefined, "y"}}), 1},
         ReportCase{{"12.5.1+1"}, Rejected({{"02", "Invalid Number", ""}}), 1},
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Rejected({{"02", "Invalid Number", ""}}) + Accepted("3 - 2", " 1"),
                    1},
         ReportCase{{"1-2-3-4", "SIN(30)", "4/0"},
-                   Accepted("1 - 2 - 3 - 4", "-2") + Accepted("sin(30)", " 0.499999616987256") +
+                   Accepted("1 - 2 - 3 - 4", "-8") + Accepted("sin(30)", " 0.5") +
                        Rejected({{"03", "Divide By Zero", "4/0"}}),
                    1},
         // Input is UTF-8: a character outside ASCII comes back as it was typed, an invalid
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{{"[1+2]"},
                    Rejected({{"00", "Bad Expression", "[1"}, {"00", "Bad Expression", "2]"}}),
                    1},
-        ReportCase{{"[1,2]"}, Rejected({{"00", "Bad Expression", "[1,2]"}}), 1},
+        ReportCase{{"[1,2]"}, Rejected({{"02", "Invalid Number", ""}}), 1},
         ReportCase{{"[]"}, Rejected({{"00", "Bad Expression", "[]"}}), 1, "7\n"},
         // Line breaks inside an entry are taken out, as the Enter key of the input box does.
         ReportCase{{"1\n+2"}, Accepted("1 + 2", " 3"), 0},
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"02", "Invalid Number", ""}}},
         JsonCase{"x", "x", "integer", " 1", 1.0, {{"01", kNotDefined, "x"}}},
         JsonCase{"2+3*4", "2 + 3*4", "single", " 14", 14.0, {}},
-        JsonCase{"1-2-3-4", "1 - 2 - 3 - 4", "single", "-2", -2.0, {}},
+        JsonCase{"1-2-3-4", "1 - 2 - 3 - 4", "single", "-8", -8.0, {}},
         // The single nearest 0.3, widened exactly: not the double nearest 0.3.
         JsonCase{"0.1+0.2", "0.1 + 0.2", "single", " 0.3", static_cast<double>(0.3f), {}},
         JsonCase{"2^0.5", "2^0.5", "double", " 1.4142135623731", 1.4142135623730951, {}},
@@ -528,7 +528,7 @@ TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
   const std::vector<std::pair<std::string, std::string>> exchanges = {
       {"1+2\n", Accepted("1 + 2", " 3")},
       {"4/0\r\n", Rejected({{"03", "Divide By Zero", "4/0"}})},
-      {"SIN(30)\n", Accepted("sin(30)", " 0.499999616987256")}};
+      {"SIN(30)\n", Accepted("sin(30)", " 0.5")}};
   for (const auto& [line, answer] : exchanges) {
     ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
     std::string got;

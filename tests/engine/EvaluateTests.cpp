@@ -28,9 +28,16 @@ const EvaluateCase kCases[] = {
     {u"2+3*4", 14.0f, {}},
     {u"2*3+4*5", 26.0f, {}},
     {u"(3+2)*5", 25.0f, {}},
-    {u"8-3-2", 7.0f, {}},
-    {u"1-2-3-4", -2.0f, {}},
-    {u"8/4/2", 4.0f, {}},
+    // "-" and "/" group to the left, "^" to the right.
+    {u"8-3-2", 3.0f, {}},
+    {u"1-2-3-4", -8.0f, {}},
+    {u"10-2-3", 5.0f, {}},
+    {u"1-(2-3)-4", -2.0f, {}},
+    {u"2-3+4", 3.0f, {}},
+    {u"8/4/2", 1.0f, {}},
+    {u"8/4*2", 4.0f, {}},
+    {u"2*8/4/2", 2.0f, {}},
+    {u"1/0/2", 0.5f, {{u"03", u"1/0"}}},
     {u"2^3^2", 512.0, {}},
     {u"2^3", 8.0, {}},
     {u"2*4", 8.0f, {}},
@@ -39,12 +46,27 @@ const EvaluateCase kCases[] = {
     {u"0.1+0.2", 0.1f + 0.2f, {}},
     {u"2^0.5", 1.4142135623730951, {}},
     {u"10^39", 1e39, {}},
-    {u"1,5+1", 2.0f, {}},
+    // A number holding a comma is invalid and nothing is evaluated.
+    {u"1,5+1", Value{}, {{u"02", u""}}},
+    {u"1,5", Value{}, {{u"02", u""}}},
+    {u"1,", Value{}, {{u"02", u""}}},
+    {u",5", Value{}, {{u"02", u""}}},
+    {u"1/0+1,5", Value{}, {{u"02", u""}}},
     {u"16777217", 16777217.0, {}},
     {u"16777217+0", 16777216.0f, {}},
     {u"()", I{1}, {kBadBrackets(u"()")}},
-    {u"(1)+(2)", I{1}, Repeat(5, kBadBrackets(u"1)+(2"))},
-    {u"(1+2)*(3+4)", 6.0f, Repeat(2, kBadBrackets(u"2)*(3+4")) + Repeat(5, kBadBrackets(u"2)*(3"))},
+    // Brackets at both ends are taken off only when they are one pair.
+    {u"(1)+(2)", 3.0f, {}},
+    {u"(1+2)*(3+4)", 21.0f, {}},
+    {u"(2)^(3)", 8.0, {}},
+    {u"((1)+(2))", 3.0f, {}},
+    {u"(1)*(2)/(4)", 0.5f, {}},
+    {u"(0-8)^(1/3)", I{1}, {{u"05", u"(0-8)^(1/3)"}}},
+    {u"(1)(2)", I{1}, {{u"00", u"(1)(2)"}}},
+    {u"((1)", I{1}, {{u"00", u"(1"}}},
+    {u"(1))+((2)", I{1}, Repeat(5, kBadBrackets(u"(1))+((2)"))},
+    {u"(1)+(2", 2.0f, {{u"00", u"(2"}}},
+    {u"1)-2-3", I{1}, Repeat(9, kBadBrackets(u"1)-2-3"))},
     {u"1)+2", I{1}, Repeat(5, kBadBrackets(u"1)+2"))},
     {u")2", I{1}, Repeat(3, kBadBrackets(u")2"))},
     {u"1)-(2", I{1}, Repeat(5, kBadBrackets(u"1)-(2"))},
@@ -59,22 +81,26 @@ const EvaluateCase kCases[] = {
     {u"2^-1", 0.0f, {{u"00", u"2^"}}},
     {u"1/0", I{1}, {{u"03", u"1/0"}}},
     {u"1/(2-2)", I{1}, {{u"03", u"1/(2-2)"}}},
-    {u"4/2/0", 4.0f, {{u"03", u"2/0"}}},
+    {u"4/2/0", I{1}, {{u"03", u"4/2/0"}}},
     {u"x", I{1}, {{u"01", u"x"}}},
     {u"2+x", 3.0f, {{u"01", u"x"}}},
     {u"sin", I{1}, {{u"01", u"sin"}}},
     {u"a(1)", I{1}, {{u"00", u"a(1)"}}},
     {u"1e5", I{1}, {{u"00", u"1e5"}}},
-    {u"sin(30)", 0.4999996169872557, {}},
-    {u"SIN(30)", 0.4999996169872557, {}},
-    {u"sin30", 0.4999996169872557, {}},
-    {u"cos(60)", 0.5000007660251953, {}},
-    {u"tan(45)", 0.9999986732059836, {}},
-    {u"sin(30)+1", 1.4999996423721313f, {}},
-    {u"sin(30)*2", 0.9999992251396179f, {}},
+    // Degrees: the angle is folded into the first quadrant and converted with pi.
+    {u"sin(30)", 0.49999999999999994, {}},
+    {u"SIN(30)", 0.49999999999999994, {}},
+    {u"sin30", 0.49999999999999994, {}},
+    {u"cos(60)", 0.49999999999999994, {}},
+    {u"tan(45)", 1.0, {}},
+    {u"tan(90)", I{1}, {{u"04", u"tan(90)"}}},
+    {u"tan(0-90)", I{1}, {{u"04", u"tan(0-90)"}}},
+    {u"1+tan(270)", 2.0f, {{u"04", u"tan(270)"}}},
+    {u"sin(30)+1", 1.5f, {}},
+    {u"sin(30)*2", 1.0f, {}},
     {u"sin-30", -29.0f, {{u"01", u"sin"}}},
-    {u"sin(0-30)", -0.4999996169872557, {}},
-    {u"sin()", 0.017452391697363293, {kBadBrackets(u"()")}},
+    {u"sin(0-30)", -0.49999999999999994, {}},
+    {u"sin()", 0.01745240643728351, {kBadBrackets(u"()")}},
     {u"(0-8)^3", -512.0, {}},
     {u"(0-8)^0.5", I{1}, {{u"05", u"(0-8)^0.5"}}},
     {u"0^(0-1)", I{1}, {{u"05", u"0^(0-1)"}}},
@@ -84,7 +110,7 @@ const EvaluateCase kCases[] = {
     {u"10^20*10^20", I{1}, {{u"04", u"10^20*10^20"}}},
     {u"10^30/(1/10^20)", I{1}, {{u"04", u"10^30/(1/10^20)"}}},
     {u"(10^39)*2", 2.0f, {{u"04", u"(10^39)"}}},
-    {u"sin(10^39)", 0.017452391697363293, {{u"04", u"(10^39)"}}},
+    {u"sin(10^39)", 0.01745240643728351, {{u"04", u"(10^39)"}}},
     {u"\t", I{1}, {{u"01", u"\t"}}},
     {u"1\t+2", 3.0f, {{u"00", u"1\t"}}},
 };
@@ -123,11 +149,50 @@ TEST(Evaluate, SquaresAreThePlatformsPowerExactly) {
   }
 }
 
-TEST(Evaluate, TangentOfNinetyDegreesIsLargeButFinite) {
-  const Outcome outcome = Enter(u"tan(90)");
-  ASSERT_TRUE(std::holds_alternative<double>(outcome.value));
-  EXPECT_NEAR(std::get<double>(outcome.value), 7.537e5, 0.001e5);
-  EXPECT_TRUE(outcome.errors.empty());
+struct DegreesCase {
+  std::u16string entry;
+  std::u16string shown;
+};
+
+// What the report shows for the angles people check a calculator with: whole results exactly,
+// on every turn and in every quadrant.
+TEST(Evaluate, DegreesGiveExactValuesAtTheirLandmarks) {
+  const DegreesCase cases[] = {
+      {u"sin(30)", u" 0.5"},
+      {u"sin(90)", u" 1"},
+      {u"sin(150)", u" 0.5"},
+      {u"sin(180)", u" 0"},
+      {u"sin(210)", u"-0.5"},
+      {u"sin(270)", u"-1"},
+      {u"sin(360)", u" 0"},
+      {u"sin(390)", u" 0.5"},
+      {u"sin(0-30)", u"-0.5"},
+      {u"sin(0-180)", u" 0"},
+      {u"sin(720+45)", u" 0.707106781186547"},
+      {u"cos(0)", u" 1"},
+      {u"cos(60)", u" 0.5"},
+      {u"cos(90)", u" 0"},
+      {u"cos(120)", u"-0.5"},
+      {u"cos(180)", u"-1"},
+      {u"cos(270)", u" 0"},
+      {u"cos(300)", u" 0.5"},
+      {u"cos(0-60)", u" 0.5"},
+      {u"tan(0)", u" 0"},
+      {u"tan(45)", u" 1"},
+      {u"tan(135)", u"-1"},
+      {u"tan(225)", u" 1"},
+      {u"tan(315)", u"-1"},
+      {u"tan(0-45)", u"-1"},
+      {u"tan(180)", u" 0"},
+      // The argument is a single: 0.000001 enters as 9.99999997E-07.
+      {u"sin(0.000001)", u" 1.7453292475878E-08"},
+  };
+  for (const DegreesCase& c : cases) {
+    SCOPED_TRACE("entry: " + Escape(c.entry));
+    const Outcome outcome = Enter(c.entry);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_EQ(DisplayText(outcome.value), c.shown);
+  }
 }
 
 TEST(Evaluate, FunctionNameIsWrittenBackInLowerCase) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Support.h"
+#include "runtime/Degrees.h"
 
 namespace numora::testing {
 namespace {
@@ -52,7 +53,7 @@ std::ostream& operator<<(std::ostream& os, const DeepCase& c) {
 double NestedSine(int depth) {
   double value = 1;
   for (int i = 0; i < depth; ++i) {
-    value = std::sin(static_cast<double>(static_cast<float>(value)) * 3.14159 / 180.0);
+    value = SineOfDegrees(static_cast<float>(value));
   }
   return value;
 }
@@ -61,8 +62,8 @@ std::vector<DeepCase> DeepCases() {
   return {
       {"SixteenThousandBrackets", Repeated(u"(", 16000) + u"1" + Repeated(u")", 16000), 1.0},
       {"PowerChain", u"1" + Repeated(u"^1", 16382), 1.0},
-      {"DifferenceChainOdd", u"1" + Repeated(u"-1", 16382), 1.0f},
-      {"DifferenceChainEven", u"1" + Repeated(u"-1", 16381), 0.0f},
+      {"DifferenceChainOdd", u"1" + Repeated(u"-1", 16382), -16381.0f},
+      {"DifferenceChainEven", u"1" + Repeated(u"-1", 16381), -16380.0f},
       {"QuotientChain", u"1" + Repeated(u"/1", 16382), 1.0f},
       {"ProductChain", u"2" + Repeated(u"*1", 16382), 2.0f},
       {"SumOfBracketedOnes", Repeated(u"(1)+", 8000) + u"1", 8001.0f},
@@ -112,7 +113,7 @@ TEST(Limits, FaultsPastTheCapStillCountAsOne) {
 }
 
 TEST(Limits, FewRowsStayFarBelowTheCap) {
-  const Outcome outcome = Enter(u"(1)+(2)+(3)+(4)+(5)+(6)+(7)");
+  const Outcome outcome = Enter(u"(1))+(2)+(3)+(4)+(5)+(6)+(7)");
   EXPECT_LT(outcome.errors.size(), 100u);
   EXPECT_NE(outcome.errors.code(outcome.errors.size() - 1), u"07");
 }

@@ -15,7 +15,7 @@ TEST(Report, ResultAndErrorBlocks) {
   const ReportCase cases[] = {
       {u"(3 + 2)*5", u"(3 + 2)*5\r\n 25\r\n\r\n"},
       {u"1+ 2", u"1 + 2\r\n 3\r\n\r\n"},
-      {u"1-2-3-4", u"1 - 2 - 3 - 4\r\n-2\r\n\r\n"},
+      {u"1-2-3-4", u"1 - 2 - 3 - 4\r\n-8\r\n\r\n"},
       {u"4/0", u"Error\r\n  03, Divide By Zero, \"4/0\"\r\n\r\n"},
       {u"2+x+y",
        u"Error\r\n  01, Variable not defined or character out of place, \"x\"\r\n"

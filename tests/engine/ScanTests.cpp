@@ -3,6 +3,7 @@
 #include <random>
 
 #include "Support.h"
+#include "tests/support/ReferenceEvaluator.h"
 
 namespace numora::testing {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 std::u16string RandomEntry(std::mt19937& random, int pieces) {
   static const std::u16string_view kPieces[] = {
       u"1", u"2", u"0", u"10",  u"0.5", u"39", u"(",   u"(", u")", u")", u"+", u"-",
-      u"*", u"/", u"^", u"sin", u"COS", u"x",  u"1,5", u"(", u")", u"+", u"-", u"3"};
+      u"*", u"/", u"^", u"sin", u"COS", u"x",  u"tan", u"(", u")", u"+", u"-", u"3"};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   std::u16string entry;
   for (int i = 0; i < pieces; ++i)
@@ -27,13 +28,33 @@ struct Parsers {
     onePass.SetScanMode(MathParser::ScanMode::OnePass);
     indexed.SetScanMode(MathParser::ScanMode::Indexed);
   }
+  KeptListing listing;
   MathParser walk;
   MathParser onePass;
   MathParser indexed;
 };
 
+// The literal recursive evaluation of the listed tokens, for an entry whose tokens are all read.
+void ExpectLiteralOutcome(const std::u16string& entry, const Outcome& outcome,
+                          const KeptListing& listing) {
+  if (listing.tokens.empty() ||
+      (outcome.errors.size() == 1 && outcome.errors.kind(0) == ErrorKind::InvalidNumber))
+    return;
+  ReferenceEvaluator literal(listing.tokens);
+  const Value value = literal.Run();
+  ASSERT_TRUE(SameValue(value, outcome.value))
+      << "entry: " << Escape(entry) << " literal " << KindName(value) << " " << AsDouble(value)
+      << ", engine " << KindName(outcome.value) << " " << AsDouble(outcome.value);
+  std::vector<Row> rows;
+  for (const ReferenceEvaluator::Fault& fault : literal.faults())
+    rows.push_back({std::u16string(ErrorCode(fault.kind)), literal.TextOf(fault)});
+  ASSERT_EQ(rows, Rows(outcome.errors)) << "entry: " << Escape(entry);
+}
+
 void ExpectSameOutcome(const std::u16string& entry, Parsers& parsers) {
+  parsers.walk.SetListing(&parsers.listing);
   const Outcome reference = Enter(parsers.walk, entry);
+  ExpectLiteralOutcome(entry, reference, parsers.listing);
   for (MathParser* parser : {&parsers.onePass, &parsers.indexed}) {
     const Outcome other = Enter(*parser, entry);
     const char* name = parser == &parsers.onePass ? "one pass" : "index";
@@ -45,8 +66,8 @@ void ExpectSameOutcome(const std::u16string& entry, Parsers& parsers) {
   }
 }
 
-// The one-pass walk and the index answer every scan exactly as walking the range once per
-// operator does: same rows, values and order.
+// The literal recursive rules, the walk, the one-pass walk and the index give the same rows,
+// values and order.
 TEST(Scans, IndexAgreesWithWalkingOnGeneratedEntries) {
   Parsers parsers;
   std::mt19937 random(20261222);

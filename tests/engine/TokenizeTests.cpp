@@ -31,8 +31,11 @@ const TokenizeCase kCases[] = {
     {u"1.5.", {{u'N', u"1.5."}}, true},
     {u"1+2.3.", {{u'N', u"1"}, {u'S', u"+"}, {u'N', u"2.3."}}, true},
     {u"ab..", {{u'L', u"ab"}, {u'N', u".."}}, true},
-    {u"1,5+2", {{u'N', u"1,5"}, {u'S', u"+"}, {u'N', u"2"}}},
-    {u"1,5,5", {{u'N', u"1,5,5"}}},
+    // A comma belongs to its number, which is then invalid; every token is still listed.
+    {u"1,5+2", {{u'N', u"1,5"}, {u'S', u"+"}, {u'N', u"2"}}, true},
+    {u"1,5,5", {{u'N', u"1,5,5"}}, true},
+    {u"2*,5", {{u'N', u"2"}, {u'S', u"*"}, {u'N', u",5"}}, true},
+    {u"1,2.3.4", {{u'N', u"1,2.3"}}, true},
     {u"sin(30)", {{u'L', u"sin"}, {u'S', u"("}, {u'N', u"30"}, {u'S', u")"}}},
     {u"SIN(30)", {{u'L', u"SIN"}, {u'S', u"("}, {u'N', u"30"}, {u'S', u")"}}},
     {u"2x", {{u'N', u"2"}, {u'L', u"x"}}},
@@ -74,7 +77,7 @@ TEST(Tokenize, ListingHasOneLinePerTokenClassFirst) {
 TEST(Tokenize, TwentyAndMoreTokensAllTakePart) {
   KeptListing listing;
   MathParser parser(&listing);
-  // 1+1+... with 40 ones: 79 tokens, far beyond a twenty-token table.
+  // 1+1+... with 40 ones: 79 tokens, all in the listing and the sum.
   std::u16string entry = u"1";
   for (int i = 1; i < 40; ++i)
     entry += u"+1";

@@ -86,13 +86,19 @@ Outcome Faulty(std::u16string text, std::vector<Row> rows, std::vector<Token> to
   return {std::move(text), I{1}, std::move(rows), std::move(tokens), 1};
 }
 
+// A number holding a comma is not read: one row without offending text, no value, and the entry
+// comes back blank-stripped.
+Outcome CommaInNumber(std::u16string text, std::vector<Token> tokens) {
+  return {std::move(text), Value{}, {{u"02", kInvalidNumber, u""}}, std::move(tokens), 1};
+}
+
 std::vector<Row> Rows(int times, const std::u16string& code, const std::u16string& message,
                       const std::u16string& text) {
   return std::vector<Row>(times, Row{code, message, text});
 }
 
-// c alone: a digit is its value, a point or comma reads 0, a blank is the empty entry, and any
-// other code unit is a lone name or symbol.
+// c alone: a digit is its value, a point reads 0, a comma is an invalid number, a blank is the
+// empty entry, and any other code unit is a lone name or symbol.
 Outcome Alone(char16_t c) {
   const Kind kind = KindOf(c);
   switch (kind) {
@@ -101,8 +107,9 @@ Outcome Alone(char16_t c) {
     case Kind::Digit:
       return Accepted(Unit(c), double(DigitOf(c)), {{u'N', Unit(c)}});
     case Kind::Point:
-    case Kind::Comma:
       return Accepted(Unit(c), 0.0, {{u'N', Unit(c)}});
+    case Kind::Comma:
+      return CommaInNumber(Unit(c), {{u'N', Unit(c)}});
     default:
       return Faulty(Unit(c), Rows(1, u"01", kNotDefined, Unit(c)), {{ClassOf(kind), Unit(c)}});
   }
@@ -122,7 +129,7 @@ Outcome Between(char16_t c) {
     case Kind::Point:
       return Accepted(entry, 1.2, {{u'N', entry}});
     case Kind::Comma:
-      return Accepted(entry, 1.0, {{u'N', entry}});
+      return CommaInNumber(entry, {{u'N', entry}});
     case Kind::Plus:
       return Accepted(u"1 + 2", 3.0f, three);
     case Kind::Minus:
@@ -153,7 +160,7 @@ Outcome Before(char16_t c) {
     case Kind::Point:
       return Accepted(entry, 0.1, {{u'N', entry}});
     case Kind::Comma:
-      return Accepted(entry, 0.0, {{u'N', entry}});
+      return CommaInNumber(entry, {{u'N', entry}});
     case Kind::Close:
       return Faulty(u"1", Rows(3, u"02", kBadParentheses, entry), two);
     default:
@@ -171,8 +178,9 @@ Outcome After(char16_t c) {
     case Kind::Digit:
       return Accepted(entry, 10.0 + DigitOf(c), {{u'N', entry}});
     case Kind::Point:
-    case Kind::Comma:
       return Accepted(entry, 1.0, {{u'N', entry}});
+    case Kind::Comma:
+      return CommaInNumber(entry, {{u'N', entry}});
     default:
       return Faulty(Unit(c), Rows(1, u"00", kBadExpression, entry),
                     {{u'N', u"1"}, {ClassOf(kind), Unit(c)}});

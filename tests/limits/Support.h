@@ -42,6 +42,7 @@ Outcome Enter(MathParser& parser, KeptListing& listing, std::u16string entry);
 inline const std::u16string kNotDefined = u"Variable not defined or character out of place";
 inline const std::u16string kBadExpression = u"Bad Expression";
 inline const std::u16string kBadParentheses = u"Bad parentheses";
+inline const std::u16string kInvalidNumber = u"Invalid Number";
 
 // What differs between an outcome and the expected one, as readable text; empty when nothing.
 std::string Differences(const Outcome& got, const Outcome& want);

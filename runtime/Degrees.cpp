@@ -1,0 +1,71 @@
+#include "runtime/Degrees.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace numora {
+
+namespace {
+
+double Radians(double degrees) {
+  return (degrees * std::numbers::pi) / 180.0;
+}
+
+// The angle in [0, 360): fmod keeps the sign of the angle, so a negative remainder goes up by a
+// full turn, and a remainder so close below 0 that it rounds to 360 is 0.
+double Reduced(double degrees) {
+  double r = std::fmod(degrees, 360.0);
+  if (r < 0)
+    r += 360.0;
+  if (r == 360.0)
+    r = 0;
+  return r;
+}
+
+// Sine of a reduced angle: the third and fourth quadrants are the first two negated, the second
+// mirrors the first; past 45 degrees the cosine of the complement is the closer computation.
+double SineOfReduced(double r) {
+  double sign = 1;
+  double a = r;
+  if (a > 180) {
+    sign = -1;
+    a -= 180;
+  }
+  if (a > 90)
+    a = 180 - a;
+  return sign * (a <= 45 ? std::sin(Radians(a)) : std::cos(Radians(90 - a)));
+}
+
+// Cosine of a reduced angle: the lower half mirrors the upper, and the second quadrant is the
+// first mirrored and negated; from 45 degrees on the sine of the complement is the closer one.
+double CosineOfReduced(double r) {
+  double sign = 1;
+  double a = r;
+  if (a > 180)
+    a = 360 - a;
+  if (a > 90) {
+    sign = -1;
+    a = 180 - a;
+  }
+  return sign * (a < 45 ? std::cos(Radians(a)) : std::sin(Radians(90 - a)));
+}
+
+}  // namespace
+
+double SineOfDegrees(double degrees) {
+  return SineOfReduced(Reduced(degrees));
+}
+
+double CosineOfDegrees(double degrees) {
+  return CosineOfReduced(Reduced(degrees));
+}
+
+std::optional<double> TangentOfDegrees(double degrees) {
+  const double r = Reduced(degrees);
+  const double cosine = CosineOfReduced(r);
+  if (cosine == 0)
+    return std::nullopt;
+  return SineOfReduced(r) / cosine;
+}
+
+}  // namespace numora

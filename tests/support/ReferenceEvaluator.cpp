@@ -1,0 +1,191 @@
+#include "tests/support/ReferenceEvaluator.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "engine/MathParser.h"
+#include "runtime/NumberText.h"
+#include "runtime/Text.h"
+
+namespace numora::testing {
+
+ReferenceEvaluator::ReferenceEvaluator(const std::vector<KeptToken>& tokens) {
+  texts_.emplace_back();
+  classes_.push_back(0);
+  for (const KeptToken& t : tokens) {
+    texts_.push_back(t.text);
+    classes_.push_back(t.cls);
+  }
+}
+
+Value ReferenceEvaluator::Run() {
+  const Number n = Evaluate(1, texts_.size() - 1);
+  if (n.kind == Kind::Integer)
+    return std::int16_t{1};
+  if (n.kind == Kind::Single)
+    return static_cast<float>(n.value);
+  return n.value;
+}
+
+std::u16string ReferenceEvaluator::TextOf(const Fault& f) const {
+  std::u16string text;
+  for (std::size_t k = f.first; k <= f.last && f.first != 0; ++k)
+    text += texts_[k];
+  return text;
+}
+
+// Records a fault for a range; past the 1,000th, one "Too many errors" and then nothing. The
+// faulty range counts as the integer 1.
+ReferenceEvaluator::Number ReferenceEvaluator::Record(ErrorKind kind, std::size_t first,
+                                                      std::size_t last) {
+  if (faults_.size() < MathParser::kMaxRecordedRows) {
+    faults_.push_back({kind, first, last});
+  } else if (faults_.size() == MathParser::kMaxRecordedRows) {
+    faults_.push_back({ErrorKind::TooManyErrors, 0, 0});
+  }
+  return {1, Kind::Integer};
+}
+
+// A value stored into a single-precision operand slot; beyond the single range it is an overflow
+// of the operand's range, and counts as 1.
+float ReferenceEvaluator::Operand(Number n, std::size_t first, std::size_t last) {
+  if (n.kind != Kind::Double)
+    return static_cast<float>(n.value);
+  if (const std::optional<float> single = ToSingle(n.value))
+    return *single;
+  Record(ErrorKind::Overflow, first, last);
+  return 1;
+}
+
+ReferenceEvaluator::Number ReferenceEvaluator::Combine(char16_t op, float left, float right,
+                                                       std::size_t first, std::size_t last) {
+  if (op == u'^') {
+    const double base = left;
+    const double exponent = right;
+    if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
+      return Record(ErrorKind::InvalidPower, first, last);
+    const double power = std::pow(base, exponent);
+    if (!std::isfinite(power))
+      return Record(ErrorKind::Overflow, first, last);
+    return {power, Kind::Double};
+  }
+  if (op == u'/' && right == 0)
+    return Record(ErrorKind::DivideByZero, first, last);
+  const float value = op == u'+'   ? left + right
+                      : op == u'-' ? left - right
+                      : op == u'*' ? left * right
+                                   : left / right;
+  if (!std::isfinite(value))
+    return Record(ErrorKind::Overflow, first, last);
+  return {value, Kind::Single};
+}
+
+// sin, cos and tan of x degrees, step by step: x reduced into [0, 360), then folded into the
+// first quadrant with its sign, converted with pi (multiplied, then divided by 180).
+ReferenceEvaluator::Number ReferenceEvaluator::Function(const std::u16string& name, float x,
+                                                        std::size_t first, std::size_t last) {
+  double r = std::fmod(static_cast<double>(x), 360.0);
+  if (r < 0)
+    r = r + 360;
+  if (r == 360)
+    r = 0;
+  const auto radians = [](double a) { return (a * std::numbers::pi) / 180; };
+
+  double sineSign = 1;
+  double a = r;
+  if (a > 180) {
+    sineSign = -1;
+    a = a - 180;
+  }
+  if (a > 90)
+    a = 180 - a;
+  const double sine = sineSign * (a <= 45 ? std::sin(radians(a)) : std::cos(radians(90 - a)));
+
+  double cosineSign = 1;
+  a = r;
+  if (a > 180)
+    a = 360 - a;
+  if (a > 90) {
+    cosineSign = -1;
+    a = 180 - a;
+  }
+  const double cosine = cosineSign * (a < 45 ? std::cos(radians(a)) : std::sin(radians(90 - a)));
+
+  if (name == u"sin")
+    return {sine, Kind::Double};
+  if (name == u"cos")
+    return {cosine, Kind::Double};
+  if (cosine == 0)
+    return Record(ErrorKind::Overflow, first, last);
+  return {sine / cosine, Kind::Double};
+}
+
+// The "(" at first and the ")" at last are one pair: the depth counted from first does not come
+// back to 0 before last.
+bool ReferenceEvaluator::Paired(std::size_t first, std::size_t last) const {
+  int depth = 0;
+  for (std::size_t p = first; p < last; ++p) {
+    if (texts_[p] == u"(")
+      ++depth;
+    else if (texts_[p] == u")")
+      --depth;
+    if (depth == 0)
+      return false;
+  }
+  return true;
+}
+
+ReferenceEvaluator::Number ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
+  if (texts_[first] == u"(" && texts_[last] == u")" && Paired(first, last)) {
+    if (first + 1 < last)
+      return Evaluate(first + 1, last - 1);
+    return Record(ErrorKind::BadParentheses, first, last);
+  }
+  if (first == last) {
+    if (classes_[first] != u'N')
+      return Record(ErrorKind::NotDefined, first, last);
+    const ParsedNumber number = TextToNumber(texts_[first]);
+    if (number.overflow)
+      return Record(ErrorKind::Overflow, first, last);
+    return {number.value, Kind::Double};
+  }
+  for (const char16_t op : {u'+', u'-', u'*', u'/', u'^'}) {
+    const bool rightmost = op == u'-' || op == u'/';
+    std::size_t split = 0;
+    int depth = 0;
+    for (std::size_t p = first; p < last; ++p) {
+      const std::u16string& text = texts_[p];
+      if (text == u"(") {
+        ++depth;
+      } else if (text == u")") {
+        --depth;
+      } else if (text.size() == 1 && text[0] == op && p != first && depth == 0) {
+        split = p;
+        if (!rightmost)
+          break;
+      }
+      // Below depth 0 the "+" and "-" scans record a row at every position and go on (a later
+      // split still decides the range); the other scans record one and decide.
+      if (depth < 0) {
+        const Number one = Record(ErrorKind::BadParentheses, first, last);
+        if (op != u'+' && op != u'-')
+          return one;
+      }
+    }
+    if (split != 0) {
+      const float left = Operand(Evaluate(first, split - 1), first, split - 1);
+      const float right = Operand(Evaluate(split + 1, last), split + 1, last);
+      return Combine(op, left, right, first, last);
+    }
+  }
+  const std::u16string name = LowerCase(texts_[first]);
+  if (name == u"sin" || name == u"cos" || name == u"tan") {
+    texts_[first] = name;
+    const float x = Operand(Evaluate(first + 1, last), first + 1, last);
+    return Function(name, x, first, last);
+  }
+  return Record(ErrorKind::BadExpression, first, last);
+}
+
+}  // namespace numora::testing

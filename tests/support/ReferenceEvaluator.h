@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/Errors.h"
+#include "runtime/Value.h"
+#include "tests/support/Support.h"
+
+namespace numora::testing {
+
+// The calculator's evaluation rules followed literally, by plain recursion over the token table:
+// a range in one pair of brackets, a single token, the five operator scans ("-" and "/" at their
+// rightmost place, the others at their leftmost), functions in degrees, else "Bad Expression".
+// The engine gets there by other means (an explicit stack, precomputed scans, memoised answers),
+// so the two must agree on the value, its representation and every row, in order. Recursion
+// depth follows the entry, so it is meant for entries of a few hundred tokens.
+class ReferenceEvaluator {
+ public:
+  struct Fault {
+    ErrorKind kind;
+    std::size_t first;  // token range, from 1; 0, 0 for "Too many errors"
+    std::size_t last;
+  };
+
+  explicit ReferenceEvaluator(const std::vector<KeptToken>& tokens);
+
+  // The value of the whole token range, in the representation it reaches the caller with.
+  Value Run();
+
+  const std::vector<Fault>& faults() const { return faults_; }
+
+  // The offending text of a row: the token texts of its range as they stand after evaluation.
+  std::u16string TextOf(const Fault& f) const;
+
+ private:
+  enum class Kind { Integer, Single, Double };
+  struct Number {
+    double value;
+    Kind kind;
+  };
+
+  Number Record(ErrorKind kind, std::size_t first, std::size_t last);
+  float Operand(Number n, std::size_t first, std::size_t last);
+  Number Combine(char16_t op, float left, float right, std::size_t first, std::size_t last);
+  Number Function(const std::u16string& name, float x, std::size_t first, std::size_t last);
+  bool Paired(std::size_t first, std::size_t last) const;
+  Number Evaluate(std::size_t first, std::size_t last);
+
+  std::vector<std::u16string> texts_;  // texts_[1..]; function names lower-cased when evaluated
+  std::vector<char16_t> classes_;
+  std::vector<Fault> faults_;
+};
+
+}  // namespace numora::testing
