@@ -15,7 +15,7 @@ std::string DegreesAsRadians(const std::string& text) {
       }
     }
     if (c == ')' && open != std::string::npos) {
-      out += "*3.14159/180";
+      out += "*3.141592653589793/180";
       open = std::string::npos;
     }
     out += c;
@@ -25,10 +25,7 @@ std::string DegreesAsRadians(const std::string& text) {
 
 std::vector<Entry> OneShotEntries() {
   // The 20-token entry is a power times a sine plus a product and a quotient; the 100-token one
-  // chains pieces of that kind with "+", so that grouping to the right or to the left gives the
-  // same value. No piece holds two "-" or two "/" side by side, where the groupings would differ,
-  // and no run of pieces both starts with "(" and ends with ")", which the calculator would take
-  // for one bracketed range.
+  // chains pieces of that kind with "+".
   const std::string mixed20 = "2^3*sin(45)+(1.5+2)*3-4/8";
   const std::string cycle = "2^3*sin(45)+(1.5+2)*3-4/8+cos(60)*2-1+(7-2)/5+tan(30)*3^0.5+";
   const std::string mixed100 = cycle + cycle + "cos(60)*2";
@@ -36,8 +33,7 @@ std::vector<Entry> OneShotEntries() {
       {"(3+2)*5", "(3+2)*5", ""},
       {"2+3*4", "2+3*4", ""},
       {"2*3+4*5", "2*3+4*5", ""},
-      // The calculator groups to the right: 8/4/2 is 8/(4/2).
-      {"8/4/2", "8/4/2", "8/(4/2)"},
+      {"8/4/2", "8/4/2", ""},
       {"2^0.5", "2^0.5", ""},
       {"sin(30)+1", "sin(30)+1", ""},
       {"1+2*3-4/5+6^2", "1+2*3-4/5+6^2", ""},
@@ -56,8 +52,12 @@ const char* FamilyName(Family family) {
   switch (family) {
     case Family::Plus:
       return "1+1+...";
+    case Family::Minus:
+      return "1-1-...";
     case Family::Times:
       return "1*1*...";
+    case Family::Over:
+      return "1/1/...";
     case Family::Power:
       return "1^1^...";
     case Family::Nested:
@@ -108,8 +108,14 @@ Entry GrowthEntry(Family family, std::size_t length) {
     case Family::Plus:
       text = Chain({"1"}, "+", length);
       break;
+    case Family::Minus:
+      text = Chain({"1"}, "-", length);
+      break;
     case Family::Times:
       text = Chain({"1"}, "*", length);
+      break;
+    case Family::Over:
+      text = Chain({"1"}, "/", length);
       break;
     case Family::Power:
       text = Chain({"1"}, "^", length);

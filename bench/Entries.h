@@ -6,8 +6,8 @@
 
 namespace numora::bench {
 
-// One entry as the calculator takes it, and the same computation written for engines that group
-// operators to the left and take angles in radians.
+// One entry as the calculator takes it, and the same computation written for engines that take
+// angles in radians.
 struct Entry {
   std::string key;   // short name used in benchmark names and tables
   std::string text;  // what the user types into the calculator
@@ -18,9 +18,10 @@ struct Entry {
 std::vector<Entry> OneShotEntries();
 
 // The families of long entries of the growth figure.
-enum class Family { Plus, Times, Power, Nested, Mixed, Errors };
-inline constexpr Family kFamilies[] = {Family::Plus,   Family::Times, Family::Power,
-                                       Family::Nested, Family::Mixed, Family::Errors};
+enum class Family { Plus, Minus, Times, Over, Power, Nested, Mixed, Errors };
+inline constexpr Family kFamilies[] = {Family::Plus,  Family::Minus, Family::Times,
+                                       Family::Over,  Family::Power, Family::Nested,
+                                       Family::Mixed, Family::Errors};
 inline constexpr std::size_t kGrowthLengths[] = {100, 1000, 10000, 32766};
 
 const char* FamilyName(Family family);
@@ -28,8 +29,8 @@ const char* FamilyName(Family family);
 // An entry of exactly `length` characters from the family.
 Entry GrowthEntry(Family family, std::size_t length);
 
-// Rewrites every "sin(x)", "cos(x)" and "tan(x)" as "sin(x*3.14159/180)": the calculator takes
-// angles in degrees and converts them with that constant, the other engines take radians.
+// Rewrites every "sin(x)", "cos(x)" and "tan(x)" as "sin(x*pi/180)", with pi written out: the
+// calculator takes angles in degrees, the other engines take radians.
 std::string DegreesAsRadians(const std::string& text);
 
 }  // namespace numora::bench
