@@ -12,8 +12,11 @@ double Radians(double degrees) {
 }
 
 // The angle in [0, 360): fmod keeps the sign of the angle, so a negative remainder goes up by a
-// full turn, and a remainder so close below 0 that it rounds to 360 is 0.
+// full turn, and a remainder so close below 0 that it rounds to 360 is 0. An angle already in
+// range is its own remainder.
 double Reduced(double degrees) {
+  if (degrees >= 0 && degrees < 360.0)
+    return degrees;
   double r = std::fmod(degrees, 360.0);
   if (r < 0)
     r += 360.0;
