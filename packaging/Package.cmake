@@ -39,6 +39,7 @@ endif()
 # becomes the Copyright field, the text after it the licence paragraph (lines indented by one
 # blank, an empty line written as " .").
 file(READ LICENSE numora_license)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE)
 if(NOT numora_license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n(.*)$")
   message(FATAL_ERROR "LICENSE has no line \"Copyright (c) YEAR HOLDER\"")
 endif()
