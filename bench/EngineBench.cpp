@@ -21,6 +21,7 @@
 #include "bench/Entries.h"
 #include "bench/Fastest.h"
 #include "engine/MathParser.h"
+#include "engine/ScanMode.h"
 #include "runtime/Text.h"
 
 namespace {
@@ -42,17 +43,20 @@ class CountingListing final : public numora::TokenListing {
   std::size_t count = 0;
 };
 
+// The entries are plain ASCII.
+std::u16string Widen(const std::string& ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
+
 Outcome RunNumora(const Entry& entry) {
   CountingListing listing;
   numora::MathParser parser(&listing);
-  std::u16string text = numora::Widen(entry.text);
-  numora::Value result;
-  numora::ErrorList errors;
-  parser.Parse(text, result, errors);
+  const numora::Outcome& parsed = parser.Parse(Widen(entry.text));
+  const numora::ErrorList& errors = parsed.errors;
   Outcome outcome;
   outcome.tokens = listing.count;
   outcome.accepted = errors.empty();
-  outcome.value = numora::AsDouble(result);
+  outcome.value = numora::AsDouble(parsed.value);
   if (!errors.empty()) {
     std::u16string_view message = errors.message(0);
     outcome.note = std::to_string(errors.size()) +
@@ -156,19 +160,16 @@ bool Agree(double a, double b) {
   return std::fabs(a - b) <= 1e-6 * scale;
 }
 
-// One Enter in the calculator: a fresh copy of the entry text, a fresh result and error list,
-// one parse. The parser itself lives as long as the window and has no listing box here.
-void TimeNumora(benchmark::State& state, const std::u16string& entry,
-                numora::MathParser::ScanMode mode) {
+// One Enter in the calculator: a fresh copy of the entry text, one parse. The parser itself, with
+// the outcome it keeps, lives as long as the window and has no listing box here.
+void TimeNumora(benchmark::State& state, const std::u16string& entry, numora::ScanMode mode) {
   numora::MathParser parser;
-  parser.SetScanMode(mode);
+  numora::SetScanMode(parser, mode);
   for (auto _ : state) {
     std::u16string text = entry;
-    numora::Value result;
-    numora::ErrorList errors;
-    parser.Parse(text, result, errors);
-    benchmark::DoNotOptimize(result);
-    benchmark::DoNotOptimize(errors);
+    const numora::Outcome& outcome = parser.Parse(text);
+    benchmark::DoNotOptimize(outcome.value);
+    benchmark::DoNotOptimize(outcome.errors);
   }
 }
 
@@ -221,13 +222,13 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
   note("Numora", Describe(numora) + ", " + std::to_string(numora.tokens) + " tokens, " +
                      std::to_string(entry.text.size()) + " chars" +
                      (numoraTimed ? "" : " (not timed)"));
-  using Mode = numora::MathParser::ScanMode;
+  using Mode = numora::ScanMode;
   for (auto [name, mode] :
        {std::pair{"/Numora", Mode::Automatic}, std::pair{"/Numora-walk", Mode::Walk}}) {
     if (!numoraTimed || (mode == Mode::Walk && !walkToo)) {
       continue;
     }
-    std::u16string text = numora::Widen(entry.text);
+    std::u16string text = Widen(entry.text);
     double chars = static_cast<double>(entry.text.size());
     auto* b = benchmark::RegisterBenchmark((group + name + suffix).c_str(),
                                            [text, chars, mode](benchmark::State& state) {

@@ -37,7 +37,7 @@ nlohmann::json NumberOf(const Value& value) {
 
 }  // namespace
 
-// The listing arrives before the engine may lower-case a function name, so names stay as typed.
+// The listing shows the names as typed.
 void KeptListing::Show(std::span<const ListedToken> tokens) {
   tokens_.clear();
   tokens_.reserve(tokens.size());
@@ -53,53 +53,53 @@ Session::Session(OutputFormat format, std::ostream& out)
 // handed to the parser with an empty value and written in the chosen form.
 bool Session::Evaluate(std::string_view entry) {
   const std::u16string input = WithoutLineBreaks(FromUtf8(entry));
-  std::u16string text = input;
-  Value value;
   listing_.Clear();
-  parser_.Parse(text, value, errors_);
+  const Outcome& outcome = parser_.Parse(input);
   if (format_ == OutputFormat::Json) {
-    WriteJsonLine(input, text, value);
+    WriteJsonLine(input, outcome);
   } else {
-    WriteReportBlock(text, value);
+    WriteReportBlock(outcome);
   }
   Drain();
-  const bool accepted = errors_.empty();
+  const bool accepted = outcome.accepted();
   allAccepted_ = allAccepted_ && accepted;
   return accepted;
 }
 
 // The block the output box receives, with LF ending each line, streamed piece by piece: an entry
 // with a thousand error rows about a long text is never held as one string.
-void Session::WriteReportBlock(std::u16string_view text, const Value& value) {
-  WriteReport(text, value, errors_, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
+void Session::WriteReportBlock(const Outcome& outcome) {
+  WriteReport(outcome, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
 }
 
 // One JSON object on one line: input, text, kind, value, number, errors, tokens. Each member is
 // serialised and written on its own, so a long entry's error rows are not all held at once.
-void Session::WriteJsonLine(std::u16string_view input, std::u16string_view text,
-                            const Value& value) {
+void Session::WriteJsonLine(std::u16string_view input, const Outcome& outcome) {
+  const Value& value = outcome.value;
+  const ErrorList& errors = outcome.errors;
   Put("{\"input\":");
   PutJsonString(input);
-  Put(",\"text\":");
-  PutJsonString(text);
-  Put(",\"kind\":");
-  PutJson(kKindNames[value.index()]);
-  Put(",\"value\":");
-  if (std::holds_alternative<std::monostate>(value)) {
-    Put("null");
-  } else {
-    PutJsonString(DisplayText(value));
-  }
-  Put(",\"number\":");
-  Put(NumberOf(value).dump());
-  Put(",\"errors\":[");
-  for (std::size_t i = 0; i < errors_.size(); ++i) {
-    Put(i == 0 ? "{\"code\":" : ",{\"code\":");
-    PutJsonString(errors_.code(i));
-    Put(",\"message\":");
-    PutJsonString(errors_.message(i));
+  // A rejected entry has no result: neither the text nor the value its faulty parts left.
+  if (outcome.accepted()) {
     Put(",\"text\":");
-    PutJsonString(errors_.text(i));
+    PutJsonString(outcome.text);
+    Put(",\"kind\":");
+    PutJson(kKindNames[value.index()]);
+    Put(",\"value\":");
+    PutJsonString(DisplayText(value));
+    Put(",\"number\":");
+    Put(NumberOf(value).dump());
+  } else {
+    Put(",\"text\":null,\"kind\":null,\"value\":null,\"number\":null");
+  }
+  Put(",\"errors\":[");
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    Put(i == 0 ? "{\"code\":" : ",{\"code\":");
+    PutJsonString(errors.code(i));
+    Put(",\"message\":");
+    PutJsonString(errors.message(i));
+    Put(",\"text\":");
+    PutJsonString(errors.text(i));
     Put("}");
   }
   Put("],\"tokens\":[");

@@ -48,8 +48,8 @@ class Session {
   bool AllAccepted() const { return allAccepted_; }
 
  private:
-  void WriteReportBlock(std::u16string_view text, const Value& value);
-  void WriteJsonLine(std::u16string_view input, std::u16string_view text, const Value& value);
+  void WriteReportBlock(const Outcome& outcome);
+  void WriteJsonLine(std::u16string_view input, const Outcome& outcome);
   void Put(std::string_view bytes) {
     pending_.append(bytes);
     if (pending_.size() >= kPendingLimit) {
@@ -65,7 +65,6 @@ class Session {
   std::ostream& out_;
   KeptListing listing_;
   MathParser parser_;
-  ErrorList errors_;
   std::string buffer_;  // reused for each piece of output
   // Output not yet handed to the stream: written at the end of each entry, and sooner once it
   // grows past the limit, so that a long report is never held whole.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "runtime/Text.h"
+
 namespace numora {
 
 namespace {
@@ -44,8 +46,12 @@ std::u16string_view ErrorMessage(ErrorKind kind) {
   return kErrorTexts[static_cast<std::size_t>(kind)].message;
 }
 
-void ErrorList::Reset(std::u16string_view source) {
+void ErrorList::Reset(std::u16string_view source, std::span<const TextSpan> lowerCase) {
   source_.assign(source);
+  for (const TextSpan part : lowerCase) {
+    for (std::uint32_t i = part.offset; i < part.offset + part.length; ++i)
+      source_[i] = LowerCase(source_[i]);
+  }
   rows_.clear();
 }
 

@@ -3,23 +3,22 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Errors.h"
+#include "engine/Outcome.h"
 #include "runtime/NumberText.h"
-#include "runtime/Value.h"
 
 namespace numora {
 
 // The report that goes on top of the output box after an entry, handed to `append` piece by piece
-// so that a long report need not be held twice. With no errors: the normalised entry, the display
+// so that a long report need not be held twice. When accepted: the normalised entry, the display
 // text of its value and an empty line. Otherwise "Error", one line per row
 // (`  code, message, "offending text"`) and an empty line. `newline` ends every line.
 template <typename Append>
-void WriteReport(std::u16string_view text, const Value& value, const ErrorList& errors,
-                 std::u16string_view newline, Append&& append) {
+void WriteReport(const Outcome& outcome, std::u16string_view newline, Append&& append) {
+  const ErrorList& errors = outcome.errors;
   if (errors.empty()) {
-    append(text);
+    append(std::u16string_view(outcome.text));
     append(newline);
-    append(DisplayText(value));
+    append(std::u16string_view(DisplayText(outcome.value)));
   } else {
     append(std::u16string_view(u"Error"));
     for (std::size_t i = 0; i < errors.size(); ++i) {
@@ -38,7 +37,6 @@ void WriteReport(std::u16string_view text, const Value& value, const ErrorList& 
 }
 
 // The whole report as one text, lines ended by CR LF as the output box holds them.
-std::u16string Report(std::u16string_view text, const Value& value, const ErrorList& errors,
-                      std::u16string_view newline = u"\r\n");
+std::u16string Report(const Outcome& outcome, std::u16string_view newline = u"\r\n");
 
 }  // namespace numora

@@ -7,16 +7,16 @@ namespace numora {
 // One scan: a bracket raises the depth, a closing one lowers it; an `op` past the range's first
 // position at depth 0 splits, the first one for "+", "*" and "^", the last one for "-" and "/";
 // every position below depth 0 counts, up to the cap.
-WalkScans::Outcome WalkScans::Scan(std::span<const Symbol> symbols, Symbol op, int first, int end,
-                                   int cap, bool stopAtCap) {
+ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int end, int cap,
+                    bool stopAtCap) {
   const bool rightmost = SplitsAtRightmost(OperatorIndexOf(op));
-  Outcome outcome;
+  ScanOutcome outcome;
   int depth = 0;
   for (int p = first; p < end; ++p) {
     const Symbol symbol = symbols[p];
-    if (symbol == kOpen) {
+    if (symbol == Symbol::Open) {
       ++depth;
-    } else if (symbol == kClose) {
+    } else if (symbol == Symbol::Close) {
       --depth;
     } else if (symbol == op && p != first && depth == 0) {
       outcome.split = p;
@@ -38,23 +38,23 @@ WalkScans::Outcome WalkScans::Scan(std::span<const Symbol> symbols, Symbol op, i
 // "/" and "^" scans after it, end at the first such position, which decides the range.
 Split WalkScans::Find(int first, int last, int cap) const {
   Split split;
-  for (const Symbol op : {kPlus, kMinus}) {
-    const Outcome outcome = Scan(symbols_, op, first, last, cap, false);
+  for (const Symbol op : {Symbol::Plus, Symbol::Minus}) {
+    const ScanOutcome outcome = ScanFor(symbols_, op, first, last, cap, false);
     split.bracketFaults += outcome.negatives;
     if (outcome.split) {
-      split.op = kOperatorSigns[OperatorIndexOf(op)];
+      split.op = op;
       split.position = outcome.split;
       return split;
     }
   }
-  for (const Symbol op : {kTimes, kOver, kPower}) {
-    const Outcome outcome = Scan(symbols_, op, first, last, 1, true);
+  for (const Symbol op : {Symbol::Times, Symbol::Over, Symbol::Power}) {
+    const ScanOutcome outcome = ScanFor(symbols_, op, first, last, 1, true);
     if (outcome.negatives > 0) {
       split.badBrackets = true;
       return split;
     }
     if (outcome.split) {
-      split.op = kOperatorSigns[OperatorIndexOf(op)];
+      split.op = op;
       split.position = outcome.split;
       return split;
     }
@@ -73,7 +73,7 @@ bool IndexedScans::Paired(int first, int last) {
 }
 
 void IndexedScans::Prepare(std::span<const Symbol> symbols) {
-  walk_.Prepare(symbols);
+  shortRanges_.Prepare(symbols);
   symbols_ = symbols;
   built_ = false;
 }
@@ -86,7 +86,7 @@ void IndexedScans::Build() {
   int lowest = 0;
   int highest = 0;
   for (int p = 1; p <= count; ++p) {
-    depth_[p] = depth_[p - 1] + (symbols[p] == kOpen) - (symbols[p] == kClose);
+    depth_[p] = depth_[p - 1] + (symbols[p] == Symbol::Open) - (symbols[p] == Symbol::Close);
     lowest = std::min(lowest, depth_[p]);
     highest = std::max(highest, depth_[p]);
   }
@@ -120,10 +120,10 @@ void IndexedScans::Build() {
   lowest_ = lowest;
   groupStart_.assign(static_cast<std::size_t>(2 * depths + 1), 0);
   const auto group = [&](int p) {
-    return static_cast<std::size_t>(2 * (depth_[p] - lowest) + (symbols[p] == kOver));
+    return static_cast<std::size_t>(2 * (depth_[p] - lowest) + (symbols[p] == Symbol::Over));
   };
   for (int p = 1; p <= count; ++p) {
-    if (symbols[p] == kMinus || symbols[p] == kOver)
+    if (symbols[p] == Symbol::Minus || symbols[p] == Symbol::Over)
       ++groupStart_[group(p) + 1];
   }
   for (std::size_t g = 1; g < groupStart_.size(); ++g)
@@ -131,7 +131,7 @@ void IndexedScans::Build() {
   placesAt_.resize(static_cast<std::size_t>(groupStart_.back()));
   stack.assign(groupStart_.begin(), groupStart_.end() - 1);  // next free place of each group
   for (int p = 1; p <= count; ++p) {
-    if (symbols[p] == kMinus || symbols[p] == kOver)
+    if (symbols[p] == Symbol::Minus || symbols[p] == Symbol::Over)
       placesAt_[static_cast<std::size_t>(stack[group(p)]++)] = p;
   }
 }
@@ -179,11 +179,11 @@ int IndexedScans::Negatives(int first, int limit, int cap) const {
 // The "+" scan ends at the first "+" at depth 0; when that stands near the range's start, a short
 // walk finds it, with the positions below depth 0 before it.
 bool IndexedScans::FindPlusNearStart(int first, int last, int cap, Split& split) const {
-  const WalkScans::Outcome plus =
-      WalkScans::Scan(symbols_, kPlus, first, std::min(last, first + kWalkedRange), cap, false);
+  const ScanOutcome plus =
+      ScanFor(symbols_, Symbol::Plus, first, std::min(last, first + kWalkedRange), cap, false);
   if (!plus.split)
     return false;
-  split.op = u'+';
+  split.op = Symbol::Plus;
   split.position = plus.split;
   split.bracketFaults = plus.negatives;
   return true;
@@ -191,7 +191,7 @@ bool IndexedScans::FindPlusNearStart(int first, int last, int cap, Split& split)
 
 Split IndexedScans::Find(int first, int last, int cap) {
   if (last - first < kWalkedRange)
-    return walk_.Find(first, last, cap);
+    return shortRanges_.Find(first, last, cap);
   Split split;
   if (FindPlusNearStart(first, last, cap, split))
     return split;
@@ -203,7 +203,7 @@ Split IndexedScans::Find(int first, int last, int cap) {
     const int at = rightmost ? LastAtDepth(op, first, last) : FirstAtDepth(op, first, last);
     split.bracketFaults += Negatives(first, at && !rightmost ? at - 1 : last - 1, cap);
     if (at) {
-      split.op = kOperatorSigns[op];
+      split.op = OperatorAt(op);
       split.position = at;
       return split;
     }
@@ -218,7 +218,7 @@ Split IndexedScans::Find(int first, int last, int cap) {
       return split;
     }
     if (at) {
-      split.op = kOperatorSigns[op];
+      split.op = OperatorAt(op);
       split.position = at;
       return split;
     }

@@ -5,43 +5,17 @@
 #include <span>
 #include <vector>
 
+#include "engine/Tokens.h"
+
 namespace numora {
 
-// What a token means to the scans: one of the five operators, a bracket, or nothing.
-enum Symbol : std::uint8_t { kNoSymbol, kPlus, kMinus, kTimes, kOver, kPower, kOpen, kClose };
+// How the evaluator finds split points: walking each range once per operator (the reference),
+// once for all operators, or through an index built once per entry. All give the same rows,
+// values and order. Automatic walks short entries once and indexes long ones.
+enum class ScanMode : std::uint8_t { Automatic, Walk, OnePass, Indexed };
 
-// The symbol of a one-character symbol token's character.
-constexpr Symbol SymbolOf(char16_t c) {
-  switch (c) {
-    case u'+':
-      return kPlus;
-    case u'-':
-      return kMinus;
-    case u'*':
-      return kTimes;
-    case u'/':
-      return kOver;
-    case u'^':
-      return kPower;
-    case u'(':
-      return kOpen;
-    case u')':
-      return kClose;
-    default:
-      return kNoSymbol;
-  }
-}
-
-// The five operators in the order they are scanned for.
-inline constexpr char16_t kOperatorSigns[5] = {u'+', u'-', u'*', u'/', u'^'};
-
-// An operator's place in that order, -1 for brackets and nothing.
-constexpr int OperatorIndexOf(Symbol symbol) {
-  return symbol >= kPlus && symbol <= kPower ? symbol - kPlus : -1;
-}
-
-// Whether the scan for an operator splits at its rightmost place ("-" and "/", so that their
-// chains group to the left) rather than its leftmost ("+", "*" and "^").
+// Whether the scan for an operator (by index) splits at its rightmost place ("-" and "/", so
+// that their chains group to the left) rather than its leftmost ("+", "*" and "^").
 constexpr bool SplitsAtRightmost(int operatorIndex) {
   return operatorIndex == 1 || operatorIndex == 3;
 }
@@ -49,55 +23,58 @@ constexpr bool SplitsAtRightmost(int operatorIndex) {
 // How a token range divides, as the five operator scans ("+", "-", "*", "/", "^", in this order)
 // decide it. Brackets raise and lower the depth from 0; an operator past the range's first
 // position at depth 0 splits the range, at the leftmost such place for "+", "*" and "^" and the
-// rightmost for "-" and "/"; each position below depth 0 is a bracket fault.
+// rightmost for "-" and "/"; each position below depth 0 is a bracket fault. The range's last
+// position is never examined.
 struct Split {
-  char16_t op = 0;           // the operator split at, 0 if none
+  Symbol op = Symbol::None;  // the operator split at, None if none
   int position = 0;          // where
   bool badBrackets = false;  // the "*" scan met depth below 0 first: the range is decided by that
   int bracketFaults = 0;     // positions below depth 0 that the "+" and "-" scans met, together
 };
 
-// All three finders give the same Split for every range, and the same answer to whether a range
-// from "(" to ")" is one bracket pair. `symbols` holds one entry per token (index 0 unused). Fault
-// counts stop at `cap`.
+// Each strategy answers two questions about a range first..last of `symbols` (one entry per
+// token, index 0 unused): how it splits (Find, with fault counts stopped at `cap`) and, for a
+// range from "(" to ")", whether those two brackets are one pair (Paired). All three give the
+// same answers for every range.
 
 // Whether the "(" at `first` is closed by the ")" at `last`: counted from `first`, the depth does
 // not come back to 0 before `last`.
 inline bool ClosesAtEnd(std::span<const Symbol> symbols, int first, int last) {
   int depth = 0;
   for (int p = first; p < last; ++p) {
-    depth += symbols[p] == kOpen ? 1 : symbols[p] == kClose ? -1 : 0;
+    depth += symbols[p] == Symbol::Open ? 1 : symbols[p] == Symbol::Close ? -1 : 0;
     if (depth == 0)
       return false;
   }
   return true;
 }
 
-// Walks the range once per operator, exactly as the scans are described; the reference.
+// What one scan for `op` over positions first..end-1 found: its split position (0 if none) and
+// the positions below depth 0 it examined, counted up to `cap`. A leftmost scan ends at its split;
+// a rightmost one examines every position and splits at the last place found. With `stopAtCap`
+// the scan ends when the count reaches the cap, without a split.
+struct ScanOutcome {
+  int split = 0;
+  int negatives = 0;
+};
+ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int end, int cap,
+                    bool stopAtCap);
+
+// The reference: each of the five scans walks the range in turn, exactly as the rules read.
 class WalkScans {
  public:
   void Prepare(std::span<const Symbol> symbols) { symbols_ = symbols; }
   Split Find(int first, int last, int cap) const;
   bool Paired(int first, int last) const { return ClosesAtEnd(symbols_, first, last); }
 
-  // What one scan for `op` over positions first..end-1 found: its split position (0 if none)
-  // and the positions below depth 0 it examined, counted up to `cap`. A leftmost scan ends at
-  // its split; a rightmost one examines every position and splits at the last place found. With
-  // `stopAtCap` the scan ends when the count reaches the cap, without a split.
-  struct Outcome {
-    int split = 0;
-    int negatives = 0;
-  };
-  static Outcome Scan(std::span<const Symbol> symbols, Symbol op, int first, int end, int cap,
-                      bool stopAtCap);
-
  private:
   std::span<const Symbol> symbols_;
 };
 
-// Walks the range once for all five operators; the fastest on short entries. A walk that splits
-// a range without meeting a position below depth 0 has also seen how the part left of the split
-// divides, which is the range asked for next; that answer is kept for it.
+// One walk answers all five scans, since they examine the same positions with the same depths;
+// the fastest on short entries. A walk that splits a range has also seen how the part left of
+// the split divides, which is the range the evaluator asks for next: that answer is memoised
+// for it (one range at a time).
 class OnePassScans {
  public:
   void Prepare(std::span<const Symbol> symbols) {
@@ -121,22 +98,22 @@ class OnePassScans {
       last = p;
     }
   };
-  // Keeps how the left part first..split-1 of a range split at `split` divides (the memoised
-  // answer for the range asked for next), when the places the walk noted decide it; only called
-  // when no position before the split fell below depth 0.
+  // Memoises how the left part first..split-1 of a range split at `split` divides, when the
+  // noted places decide it; only called when no position before the split fell below depth 0.
   void KeepLeftPart(int first, int split, const Places (&at)[5]);
 
   std::span<const Symbol> symbols_;
-  int keptFirst_ = 0;  // 0: nothing kept
+  int keptFirst_ = 0;  // the memoised range; 0: none
   int keptLast_ = 0;
   Split kept_;
 };
 
-// Answers each scan from an index built once per entry, when a long range first needs it: the
-// bracket depth after every position, where the depth next falls below each position's, and
-// where each operator next stands at each position's depth. A scan costs a few look-ups instead
-// of a walk, which keeps long chains near-linear. Short ranges are still walked once, and a long
-// range is first walked a little way, since a "+" near its start decides it.
+// Answers from an index built once per entry, the first time a long range needs it: the bracket
+// depth after every position, where the depth next falls below each position's, where each
+// operator next stands at each position's depth, and the places of "-" and "/" by depth. A scan
+// then costs a few look-ups instead of a walk, which keeps long chains near-linear. Ranges shorter
+// than kWalkedRange are handed to a one-pass walk it holds; a long range is first walked that far
+// for a "+", since a "+" near its start decides it before the index is needed.
 class IndexedScans {
  public:
   void Prepare(std::span<const Symbol> symbols);
@@ -144,8 +121,7 @@ class IndexedScans {
   bool Paired(int first, int last);
 
  private:
-  static constexpr int kWalkedRange = 16;  // ranges shorter than this are walked; longer ones
-                                           // are walked this far for a "+"
+  static constexpr int kWalkedRange = 16;
 
   bool FindPlusNearStart(int first, int last, int cap, Split& split) const;
   void Build();
@@ -153,7 +129,7 @@ class IndexedScans {
   int LastAtDepth(int op, int first, int last) const;
   int Negatives(int first, int limit, int cap) const;
 
-  OnePassScans walk_;
+  OnePassScans shortRanges_;
   std::span<const Symbol> symbols_;
   bool built_ = false;
   std::vector<std::int32_t> depth_;      // depth_[p]: depth after position p; depth_[0] = 0
@@ -168,12 +144,12 @@ class IndexedScans {
   std::vector<std::int32_t> groupStart_;
   int lowest_ = 0;
   std::vector<std::int32_t> lastSeen_;  // building nextAt_: per operator and depth
-  std::vector<std::int32_t> stack_;     // building nextBelow_
+  std::vector<std::int32_t> stack_;     // building nextBelow_ and placesAt_
 };
 
-// Every scan examines the same positions with the same depths, so one walk notes the places of
-// "-", "*", "/" and "^" at depth 0 and the positions below depth 0, and the first of those, which
-// ends the "*" scan when it comes before its operator.
+// One walk notes the places of "-", "*", "/" and "^" at depth 0 and the positions below depth 0,
+// and the first of those, which ends the "*" scan when it comes before its operator. A "+" at
+// depth 0 ends the walk at once: it is scanned first.
 inline Split OnePassScans::Find(int first, int last, int cap) {
   if (first == keptFirst_ && last == keptLast_)
     return kept_;
@@ -183,15 +159,14 @@ inline Split OnePassScans::Find(int first, int last, int cap) {
   int depth = 0;
   for (int p = first; p < last; ++p) {
     const Symbol symbol = symbols_[p];
-    if (symbol >= kOpen) {
-      depth += symbol == kOpen ? 1 : -1;
-    } else if (symbol != kNoSymbol && depth == 0 && p != first) {
-      if (symbol == kPlus) {
-        // "+" is scanned first: the range splits here, whatever comes after.
+    if (IsBracket(symbol)) {
+      depth += symbol == Symbol::Open ? 1 : -1;
+    } else if (symbol != Symbol::None && depth == 0 && p != first) {
+      if (symbol == Symbol::Plus) {
         if (firstNegative == 0)
           KeepLeftPart(first, p, at);
         Split split;
-        split.op = u'+';
+        split.op = Symbol::Plus;
         split.position = p;
         split.bracketFaults = negatives;
         return split;
@@ -212,14 +187,14 @@ inline Split OnePassScans::Find(int first, int last, int cap) {
   if (at[1].count != 0) {
     if (firstNegative == 0)
       KeepLeftPart(first, at[1].last, at);
-    split.op = u'-';
+    split.op = Symbol::Minus;
     split.position = at[1].last;
     return split;
   }
   if (firstNegative != 0) {
     // The "*" scan splits at a "*" before the first position below depth 0, or ends there.
     if (at[2].count != 0 && at[2].first < firstNegative) {
-      split.op = u'*';
+      split.op = Symbol::Times;
       split.position = at[2].first;
     } else {
       split.badBrackets = true;
@@ -228,7 +203,7 @@ inline Split OnePassScans::Find(int first, int last, int cap) {
   }
   for (int op = 2; op < 5; ++op) {
     if (at[op].count != 0) {
-      split.op = kOperatorSigns[op];
+      split.op = OperatorAt(op);
       split.position = SplitsAtRightmost(op) ? at[op].last : at[op].first;
       KeepLeftPart(first, split.position, at);
       return split;
@@ -240,12 +215,13 @@ inline Split OnePassScans::Find(int first, int last, int cap) {
 // The left part's scans examine its positions first..split-2, which the walk has seen with the
 // same depths; a noted place there splits it, in scan order, at the first or last such place.
 // Where the walk kept too few places of "-" or "/" to tell the last one before the part's end,
-// nothing is kept. Every position before the split is at depth 0 or above, so nothing there is a
-// bracket fault, whatever the cap.
+// nothing is memoised. Every position before the split is at depth 0 or above, so nothing there
+// is a bracket fault, whatever the cap.
 inline void OnePassScans::KeepLeftPart(int first, int split, const Places (&at)[5]) {
   // A part of one or two tokens is walked at next to no cost, and one in brackets is usually
-  // scanned without them; neither is kept.
-  if (split - first < 3 || (symbols_[first] == kOpen && symbols_[split - 1] == kClose))
+  // scanned without them; neither is memoised.
+  if (split - first < 3 ||
+      (symbols_[first] == Symbol::Open && symbols_[split - 1] == Symbol::Close))
     return;
   const int end = split - 1;  // the part's last position, which its scans do not examine
   Split answer;
@@ -264,7 +240,7 @@ inline void OnePassScans::KeepLeftPart(int first, int split, const Places (&at)[
       position = places.first;
     }
     if (position != 0) {
-      answer.op = kOperatorSigns[op];
+      answer.op = OperatorAt(op);
       answer.position = position;
       break;
     }

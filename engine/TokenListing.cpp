@@ -9,7 +9,7 @@ std::u16string FormatListing(std::span<const ListedToken> tokens) {
     size += token.text.size() + 5;
   listing.reserve(size);
   for (const ListedToken& token : tokens) {
-    listing.push_back(token.cls);
+    listing.push_back(static_cast<char16_t>(token.cls));
     listing.append(u", ");
     listing.append(token.text);
     listing.append(u"\r\n");

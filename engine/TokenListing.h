@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Tokens.h"
+
 namespace numora {
 
-// One token as the listing shows it: its class ('L' name, 'N' number, 'S' symbol) and its text as
-// typed.
+// One token as the listing shows it: its class and its text as typed.
 struct ListedToken {
-  char16_t cls;
+  TokenClass cls;
   std::u16string_view text;
 };
 
@@ -22,8 +23,8 @@ class TokenListing {
   virtual void Show(std::span<const ListedToken> tokens) = 0;
 };
 
-// The listing text: one line per token, class, a comma, a blank and the text, each line ended by
-// CR LF ("N, 12\r\n").
+// The listing text: one line per token, the class's letter, a comma, a blank and the text, each
+// line ended by CR LF ("N, 12\r\n").
 std::u16string FormatListing(std::span<const ListedToken> tokens);
 
 }  // namespace numora

@@ -24,6 +24,7 @@
 #include "engine/Errors.h"
 #include "engine/MathParser.h"
 #include "engine/Report.h"
+#include "engine/ScanMode.h"
 #include "engine/TokenListing.h"
 #include "fuzz/Entries.h"
 #include "runtime/NumberText.h"
@@ -53,12 +54,18 @@ using testing::KeptListing;
 using testing::ReferenceEvaluator;
 using testing::SameValue;
 
-// Everything one Parse hands back.
+// Everything one Parse hands back, with the listing it showed.
 struct Outcome {
-  std::u16string text;
-  Value value;
-  ErrorList errors;
+  numora::Outcome parsed;
   KeptListing listing;
+  const std::u16string& text = parsed.text;
+  const Value& value = parsed.value;
+  const ErrorList& errors = parsed.errors;
+
+  Outcome() = default;
+  Outcome(const Outcome&) = delete;
+  Outcome& operator=(const Outcome&) = delete;
+  void Keep(const numora::Outcome& outcome) { parsed = outcome; }
 };
 
 // Where in the input the entry under check stands, for the failure message.
@@ -92,13 +99,13 @@ using testing::KindName;
 
 // A code unit's token class: A to Z and a to z are letters ("L"), digits, "." and "," number
 // characters ("N"), every other code unit a symbol ("S").
-char16_t ClassOf(char16_t c) {
+TokenClass ClassOf(char16_t c) {
   c = LowerCase(c);
   if (c >= u'a' && c <= u'z')
-    return u'L';
+    return TokenClass::Name;
   if ((c >= u'0' && c <= u'9') || c == u'.' || c == u',')
-    return u'N';
-  return u'S';
+    return TokenClass::Number;
+  return TokenClass::Symbol;
 }
 
 // The tokens the calculator must find in a blank-stripped entry: runs of letters, runs of number
@@ -114,9 +121,9 @@ Tokenizing ExpectedTokens(std::u16string_view s) {
   Tokenizing out;
   std::size_t i = 0;
   while (i < s.size()) {
-    const char16_t cls = ClassOf(s[i]);
+    const TokenClass cls = ClassOf(s[i]);
     std::size_t j = i + 1;
-    if (cls != u'S') {
+    if (cls != TokenClass::Symbol) {
       int points = s[i] == u'.' ? 1 : 0;
       for (; j < s.size() && ClassOf(s[j]) == cls; ++j) {
         if (s[j] == u'.' && ++points == 2) {
@@ -159,7 +166,7 @@ std::u16string Rebuilt(const std::vector<Token>& tokens) {
     if (t.text == u"+" || t.text == u"-") {
       out += u" " + t.text + u" ";
     } else {
-      out += t.cls == u'L' ? LowerCase(t.text) : t.text;
+      out += t.cls == TokenClass::Name ? LowerCase(t.text) : t.text;
     }
   }
   return out;
@@ -240,7 +247,7 @@ class RunFinder {
     for (std::size_t k = first; k < end; ++k) {
       const std::u16string& typed = tokens_[k].text;
       const std::u16string_view part = text.substr(pos, typed.size());
-      if (part != typed && !(tokens_[k].cls == u'L' && part == LowerCase(typed)))
+      if (part != typed && !(tokens_[k].cls == TokenClass::Name && part == LowerCase(typed)))
         return false;
       pos += typed.size();
     }
@@ -290,7 +297,7 @@ void CheckListing(const Place& place, const KeptListing& listing) {
     Fail(place, "the token listing was not replaced");
   std::u16string lines;
   for (const Token& t : listing.tokens)
-    lines += std::u16string(1, t.cls) + u", " + t.text + u"\r\n";
+    lines += std::u16string(1, static_cast<char16_t>(t.cls)) + u", " + t.text + u"\r\n";
   if (listing.formatted != lines)
     Fail(place, "the listing text is not one CR LF line per token");
 }
@@ -329,17 +336,6 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   const std::u16string_view entry = place.entry;
   const ErrorList& errors = o.errors;
 
-  std::size_t counted = 0;
-  for (std::size_t i = 0; i < errors.size(); ++i) {
-    ++counted;
-    const ErrorKind kind = errors.kind(i);
-    if (errors.code(i) != ErrorCode(kind) || errors.message(i) != ErrorMessage(kind)) {
-      Fail(place, "row " + Decimal(i + 1) + " does not carry its kind's code and message");
-    }
-  }
-  if (counted != errors.size() || errors.empty() != (counted == 0)) {
-    Fail(place, "the error count disagrees with the rows");
-  }
   if (errors.size() > MathParser::kMaxRecordedRows + 1)
     Fail(place, "more than 1,001 rows");
   CheckListing(place, o.listing);
@@ -347,7 +343,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   // are kept, since a thousand rows about a long entry make a report of many megabytes.
   std::u16string head;
   std::u16string tail;
-  WriteReport(o.text, o.value, errors, u"\r\n", [&](std::u16string_view piece) {
+  WriteReport(o.parsed, u"\r\n", [&](std::u16string_view piece) {
     if (head.size() < 7)
       head += piece.substr(0, 7 - head.size());
     tail += piece.substr(piece.size() - std::min<std::size_t>(piece.size(), 4));
@@ -362,8 +358,8 @@ void CheckOutcome(const Place& place, const Outcome& o) {
     if (!HasRow(errors, ErrorKind::TooLong, u"06", u"Expression too long")) {
       Fail(place, "an entry over 32,766 code units does not give the one row 06");
     }
-    if (o.text != entry)
-      Fail(place, "an entry that is too long does not come back unchanged");
+    if (!o.text.empty())
+      Fail(place, "an entry that is too long has a text");
     if (o.value.index() != 0)
       Fail(place, "an entry that is too long left a value");
     if (!o.listing.tokens.empty())
@@ -400,8 +396,8 @@ void CheckOutcome(const Place& place, const Outcome& o) {
     if (!HasRow(errors, ErrorKind::InvalidNumber, u"02", u"Invalid Number")) {
       Fail(place, "an invalid number does not give the one row 02 with an empty text");
     }
-    if (o.text != stripped)
-      Fail(place, "an invalid number does not return the stripped entry");
+    if (!o.text.empty())
+      Fail(place, "an invalid number has a text");
     if (o.value.index() != 0)
       Fail(place, "an invalid number left a value");
     return;
@@ -412,7 +408,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
 
   if (errors.empty()) {
     for (const Token& t : tokens) {
-      if (t.cls == u'L' && !IsFunctionName(t.text))
+      if (t.cls == TokenClass::Name && !IsFunctionName(t.text))
         Fail(place, "a name other than a function");
     }
     if (o.text != Rebuilt(tokens))
@@ -427,8 +423,8 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   }
 
   // Faults found while evaluating.
-  if (o.text != tokens.back().text)
-    Fail(place, "after a fault the text is not the last token");
+  if (!o.text.empty())
+    Fail(place, "a rejected entry has a text");
   if (o.value.index() == 0)
     Fail(place, "an evaluated entry left no value");
   if (const auto* one = std::get_if<std::int16_t>(&o.value); one && *one != 1) {
@@ -464,7 +460,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
 // the same text, value, rows and listing. This also shows that nothing of an earlier entry leaks
 // into a later one.
 void CompareScanModes(const Place& place, const Outcome& session) {
-  using Mode = MathParser::ScanMode;
+  using Mode = ScanMode;
   static constexpr struct {
     Mode mode;
     const char* name;
@@ -475,10 +471,10 @@ void CompareScanModes(const Place& place, const Outcome& session) {
   for (const auto& [mode, name, longest] : kModes) {
     if (place.entry.size() > longest)
       continue;
-    Outcome fresh{std::u16string(place.entry), {}, {}, {}};
+    Outcome fresh;
     MathParser parser(&fresh.listing);
-    parser.SetScanMode(mode);
-    parser.Parse(fresh.text, fresh.value, fresh.errors);
+    SetScanMode(parser, mode);
+    fresh.Keep(parser.Parse(place.entry));
     bool same = fresh.text == session.text && SameValue(fresh.value, session.value) &&
                 fresh.errors.size() == session.errors.size() &&
                 fresh.listing.tokens == session.listing.tokens;
@@ -505,11 +501,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Outcome session;
   numora::MathParser parser(&session.listing);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    // The error list, like the window's, is reused; the value is handed over empty each time.
-    session.text = entries[i];
-    session.value = numora::Value();
     session.listing.shows = 0;
-    parser.Parse(session.text, session.value, session.errors);
+    session.Keep(parser.Parse(entries[i]));
     const Place place{i, entries.size(), entries[i], &session};
     CheckOutcome(place, session);
     CompareScanModes(place, session);

@@ -37,18 +37,6 @@ std::u16string Magnitude(Float magnitude, int digits) {
 
 }  // namespace
 
-double AsDouble(const Value& value) {
-  return std::visit(
-      [](auto v) -> double {
-        if constexpr (std::is_same_v<decltype(v), std::monostate>) {
-          return 0;
-        } else {
-          return static_cast<double>(v);
-        }
-      },
-      value);
-}
-
 ParsedNumber TextToNumber(std::u16string_view text) {
   // Whole numbers of up to 15 digits, by far the most common, are read in one short loop.
   if (!text.empty() && text.size() <= 15) {

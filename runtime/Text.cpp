@@ -19,8 +19,4 @@ std::u16string WithoutLineBreaks(std::u16string_view text) {
   return out;
 }
 
-std::u16string Widen(std::string_view ascii) {
-  return std::u16string(ascii.begin(), ascii.end());
-}
-
 }  // namespace numora

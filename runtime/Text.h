@@ -17,7 +17,4 @@ std::u16string LowerCase(std::u16string_view text);
 // entry are joined; everything else, blanks included, stays in its order.
 std::u16string WithoutLineBreaks(std::u16string_view text);
 
-// Text of plain ASCII, widened to 16-bit code units.
-std::u16string Widen(std::string_view ascii);
-
 }  // namespace numora

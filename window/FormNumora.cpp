@@ -90,7 +90,6 @@ FormNumora::FormNumora(QWidget* parent)
   command1_->setAutoDefault(false);
   command2_->setAutoDefault(false);
 
-  textInput_->SetText(u"Enter Expression Here\r\n");
   textDebug_->SetText(u"Text1");
 
   setTabOrder(textOutput_, textInput_);
@@ -128,9 +127,7 @@ void FormNumora::TextInputKeyUp(int key) {
   textInput_->SetText(entry);
   textInput_->Select(0, static_cast<int>(entry.size()));
 
-  Value result;
-  parser_.Parse(entry, result, errorList_);
-  WriteReport(entry, result);
+  PutReport(parser_.Parse(entry));
 }
 
 // Command1 counts on from wherever the count stands.
@@ -141,10 +138,9 @@ void FormNumora::Command1Click() {
 // Command2 evaluates the fixed test expression and reports it as an entry typed and evaluated
 // with Enter would be; the input box is left as it is.
 void FormNumora::Command2Click() {
-  testExpression_ = kTestExpression;
-  Value result;
-  parser_.Parse(testExpression_, result, errorList_);
-  WriteReport(testExpression_, result);
+  const Outcome& outcome = parser_.Parse(kTestExpression);
+  testExpression_ = outcome.accepted() ? outcome.text : std::u16string(kTestExpression);
+  PutReport(outcome);
 }
 
 // Each step raises the count by one and writes it on a new line at the end of the output box,
@@ -167,12 +163,11 @@ void FormNumora::CountUp() {
 // The report on an entry goes on top of the output box, above every older report, without
 // touching what is already there, and the box shows its top, where the new report is. After an
 // error report the count stands at the number of errors plus one.
-void FormNumora::WriteReport(std::u16string_view text, const Value& result) {
+void FormNumora::PutReport(const Outcome& outcome) {
   QString report;
-  numora::WriteReport(text, result, errorList_, u"\n",
-                      [&report](std::u16string_view piece) { report += ToQString(piece); });
-  if (!errorList_.empty()) {
-    SetCounter(errorList_.size() + 1);
+  WriteReport(outcome, u"\n", [&report](std::u16string_view piece) { report += ToQString(piece); });
+  if (!outcome.accepted()) {
+    SetCounter(outcome.errors.size() + 1);
   }
   QTextCursor cursor(textOutput_->document());
   cursor.movePosition(QTextCursor::Start);

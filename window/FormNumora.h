@@ -36,7 +36,7 @@ class FormNumora : public QWidget {
   // The text Command2 last handed to the engine, as the engine gave it back; empty before.
   const std::u16string& testExpression() const { return testExpression_; }
   // The faults of the last entry evaluated.
-  const ErrorList& errorList() const { return errorList_; }
+  const ErrorList& errorList() const { return parser_.last().errors; }
 
  private:
   void Load();
@@ -44,7 +44,7 @@ class FormNumora : public QWidget {
   void Command1Click();
   void Command2Click();
   void CountUp();
-  void WriteReport(std::u16string_view text, const Value& result);
+  void PutReport(const Outcome& outcome);
   void SetCounter(std::size_t value);
 
   TextBox* textInput_;
@@ -59,7 +59,6 @@ class FormNumora : public QWidget {
   MathParser parser_;
   std::u16string testExpression_;
   std::int16_t counter_ = 0;
-  ErrorList errorList_;
 };
 
 }  // namespace numora

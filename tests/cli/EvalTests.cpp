@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct JsonCase {
   std::string expression;
-  std::string text;
-  std::string kind;
+  std::optional<std::string> text;  // null for a rejected entry, as kind, value and number
+  std::optional<std::string> kind;
   std::optional<std::string> value;
   std::optional<double> number;
   std::vector<std::vector<std::string>> errors;  // code, message, text
@@ -292,8 +292,13 @@ TEST_P(JsonFields, DescribeTheEntry) {
   ASSERT_EQ(lines.size(), 1u) << run.out;
   const json& j = lines[0];
   EXPECT_EQ(j.at("input"), c.expression);
-  EXPECT_EQ(j.at("text"), c.text);
-  EXPECT_EQ(j.at("kind"), c.kind);
+  for (const auto& [member, expected] : {std::pair{"text", c.text}, std::pair{"kind", c.kind}}) {
+    if (expected) {
+      EXPECT_EQ(j.at(member), *expected);
+    } else {
+      EXPECT_TRUE(j.at(member).is_null()) << member << ": " << j.at(member);
+    }
+  }
   if (c.value) {
     EXPECT_EQ(j.at("value"), *c.value);
   } else {
@@ -316,23 +321,49 @@ TEST_P(JsonFields, DescribeTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, JsonFields,
     ::testing::Values(
-        JsonCase{"", "", "empty", std::nullopt, std::nullopt, {{"00", "Bad Expression", ""}}},
+        JsonCase{"",
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 {{"00", "Bad Expression", ""}}},
         JsonCase{"12.5.1+1",
-                 "12.5.1+1",
-                 "empty",
+                 std::nullopt,
+                 std::nullopt,
                  std::nullopt,
                  std::nullopt,
                  {{"02", "Invalid Number", ""}}},
-        JsonCase{"x", "x", "integer", " 1", 1.0, {{"01", kNotDefined, "x"}}},
+        JsonCase{"x",
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 {{"01", kNotDefined, "x"}}},
         JsonCase{"2+3*4", "2 + 3*4", "single", " 14", 14.0, {}},
         JsonCase{"1-2-3-4", "1 - 2 - 3 - 4", "single", "-8", -8.0, {}},
         // The single nearest 0.3, widened exactly: not the double nearest 0.3.
         JsonCase{"0.1+0.2", "0.1 + 0.2", "single", " 0.3", static_cast<double>(0.3f), {}},
         JsonCase{"2^0.5", "2^0.5", "double", " 1.4142135623731", 1.4142135623730951, {}},
         JsonCase{"1 2", "12", "double", " 12", 12.0, {}},
-        JsonCase{"2+x", "x", "single", " 3", 3.0, {{"01", kNotDefined, "x"}}},
+        JsonCase{"2+x",
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 {{"01", kNotDefined, "x"}}},
+        JsonCase{"2+1/0",
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 {{"03", "Divide By Zero", "1/0"}}},
         // A quote in the entry stays one JSON string.
-        JsonCase{"1+\"", "\"", "single", " 2", 2.0, {{"01", kNotDefined, "\""}}}),
+        JsonCase{"1+\"",
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 std::nullopt,
+                 {{"01", kNotDefined, "\""}}}),
     [](const auto& info) { return NameOf(info.param.expression); });
 
 struct TokensCase {
@@ -570,8 +601,8 @@ TEST(LongEntry, OneCharacterMoreIsTooLong) {
   const Outcome run = RunEval({"--json", entry});
   const std::vector<json> lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].at("text"), entry);
-  EXPECT_EQ(lines[0].at("kind"), "empty");
+  EXPECT_TRUE(lines[0].at("text").is_null());
+  EXPECT_TRUE(lines[0].at("kind").is_null());
   EXPECT_TRUE(lines[0].at("number").is_null());
   EXPECT_EQ(lines[0].at("tokens"), json::array());
   EXPECT_EQ(lines[0].at("errors"),

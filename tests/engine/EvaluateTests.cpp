@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "Support.h"
 #include "runtime/NumberText.h"
+#include "tests/support/Support.h"
 
 namespace numora::testing {
 namespace {
@@ -20,10 +20,6 @@ std::ostream& operator<<(std::ostream& os, const EvaluateCase& c) {
   return os << Escape(c.entry);
 }
 
-const Row kBadBrackets(std::u16string text) {
-  return {u"02", std::move(text)};
-}
-
 const EvaluateCase kCases[] = {
     {u"2+3*4", 14.0f, {}},
     {u"2*3+4*5", 26.0f, {}},
@@ -37,7 +33,7 @@ const EvaluateCase kCases[] = {
     {u"8/4/2", 1.0f, {}},
     {u"8/4*2", 4.0f, {}},
     {u"2*8/4/2", 2.0f, {}},
-    {u"1/0/2", 0.5f, {{u"03", u"1/0"}}},
+    {u"1/0/2", 0.5f, {DivideByZero(u"1/0")}},
     {u"2^3^2", 512.0, {}},
     {u"2^3", 8.0, {}},
     {u"2*4", 8.0f, {}},
@@ -47,72 +43,72 @@ const EvaluateCase kCases[] = {
     {u"2^0.5", 1.4142135623730951, {}},
     {u"10^39", 1e39, {}},
     // A number holding a comma is invalid and nothing is evaluated.
-    {u"1,5+1", Value{}, {{u"02", u""}}},
-    {u"1,5", Value{}, {{u"02", u""}}},
-    {u"1,", Value{}, {{u"02", u""}}},
-    {u",5", Value{}, {{u"02", u""}}},
-    {u"1/0+1,5", Value{}, {{u"02", u""}}},
+    {u"1,5+1", Value{}, {InvalidNumber()}},
+    {u"1,5", Value{}, {InvalidNumber()}},
+    {u"1,", Value{}, {InvalidNumber()}},
+    {u",5", Value{}, {InvalidNumber()}},
+    {u"1/0+1,5", Value{}, {InvalidNumber()}},
     {u"16777217", 16777217.0, {}},
     {u"16777217+0", 16777216.0f, {}},
-    {u"()", I{1}, {kBadBrackets(u"()")}},
+    {u"()", I{1}, {BadParentheses(u"()")}},
     // Brackets at both ends are taken off only when they are one pair.
     {u"(1)+(2)", 3.0f, {}},
     {u"(1+2)*(3+4)", 21.0f, {}},
     {u"(2)^(3)", 8.0, {}},
     {u"((1)+(2))", 3.0f, {}},
     {u"(1)*(2)/(4)", 0.5f, {}},
-    {u"(0-8)^(1/3)", I{1}, {{u"05", u"(0-8)^(1/3)"}}},
-    {u"(1)(2)", I{1}, {{u"00", u"(1)(2)"}}},
-    {u"((1)", I{1}, {{u"00", u"(1"}}},
-    {u"(1))+((2)", I{1}, Repeat(5, kBadBrackets(u"(1))+((2)"))},
-    {u"(1)+(2", 2.0f, {{u"00", u"(2"}}},
-    {u"1)-2-3", I{1}, Repeat(9, kBadBrackets(u"1)-2-3"))},
-    {u"1)+2", I{1}, Repeat(5, kBadBrackets(u"1)+2"))},
-    {u")2", I{1}, Repeat(3, kBadBrackets(u")2"))},
-    {u"1)-(2", I{1}, Repeat(5, kBadBrackets(u"1)-(2"))},
-    {u"1)(-2", -1.0f, Repeat(2, kBadBrackets(u"1)(-2")) + Repeat(3, kBadBrackets(u"1)("))},
-    {u"1+2)", 2.0f, {{u"00", u"2)"}}},
-    {u"(1+2", I{1}, {{u"00", u"(1+2"}}},
-    {u"-5", I{1}, {{u"00", u"-5"}}},
-    {u"+5", I{1}, {{u"00", u"+5"}}},
-    {u"3+", I{1}, {{u"00", u"3+"}}},
-    {u"3++4", 4.0f, {{u"00", u"+4"}}},
-    {u"2*-3", -2.0f, {{u"00", u"2*"}}},
-    {u"2^-1", 0.0f, {{u"00", u"2^"}}},
-    {u"1/0", I{1}, {{u"03", u"1/0"}}},
-    {u"1/(2-2)", I{1}, {{u"03", u"1/(2-2)"}}},
-    {u"4/2/0", I{1}, {{u"03", u"4/2/0"}}},
-    {u"x", I{1}, {{u"01", u"x"}}},
-    {u"2+x", 3.0f, {{u"01", u"x"}}},
-    {u"sin", I{1}, {{u"01", u"sin"}}},
-    {u"a(1)", I{1}, {{u"00", u"a(1)"}}},
-    {u"1e5", I{1}, {{u"00", u"1e5"}}},
+    {u"(0-8)^(1/3)", I{1}, {InvalidPower(u"(0-8)^(1/3)")}},
+    {u"(1)(2)", I{1}, {BadExpression(u"(1)(2)")}},
+    {u"((1)", I{1}, {BadExpression(u"(1")}},
+    {u"(1))+((2)", I{1}, Repeated(BadParentheses(u"(1))+((2)"), 5)},
+    {u"(1)+(2", 2.0f, {BadExpression(u"(2")}},
+    {u"1)-2-3", I{1}, Repeated(BadParentheses(u"1)-2-3"), 9)},
+    {u"1)+2", I{1}, Repeated(BadParentheses(u"1)+2"), 5)},
+    {u")2", I{1}, Repeated(BadParentheses(u")2"), 3)},
+    {u"1)-(2", I{1}, Repeated(BadParentheses(u"1)-(2"), 5)},
+    {u"1)(-2", -1.0f, Repeated(BadParentheses(u"1)(-2"), 2) + Repeated(BadParentheses(u"1)("), 3)},
+    {u"1+2)", 2.0f, {BadExpression(u"2)")}},
+    {u"(1+2", I{1}, {BadExpression(u"(1+2")}},
+    {u"-5", I{1}, {BadExpression(u"-5")}},
+    {u"+5", I{1}, {BadExpression(u"+5")}},
+    {u"3+", I{1}, {BadExpression(u"3+")}},
+    {u"3++4", 4.0f, {BadExpression(u"+4")}},
+    {u"2*-3", -2.0f, {BadExpression(u"2*")}},
+    {u"2^-1", 0.0f, {BadExpression(u"2^")}},
+    {u"1/0", I{1}, {DivideByZero(u"1/0")}},
+    {u"1/(2-2)", I{1}, {DivideByZero(u"1/(2-2)")}},
+    {u"4/2/0", I{1}, {DivideByZero(u"4/2/0")}},
+    {u"x", I{1}, {NotDefined(u"x")}},
+    {u"2+x", 3.0f, {NotDefined(u"x")}},
+    {u"sin", I{1}, {NotDefined(u"sin")}},
+    {u"a(1)", I{1}, {BadExpression(u"a(1)")}},
+    {u"1e5", I{1}, {BadExpression(u"1e5")}},
     // Degrees: the angle is folded into the first quadrant and converted with pi.
     {u"sin(30)", 0.49999999999999994, {}},
     {u"SIN(30)", 0.49999999999999994, {}},
     {u"sin30", 0.49999999999999994, {}},
     {u"cos(60)", 0.49999999999999994, {}},
     {u"tan(45)", 1.0, {}},
-    {u"tan(90)", I{1}, {{u"04", u"tan(90)"}}},
-    {u"tan(0-90)", I{1}, {{u"04", u"tan(0-90)"}}},
-    {u"1+tan(270)", 2.0f, {{u"04", u"tan(270)"}}},
+    {u"tan(90)", I{1}, {Overflow(u"tan(90)")}},
+    {u"tan(0-90)", I{1}, {Overflow(u"tan(0-90)")}},
+    {u"1+tan(270)", 2.0f, {Overflow(u"tan(270)")}},
     {u"sin(30)+1", 1.5f, {}},
     {u"sin(30)*2", 1.0f, {}},
-    {u"sin-30", -29.0f, {{u"01", u"sin"}}},
+    {u"sin-30", -29.0f, {NotDefined(u"sin")}},
     {u"sin(0-30)", -0.49999999999999994, {}},
-    {u"sin()", 0.01745240643728351, {kBadBrackets(u"()")}},
+    {u"sin()", 0.01745240643728351, {BadParentheses(u"()")}},
     {u"(0-8)^3", -512.0, {}},
-    {u"(0-8)^0.5", I{1}, {{u"05", u"(0-8)^0.5"}}},
-    {u"0^(0-1)", I{1}, {{u"05", u"0^(0-1)"}}},
+    {u"(0-8)^0.5", I{1}, {InvalidPower(u"(0-8)^0.5")}},
+    {u"0^(0-1)", I{1}, {InvalidPower(u"0^(0-1)")}},
     {u"0^0", 1.0, {}},
-    {u"10^39+1", 2.0f, {{u"04", u"10^39"}}},
-    {u"10^400", I{1}, {{u"04", u"10^400"}}},
-    {u"10^20*10^20", I{1}, {{u"04", u"10^20*10^20"}}},
-    {u"10^30/(1/10^20)", I{1}, {{u"04", u"10^30/(1/10^20)"}}},
-    {u"(10^39)*2", 2.0f, {{u"04", u"(10^39)"}}},
-    {u"sin(10^39)", 0.01745240643728351, {{u"04", u"(10^39)"}}},
-    {u"\t", I{1}, {{u"01", u"\t"}}},
-    {u"1\t+2", 3.0f, {{u"00", u"1\t"}}},
+    {u"10^39+1", 2.0f, {Overflow(u"10^39")}},
+    {u"10^400", I{1}, {Overflow(u"10^400")}},
+    {u"10^20*10^20", I{1}, {Overflow(u"10^20*10^20")}},
+    {u"10^30/(1/10^20)", I{1}, {Overflow(u"10^30/(1/10^20)")}},
+    {u"(10^39)*2", 2.0f, {Overflow(u"(10^39)")}},
+    {u"sin(10^39)", 0.01745240643728351, {Overflow(u"(10^39)")}},
+    {u"\t", I{1}, {NotDefined(u"\t")}},
+    {u"1\t+2", 3.0f, {BadExpression(u"1\t")}},
 };
 
 class Evaluate : public ::testing::TestWithParam<EvaluateCase> {};
@@ -133,7 +129,7 @@ TEST_P(Evaluate, ValueRepresentationAndRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Evaluate, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return RowName(info.param.entry); });
+                         [](const auto& info) { return TestName(info.param.entry); });
 
 // Squares are computed without the platform's power, and must be exactly what it gives.
 TEST(Evaluate, SquaresAreThePlatformsPowerExactly) {
@@ -206,9 +202,9 @@ TEST(Evaluate, FunctionNameIsWrittenBackInLowerCase) {
 
 TEST(Evaluate, OffendingTextShowsLowerCasedFunctionNames) {
   const Outcome outcome = Enter(u"SIN(30)+(1");
-  EXPECT_EQ(Rows(outcome.errors), (std::vector<Row>{{u"00", u"(1"}}));
+  EXPECT_EQ(Rows(outcome.errors), (std::vector<Row>{BadExpression(u"(1")}));
   const Outcome second = Enter(u"SIN(30)/0");
-  EXPECT_EQ(Rows(second.errors), (std::vector<Row>{{u"03", u"sin(30)/0"}}));
+  EXPECT_EQ(Rows(second.errors), (std::vector<Row>{DivideByZero(u"sin(30)/0")}));
 }
 
 }  // namespace

@@ -2,42 +2,11 @@
 
 #include <cmath>
 
-#include "Support.h"
 #include "runtime/Degrees.h"
+#include "tests/support/Support.h"
 
 namespace numora::testing {
 namespace {
-
-std::u16string Repeated(std::u16string_view piece, std::size_t times) {
-  std::u16string out;
-  out.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i)
-    out += piece;
-  return out;
-}
-
-TEST(Limits, EntryOverTheLengthLimitIsTooLong) {
-  KeptListing listing;
-  MathParser parser(&listing);
-  Enter(parser, u"1+2");
-  // Blanks count: the limit applies to the entry as typed.
-  const std::u16string entry = u"1" + std::u16string(MathParser::kMaxEntryLength, u' ');
-  const Outcome outcome = Enter(parser, entry);
-  EXPECT_EQ(Rows(outcome.errors), (std::vector<Row>{{u"06", u""}}));
-  EXPECT_EQ(outcome.errors.message(0), u"Expression too long");
-  EXPECT_EQ(outcome.text, entry);
-  EXPECT_TRUE(std::holds_alternative<std::monostate>(outcome.value));
-  EXPECT_TRUE(listing.tokens.empty());
-}
-
-TEST(Limits, EntryAtTheLengthLimitIsEvaluated) {
-  // 1+1+...+1 with 16,383 ones: 32,765 characters, then one blank.
-  const std::u16string entry = u"1" + Repeated(u"+1", 16382) + u" ";
-  ASSERT_EQ(entry.size(), MathParser::kMaxEntryLength);
-  const Outcome outcome = Enter(entry);
-  EXPECT_TRUE(outcome.errors.empty());
-  EXPECT_TRUE(SameValue(outcome.value, Value{16383.0f}));
-}
 
 struct DeepCase {
   std::string name;
@@ -121,9 +90,9 @@ TEST(Limits, FewRowsStayFarBelowTheCap) {
 TEST(Limits, NumberBeyondTheDoubleRangeIsAnOverflow) {
   const std::u16string huge(400, u'9');
   const Outcome alone = Enter(huge);
-  EXPECT_EQ(Rows(alone.errors), (std::vector<Row>{{u"04", huge}}));
+  EXPECT_EQ(Rows(alone.errors), (std::vector<Row>{Overflow(huge)}));
   const Outcome sum = Enter(u"1+" + huge);
-  EXPECT_EQ(Rows(sum.errors), (std::vector<Row>{{u"04", huge}}));
+  EXPECT_EQ(Rows(sum.errors), (std::vector<Row>{Overflow(huge)}));
   EXPECT_TRUE(SameValue(sum.value, Value{2.0f}));
   // Four hundred zeros after the point are merely tiny.
   const Outcome tiny = Enter(u"0." + std::u16string(400, u'0') + u"1");

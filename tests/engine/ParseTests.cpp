@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "Support.h"
+#include "tests/support/Support.h"
 
 namespace numora::testing {
 namespace {
 
 struct ParseCase {
   std::u16string entry;
-  std::u16string text;  // as Parse hands it back
+  std::u16string text;  // the normalised entry, when accepted
   std::vector<Row> rows;
+  bool evaluated = true;  // false: turned away before evaluation, so no value at all
 };
 
 std::ostream& operator<<(std::ostream& os, const ParseCase& c) {
@@ -23,81 +24,61 @@ const ParseCase kCases[] = {
     {u"1+ 2", u"1 + 2", {}},
     {u"  1  *  2  ", u"1*2", {}},
     {u"SIN(30)", u"sin(30)", {}},
-    {u"12.5.1+1", u"12.5.1+1", {{u"02", u""}}},
-    {u"1 2.5 .1", u"12.5.1", {{u"02", u""}}},
-    {u"4/0", u"0", {{u"03", u"4/0"}}},
-    {u"2+X", u"X", {{u"01", u"X"}}},
-    {u"(1+2", u"2", {{u"00", u"(1+2"}}},
+    {u"Cos(60)+TAN(45)", u"cos(60) + tan(45)", {}},
+    {u"12.5.1+1", u"", {InvalidNumber()}, false},
+    {u"1 2.5 .1", u"", {InvalidNumber()}, false},
+    {u"1,5", u"", {InvalidNumber()}, false},
+    {u"", u"", {BadExpression(u"")}, false},
+    {u"     ", u"", {BadExpression(u"")}, false},
+    {std::u16string(MathParser::kMaxEntryLength + 1, u'1'), u"", {TooLong()}, false},
+    {u"4/0", u"", {DivideByZero(u"4/0")}},
+    {u"2+X", u"", {NotDefined(u"X")}},
+    {u"(1+2", u"", {BadExpression(u"(1+2")}},
+    // Offending texts show the function names that were called in lower case, others as typed.
+    {u"SIN(30)+(1", u"", {BadExpression(u"(1")}},
+    {u"SIN(30)/0", u"", {DivideByZero(u"sin(30)/0")}},
+    {u"SIN+COS(0)/0", u"", {NotDefined(u"SIN"), DivideByZero(u"cos(0)/0")}},
 };
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(Parse, TextOnReturnAndRows) {
+// Each entry gets the same outcome from a fresh parser and from one that has just taken an entry
+// with a thousand faults: nothing of an earlier entry is left in a later one.
+TEST_P(Parse, TextValueAndRows) {
   const ParseCase& c = GetParam();
-  SCOPED_TRACE("entry: " + Escape(c.entry));
-  const Outcome outcome = Enter(c.entry);
-  EXPECT_EQ(outcome.text, c.text);
-  EXPECT_EQ(Rows(outcome.errors), c.rows);
-}
-
-INSTANTIATE_TEST_SUITE_P(Entries, Parse, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return RowName(info.param.entry); });
-
-// Entries that are never evaluated leave the caller's result as it was given.
-TEST(Parse, UnevaluatedEntriesLeaveTheResultAsGiven) {
-  const std::u16string tooLong(MathParser::kMaxEntryLength + 1, u'1');
-  for (const std::u16string& entry :
-       {std::u16string(u"12.5.1+1"), std::u16string(u"  "), tooLong}) {
-    SCOPED_TRACE("entry: " + Escape(entry));
-    MathParser parser;
-    std::u16string text = entry;
-    Value result = 7.0;
-    ErrorList errors;
-    parser.Parse(text, result, errors);
-    EXPECT_TRUE(SameValue(result, Value{7.0}));
-    EXPECT_EQ(errors.size(), 1u);
+  MathParser used;
+  Enter(used, Repeated(u"1)+", 2000) + u"1");
+  for (MathParser* parser : {static_cast<MathParser*>(nullptr), &used}) {
+    SCOPED_TRACE(std::string(parser ? "after another entry" : "fresh parser") +
+                 ", entry: " + Escape(c.entry.substr(0, 40)));
+    MathParser fresh;
+    const Outcome outcome = Enter(parser ? *parser : fresh, c.entry);
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(Rows(outcome.errors), c.rows);
+    EXPECT_EQ(outcome.accepted(), c.rows.empty());
+    EXPECT_EQ(std::holds_alternative<std::monostate>(outcome.value), !c.evaluated)
+        << KindName(outcome.value);
   }
 }
 
-TEST(Parse, EachEntryStartsClean) {
-  MathParser parser;
-  EXPECT_EQ(Enter(parser, u"12.5.1+1").errors.size(), 1u);
-  const Outcome next = Enter(parser, u"3-2");
-  EXPECT_TRUE(next.errors.empty());
-  EXPECT_EQ(next.text, u"3 - 2");
-  EXPECT_TRUE(SameValue(next.value, Value{1.0f}));
-  // A long entry with faults, then a short one: nothing of the first is left.
-  EXPECT_FALSE(
-      Enter(parser, u"1)+2+3+4+5+6+7+8+9+1+2+3+4+5+6+7+8+9+1+2+3+4+5+6+7+8+9").errors.empty());
-  EXPECT_TRUE(Enter(parser, u"2*4").errors.empty());
-}
+INSTANTIATE_TEST_SUITE_P(Entries, Parse, ::testing::ValuesIn(kCases), [](const auto& info) {
+  return info.param.entry.size() > 100 ? std::string("TooLong") : TestName(info.param.entry);
+});
 
-TEST(Parse, ErrorsAreReplacedWholeOnEveryCall) {
-  MathParser parser;
-  std::u16string text = u"1/0";
-  Value result;
-  ErrorList errors;
-  parser.Parse(text, result, errors);
-  ASSERT_EQ(errors.size(), 1u);
-  text = u"1+1";
-  result = Value{};
-  parser.Parse(text, result, errors);
-  EXPECT_TRUE(errors.empty());
-}
-
-TEST(Parse, EmptyOrBlankEntryIsABadExpressionAndEmptiesTheListing) {
-  for (const std::u16string entry : {u"", u" ", u"     "}) {
-    SCOPED_TRACE("entry: \"" + Escape(entry) + "\"");
-    KeptListing listing;
-    MathParser parser(&listing);
-    Enter(parser, u"1+2");
-    ASSERT_EQ(listing.tokens.size(), 3u);
-    const Outcome outcome = Enter(parser, entry);
-    EXPECT_EQ(Rows(outcome.errors), (std::vector<Row>{{u"00", u""}}));
-    EXPECT_EQ(ErrorMessage(outcome.errors.kind(0)), u"Bad Expression");
-    EXPECT_EQ(outcome.text, u"");
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(outcome.value));
-    EXPECT_TRUE(listing.tokens.empty());
+// The listing shows the tokens of every entry as typed; an entry of blanks empties it.
+TEST(Parse, ListingFollowsEveryEntry) {
+  KeptListing listing;
+  MathParser parser(&listing);
+  const std::pair<std::u16string, std::vector<KeptToken>> steps[] = {
+      {u"SIN(3)", {{kName, u"SIN"}, {kSymbol, u"("}, {kNumber, u"3"}, {kSymbol, u")"}}},
+      {u"  ", {}},
+      {u"1/0", {{kNumber, u"1"}, {kSymbol, u"/"}, {kNumber, u"0"}}},
+  };
+  for (const auto& [entry, tokens] : steps) {
+    listing.shows = 0;
+    Enter(parser, entry);
+    EXPECT_EQ(listing.shows, 1) << Escape(entry);
+    EXPECT_EQ(listing.tokens, tokens) << Escape(entry);
   }
 }
 

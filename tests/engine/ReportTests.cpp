@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Support.h"
 #include "engine/Report.h"
+#include "tests/support/Support.h"
 
 namespace numora::testing {
 namespace {
@@ -26,13 +26,13 @@ TEST(Report, ResultAndErrorBlocks) {
   for (const ReportCase& c : cases) {
     SCOPED_TRACE("entry: " + Escape(c.entry));
     const Outcome outcome = Enter(c.entry);
-    EXPECT_EQ(Report(outcome.text, outcome.value, outcome.errors), c.report);
+    EXPECT_EQ(Report(outcome), c.report);
   }
 }
 
 TEST(Report, LineEndingIsTheCallersChoice) {
   const Outcome outcome = Enter(u"1/0+x");
-  EXPECT_EQ(Report(outcome.text, outcome.value, outcome.errors, u"\n"),
+  EXPECT_EQ(Report(outcome, u"\n"),
             u"Error\n  03, Divide By Zero, \"1/0\"\n"
             u"  01, Variable not defined or character out of place, \"x\"\n\n");
 }

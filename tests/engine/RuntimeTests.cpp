@@ -4,9 +4,9 @@
 #include <clocale>
 #include <cmath>
 
-#include "Support.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
+#include "tests/support/Support.h"
 
 namespace numora::testing {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <random>
 
-#include "Support.h"
+#include "engine/ScanMode.h"
 #include "tests/support/ReferenceEvaluator.h"
+#include "tests/support/Support.h"
 
 namespace numora::testing {
 namespace {
@@ -24,9 +25,9 @@ std::u16string RandomEntry(std::mt19937& random, int pieces) {
 // One parser per way of scanning; the first walks every scan as described and is the reference.
 struct Parsers {
   Parsers() {
-    walk.SetScanMode(MathParser::ScanMode::Walk);
-    onePass.SetScanMode(MathParser::ScanMode::OnePass);
-    indexed.SetScanMode(MathParser::ScanMode::Indexed);
+    SetScanMode(walk, ScanMode::Walk);
+    SetScanMode(onePass, ScanMode::OnePass);
+    SetScanMode(indexed, ScanMode::Indexed);
   }
   KeptListing listing;
   MathParser walk;
@@ -47,7 +48,8 @@ void ExpectLiteralOutcome(const std::u16string& entry, const Outcome& outcome,
       << ", engine " << KindName(outcome.value) << " " << AsDouble(outcome.value);
   std::vector<Row> rows;
   for (const ReferenceEvaluator::Fault& fault : literal.faults())
-    rows.push_back({std::u16string(ErrorCode(fault.kind)), literal.TextOf(fault)});
+    rows.push_back({std::u16string(ErrorCode(fault.kind)), std::u16string(ErrorMessage(fault.kind)),
+                    literal.TextOf(fault)});
   ASSERT_EQ(rows, Rows(outcome.errors)) << "entry: " << Escape(entry);
 }
 

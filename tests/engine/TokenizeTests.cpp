@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Support.h"
 #include "engine/TokenListing.h"
+#include "tests/support/Support.h"
 
 namespace numora::testing {
 namespace {
@@ -20,34 +20,34 @@ std::ostream& operator<<(std::ostream& os, const TokenizeCase& c) {
 
 const TokenizeCase kCases[] = {
     {u"(3+2)*5",
-     {{u'S', u"("},
-      {u'N', u"3"},
-      {u'S', u"+"},
-      {u'N', u"2"},
-      {u'S', u")"},
-      {u'S', u"*"},
-      {u'N', u"5"}}},
-    {u"12.5.1+1", {{u'N', u"12.5"}}, true},
-    {u"1.5.", {{u'N', u"1.5."}}, true},
-    {u"1+2.3.", {{u'N', u"1"}, {u'S', u"+"}, {u'N', u"2.3."}}, true},
-    {u"ab..", {{u'L', u"ab"}, {u'N', u".."}}, true},
+     {{kSymbol, u"("},
+      {kNumber, u"3"},
+      {kSymbol, u"+"},
+      {kNumber, u"2"},
+      {kSymbol, u")"},
+      {kSymbol, u"*"},
+      {kNumber, u"5"}}},
+    {u"12.5.1+1", {{kNumber, u"12.5"}}, true},
+    {u"1.5.", {{kNumber, u"1.5."}}, true},
+    {u"1+2.3.", {{kNumber, u"1"}, {kSymbol, u"+"}, {kNumber, u"2.3."}}, true},
+    {u"ab..", {{kName, u"ab"}, {kNumber, u".."}}, true},
     // A comma belongs to its number, which is then invalid; every token is still listed.
-    {u"1,5+2", {{u'N', u"1,5"}, {u'S', u"+"}, {u'N', u"2"}}, true},
-    {u"1,5,5", {{u'N', u"1,5,5"}}, true},
-    {u"2*,5", {{u'N', u"2"}, {u'S', u"*"}, {u'N', u",5"}}, true},
-    {u"1,2.3.4", {{u'N', u"1,2.3"}}, true},
-    {u"sin(30)", {{u'L', u"sin"}, {u'S', u"("}, {u'N', u"30"}, {u'S', u")"}}},
-    {u"SIN(30)", {{u'L', u"SIN"}, {u'S', u"("}, {u'N', u"30"}, {u'S', u")"}}},
-    {u"2x", {{u'N', u"2"}, {u'L', u"x"}}},
-    {u"x2y", {{u'L', u"x"}, {u'N', u"2"}, {u'L', u"y"}}},
-    {u"a", {{u'L', u"a"}}},
-    {u"+", {{u'S', u"+"}}},
-    {u"((", {{u'S', u"("}, {u'S', u"("}}},
-    {u".5", {{u'N', u".5"}}},
-    {u"a.", {{u'L', u"a"}, {u'N', u"."}}},
-    {u"1\t2", {{u'N', u"1"}, {u'S', u"\t"}, {u'N', u"2"}}},
-    {u"\u00e9\u0416", {{u'S', u"\u00e9"}, {u'S', u"\u0416"}}},
-    {u"**", {{u'S', u"*"}, {u'S', u"*"}}},
+    {u"1,5+2", {{kNumber, u"1,5"}, {kSymbol, u"+"}, {kNumber, u"2"}}, true},
+    {u"1,5,5", {{kNumber, u"1,5,5"}}, true},
+    {u"2*,5", {{kNumber, u"2"}, {kSymbol, u"*"}, {kNumber, u",5"}}, true},
+    {u"1,2.3.4", {{kNumber, u"1,2.3"}}, true},
+    {u"sin(30)", {{kName, u"sin"}, {kSymbol, u"("}, {kNumber, u"30"}, {kSymbol, u")"}}},
+    {u"SIN(30)", {{kName, u"SIN"}, {kSymbol, u"("}, {kNumber, u"30"}, {kSymbol, u")"}}},
+    {u"2x", {{kNumber, u"2"}, {kName, u"x"}}},
+    {u"x2y", {{kName, u"x"}, {kNumber, u"2"}, {kName, u"y"}}},
+    {u"a", {{kName, u"a"}}},
+    {u"+", {{kSymbol, u"+"}}},
+    {u"((", {{kSymbol, u"("}, {kSymbol, u"("}}},
+    {u".5", {{kNumber, u".5"}}},
+    {u"a.", {{kName, u"a"}, {kNumber, u"."}}},
+    {u"1\t2", {{kNumber, u"1"}, {kSymbol, u"\t"}, {kNumber, u"2"}}},
+    {u"\u00e9\u0416", {{kSymbol, u"\u00e9"}, {kSymbol, u"\u0416"}}},
+    {u"**", {{kSymbol, u"*"}, {kSymbol, u"*"}}},
 };
 
 class Tokenize : public ::testing::TestWithParam<TokenizeCase> {};
@@ -66,10 +66,10 @@ TEST_P(Tokenize, TokensAndListing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Tokenize, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return RowName(info.param.entry); });
+                         [](const auto& info) { return TestName(info.param.entry); });
 
 TEST(Tokenize, ListingHasOneLinePerTokenClassFirst) {
-  const ListedToken tokens[] = {{u'S', u"("}, {u'N', u"12"}, {u'L', u"SIN"}};
+  const ListedToken tokens[] = {{kSymbol, u"("}, {kNumber, u"12"}, {kName, u"SIN"}};
   EXPECT_EQ(FormatListing(tokens), u"S, (\r\nN, 12\r\nL, SIN\r\n");
   EXPECT_EQ(FormatListing({}), u"");
 }

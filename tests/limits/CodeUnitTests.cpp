@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Support.h"
+#include "tests/support/Support.h"
 
-namespace numora::limits {
+namespace numora::testing {
 namespace {
 
 using I = std::int16_t;
@@ -64,10 +64,10 @@ Kind KindOf(char16_t c) {
 }
 
 // The token class of a code unit that is not a blank.
-char16_t ClassOf(Kind kind) {
+TokenClass ClassOf(Kind kind) {
   if (kind == Kind::Digit || kind == Kind::Point || kind == Kind::Comma)
-    return u'N';
-  return kind == Kind::Letter ? u'L' : u'S';
+    return kNumber;
+  return kind == Kind::Letter ? kName : kSymbol;
 }
 
 int DigitOf(char16_t c) {
@@ -78,58 +78,53 @@ std::u16string Unit(char16_t c) {
   return std::u16string(1, c);
 }
 
-Outcome Accepted(std::u16string text, Value value, std::vector<Token> tokens) {
+Seen Accepted(std::u16string text, Value value, std::vector<KeptToken> tokens) {
   return {std::move(text), value, {}, std::move(tokens), 1};
 }
 
-Outcome Faulty(std::u16string text, std::vector<Row> rows, std::vector<Token> tokens) {
-  return {std::move(text), I{1}, std::move(rows), std::move(tokens), 1};
+// Faults found while evaluating: no text, and the faulty whole counts as 1.
+Seen Faulty(std::vector<Row> rows, std::vector<KeptToken> tokens) {
+  return {u"", I{1}, std::move(rows), std::move(tokens), 1};
 }
 
-// A number holding a comma is not read: one row without offending text, no value, and the entry
-// comes back blank-stripped.
-Outcome CommaInNumber(std::u16string text, std::vector<Token> tokens) {
-  return {std::move(text), Value{}, {{u"02", kInvalidNumber, u""}}, std::move(tokens), 1};
-}
-
-std::vector<Row> Rows(int times, const std::u16string& code, const std::u16string& message,
-                      const std::u16string& text) {
-  return std::vector<Row>(times, Row{code, message, text});
+// A number holding a comma is not read: one row without offending text and no value.
+Seen CommaInNumber(std::vector<KeptToken> tokens) {
+  return {u"", Value{}, {InvalidNumber()}, std::move(tokens), 1};
 }
 
 // c alone: a digit is its value, a point reads 0, a comma is an invalid number, a blank is the
 // empty entry, and any other code unit is a lone name or symbol.
-Outcome Alone(char16_t c) {
+Seen Alone(char16_t c) {
   const Kind kind = KindOf(c);
   switch (kind) {
     case Kind::Blank:
-      return {u"", Value{}, Rows(1, u"00", kBadExpression, u""), {}, 1};
+      return {u"", Value{}, {BadExpression(u"")}, {}, 1};
     case Kind::Digit:
-      return Accepted(Unit(c), double(DigitOf(c)), {{u'N', Unit(c)}});
+      return Accepted(Unit(c), double(DigitOf(c)), {{kNumber, Unit(c)}});
     case Kind::Point:
-      return Accepted(Unit(c), 0.0, {{u'N', Unit(c)}});
+      return Accepted(Unit(c), 0.0, {{kNumber, Unit(c)}});
     case Kind::Comma:
-      return CommaInNumber(Unit(c), {{u'N', Unit(c)}});
+      return CommaInNumber({{kNumber, Unit(c)}});
     default:
-      return Faulty(Unit(c), Rows(1, u"01", kNotDefined, Unit(c)), {{ClassOf(kind), Unit(c)}});
+      return Faulty({NotDefined(Unit(c))}, {{ClassOf(kind), Unit(c)}});
   }
 }
 
 // 1c2: number characters join the number, an operator combines 1 and 2, a closing bracket puts
 // the depth below 0 in three scans, anything else leaves three tokens that fit no form.
-Outcome Between(char16_t c) {
+Seen Between(char16_t c) {
   const Kind kind = KindOf(c);
   const std::u16string entry = u"1" + Unit(c) + u"2";
-  const std::vector<Token> three = {{u'N', u"1"}, {ClassOf(kind), Unit(c)}, {u'N', u"2"}};
+  const std::vector<KeptToken> three = {{kNumber, u"1"}, {ClassOf(kind), Unit(c)}, {kNumber, u"2"}};
   switch (kind) {
     case Kind::Blank:
-      return Accepted(u"12", 12.0, {{u'N', u"12"}});
+      return Accepted(u"12", 12.0, {{kNumber, u"12"}});
     case Kind::Digit:
-      return Accepted(entry, 102.0 + 10 * DigitOf(c), {{u'N', entry}});
+      return Accepted(entry, 102.0 + 10 * DigitOf(c), {{kNumber, entry}});
     case Kind::Point:
-      return Accepted(entry, 1.2, {{u'N', entry}});
+      return Accepted(entry, 1.2, {{kNumber, entry}});
     case Kind::Comma:
-      return CommaInNumber(entry, {{u'N', entry}});
+      return CommaInNumber({{kNumber, entry}});
     case Kind::Plus:
       return Accepted(u"1 + 2", 3.0f, three);
     case Kind::Minus:
@@ -141,56 +136,55 @@ Outcome Between(char16_t c) {
     case Kind::Power:
       return Accepted(entry, 1.0, three);
     case Kind::Close:
-      return Faulty(u"2", Rows(3, u"02", kBadParentheses, entry), three);
+      return Faulty(Repeated(BadParentheses(entry), 3), three);
     default:
-      return Faulty(u"2", Rows(1, u"00", kBadExpression, entry), three);
+      return Faulty({BadExpression(entry)}, three);
   }
 }
 
 // c1: a leading operator or bracket never splits; a closing bracket is below depth 0 at once.
-Outcome Before(char16_t c) {
+Seen Before(char16_t c) {
   const Kind kind = KindOf(c);
   const std::u16string entry = Unit(c) + u"1";
-  const std::vector<Token> two = {{ClassOf(kind), Unit(c)}, {u'N', u"1"}};
+  const std::vector<KeptToken> two = {{ClassOf(kind), Unit(c)}, {kNumber, u"1"}};
   switch (kind) {
     case Kind::Blank:
-      return Accepted(u"1", 1.0, {{u'N', u"1"}});
+      return Accepted(u"1", 1.0, {{kNumber, u"1"}});
     case Kind::Digit:
-      return Accepted(entry, 10.0 * DigitOf(c) + 1, {{u'N', entry}});
+      return Accepted(entry, 10.0 * DigitOf(c) + 1, {{kNumber, entry}});
     case Kind::Point:
-      return Accepted(entry, 0.1, {{u'N', entry}});
+      return Accepted(entry, 0.1, {{kNumber, entry}});
     case Kind::Comma:
-      return CommaInNumber(entry, {{u'N', entry}});
+      return CommaInNumber({{kNumber, entry}});
     case Kind::Close:
-      return Faulty(u"1", Rows(3, u"02", kBadParentheses, entry), two);
+      return Faulty(Repeated(BadParentheses(entry), 3), two);
     default:
-      return Faulty(u"1", Rows(1, u"00", kBadExpression, entry), two);
+      return Faulty({BadExpression(entry)}, two);
   }
 }
 
 // 1c: a trailing operator or bracket is never examined.
-Outcome After(char16_t c) {
+Seen After(char16_t c) {
   const Kind kind = KindOf(c);
   const std::u16string entry = u"1" + Unit(c);
   switch (kind) {
     case Kind::Blank:
-      return Accepted(u"1", 1.0, {{u'N', u"1"}});
+      return Accepted(u"1", 1.0, {{kNumber, u"1"}});
     case Kind::Digit:
-      return Accepted(entry, 10.0 + DigitOf(c), {{u'N', entry}});
+      return Accepted(entry, 10.0 + DigitOf(c), {{kNumber, entry}});
     case Kind::Point:
-      return Accepted(entry, 1.0, {{u'N', entry}});
+      return Accepted(entry, 1.0, {{kNumber, entry}});
     case Kind::Comma:
-      return CommaInNumber(entry, {{u'N', entry}});
+      return CommaInNumber({{kNumber, entry}});
     default:
-      return Faulty(Unit(c), Rows(1, u"00", kBadExpression, entry),
-                    {{u'N', u"1"}, {ClassOf(kind), Unit(c)}});
+      return Faulty({BadExpression(entry)}, {{kNumber, u"1"}, {ClassOf(kind), Unit(c)}});
   }
 }
 
 struct Context {
   const char* name;
   std::u16string (*entry)(char16_t);
-  Outcome (*expected)(char16_t);
+  Seen (*expected)(char16_t);
 };
 
 const Context kContexts[] = {
@@ -215,9 +209,9 @@ TEST_P(EveryCodeUnit, GetsItsDefinedReport) {
     const auto c = static_cast<char16_t>(unit);
     const std::u16string entry = GetParam().entry(c);
     const std::string differences =
-        Differences(Enter(parser, listing, entry), GetParam().expected(c));
+        Differences(EnterSeen(parser, listing, entry), GetParam().expected(c));
     if (!differences.empty() && ++failures <= 10) {
-      ADD_FAILURE() << "entry " << Escape(entry) << " (" << CodeUnitName(c) << "):" << differences;
+      ADD_FAILURE() << "entry " << Escape(entry) << " (U+" << Hex(c) << "):" << differences;
     }
   }
   EXPECT_EQ(failures, 0) << "code units whose entry got another report";
@@ -229,68 +223,54 @@ INSTANTIATE_TEST_SUITE_P(Contexts, EveryCodeUnit, ::testing::ValuesIn(kContexts)
 struct NamedEntry {
   const char* name;
   std::u16string entry;
-  Outcome expected;
+  Seen expected;
 };
+
+// Faults found while evaluating, where the faulty parts leave a value other than 1.
+Seen FaultyWith(Value value, std::vector<Row> rows, std::vector<KeptToken> tokens) {
+  return {u"", value, std::move(rows), std::move(tokens), 1};
+}
 
 // Line breaks, tabs, surrogates and look-alikes of letters and blanks among other tokens: each
 // code unit stays one symbol token of its own, and only U+0020 is removed.
 const NamedEntry kMixed[] = {
     {"TabIsNoBlank", u"1\t2",
-     Faulty(u"2", Rows(1, u"00", kBadExpression, u"1\t2"),
-            {{u'N', u"1"}, {u'S', u"\t"}, {u'N', u"2"}})},
+     Faulty({BadExpression(u"1\t2")}, {{kNumber, u"1"}, {kSymbol, u"\t"}, {kNumber, u"2"}})},
     {"CrLfBetweenDigits", u"1\r\n2",
-     Faulty(u"2", Rows(1, u"00", kBadExpression, u"1\r\n2"),
-            {{u'N', u"1"}, {u'S', u"\r"}, {u'S', u"\n"}, {u'N', u"2"}})},
-    {"TabsAroundSum",
-     u"\t1+2\t",
-     {u"\t",
-      2.0f,
-      {{u"00", kBadExpression, u"\t1"}, {u"00", kBadExpression, u"2\t"}},
-      {{u'S', u"\t"}, {u'N', u"1"}, {u'S', u"+"}, {u'N', u"2"}, {u'S', u"\t"}},
-      1}},
-    {"NulInsideSum",
-     std::u16string(u"1+\0+2", 5),
-     {u"2",
-      4.0f,
-      {{u"01", kNotDefined, std::u16string(1, u'\0')}},
-      {{u'N', u"1"}, {u'S', u"+"}, {u'S', std::u16string(1, u'\0')}, {u'S', u"+"}, {u'N', u"2"}},
-      1}},
+     Faulty({BadExpression(u"1\r\n2")},
+            {{kNumber, u"1"}, {kSymbol, u"\r"}, {kSymbol, u"\n"}, {kNumber, u"2"}})},
+    {"TabsAroundSum", u"\t1+2\t",
+     FaultyWith(
+         2.0f, {BadExpression(u"\t1"), BadExpression(u"2\t")},
+         {{kSymbol, u"\t"}, {kNumber, u"1"}, {kSymbol, u"+"}, {kNumber, u"2"}, {kSymbol, u"\t"}})},
+    {"NulInsideSum", std::u16string(u"1+\0+2", 5),
+     FaultyWith(4.0f, {NotDefined(std::u16string(1, u'\0'))},
+                {{kNumber, u"1"},
+                 {kSymbol, u"+"},
+                 {kSymbol, std::u16string(1, u'\0')},
+                 {kSymbol, u"+"},
+                 {kNumber, u"2"}})},
     {"SurrogatePair", u"\xD835\xDFD9",
-     Faulty(u"\xDFD9", Rows(1, u"00", kBadExpression, u"\xD835\xDFD9"),
-            {{u'S', u"\xD835"}, {u'S', u"\xDFD9"}})},
-    {"SurrogatePairAfterSum",
-     u"2+\xD835\xDFD9",
-     {u"\xDFD9",
-      3.0f,
-      {{u"00", kBadExpression, u"\xD835\xDFD9"}},
-      {{u'N', u"2"}, {u'S', u"+"}, {u'S', u"\xD835"}, {u'S', u"\xDFD9"}},
-      1}},
-    {"LoneLowSurrogateAsOperand",
-     u"2*\xDC00",
-     {u"\xDC00",
-      2.0f,
-      {{u"01", kNotDefined, u"\xDC00"}},
-      {{u'N', u"2"}, {u'S', u"*"}, {u'S', u"\xDC00"}},
-      1}},
-    {"NonBreakingSpaceIsNoBlank",
-     u"1\xA0+2",
-     {u"2",
-      3.0f,
-      {{u"00", kBadExpression, u"1\xA0"}},
-      {{u'N', u"1"}, {u'S', u"\xA0"}, {u'S', u"+"}, {u'N', u"2"}},
-      1}},
+     Faulty({BadExpression(u"\xD835\xDFD9")}, {{kSymbol, u"\xD835"}, {kSymbol, u"\xDFD9"}})},
+    {"SurrogatePairAfterSum", u"2+\xD835\xDFD9",
+     FaultyWith(3.0f, {BadExpression(u"\xD835\xDFD9")},
+                {{kNumber, u"2"}, {kSymbol, u"+"}, {kSymbol, u"\xD835"}, {kSymbol, u"\xDFD9"}})},
+    {"LoneLowSurrogateAsOperand", u"2*\xDC00",
+     FaultyWith(2.0f, {NotDefined(u"\xDC00")},
+                {{kNumber, u"2"}, {kSymbol, u"*"}, {kSymbol, u"\xDC00"}})},
+    {"NonBreakingSpaceIsNoBlank", u"1\xA0+2",
+     FaultyWith(3.0f, {BadExpression(u"1\xA0")},
+                {{kNumber, u"1"}, {kSymbol, u"\xA0"}, {kSymbol, u"+"}, {kNumber, u"2"}})},
     {"FullwidthLetterIsNoLetter", u"\xFF53in(30)",
-     Faulty(u")", Rows(1, u"00", kBadExpression, u"\xFF53in(30)"),
-            {{u'S', u"\xFF53"}, {u'L', u"in"}, {u'S', u"("}, {u'N', u"30"}, {u'S', u")"}})},
-    {"KelvinSignIsNoLetter", u"\x212A",
-     Faulty(u"\x212A", Rows(1, u"01", kNotDefined, u"\x212A"), {{u'S', u"\x212A"}})},
-    {"FullwidthDigitIsNoDigit",
-     u"2+\xFF11",
-     {u"\xFF11",
-      3.0f,
-      {{u"01", kNotDefined, u"\xFF11"}},
-      {{u'N', u"2"}, {u'S', u"+"}, {u'S', u"\xFF11"}},
-      1}},
+     Faulty({BadExpression(u"\xFF53in(30)")}, {{kSymbol, u"\xFF53"},
+                                               {kName, u"in"},
+                                               {kSymbol, u"("},
+                                               {kNumber, u"30"},
+                                               {kSymbol, u")"}})},
+    {"KelvinSignIsNoLetter", u"\x212A", Faulty({NotDefined(u"\x212A")}, {{kSymbol, u"\x212A"}})},
+    {"FullwidthDigitIsNoDigit", u"2+\xFF11",
+     FaultyWith(3.0f, {NotDefined(u"\xFF11")},
+                {{kNumber, u"2"}, {kSymbol, u"+"}, {kSymbol, u"\xFF11"}})},
 };
 
 void PrintTo(const NamedEntry& c, std::ostream* os) {
@@ -303,7 +283,7 @@ TEST_P(MixedCodeUnits, EachStaysASymbolToken) {
   KeptListing listing;
   MathParser parser(&listing);
   const NamedEntry& c = GetParam();
-  EXPECT_EQ(Differences(Enter(parser, listing, c.entry), c.expected), "")
+  EXPECT_EQ(Differences(EnterSeen(parser, listing, c.entry), c.expected), "")
       << "entry " << Escape(c.entry);
 }
 
@@ -311,4 +291,4 @@ INSTANTIATE_TEST_SUITE_P(Entries, MixedCodeUnits, ::testing::ValuesIn(kMixed),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace numora::limits
+}  // namespace numora::testing

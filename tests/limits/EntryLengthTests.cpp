@@ -1,6 +1,6 @@
 // Entries at and past the longest accepted length, 32,766 code units counted before the blanks
-// go. A longer entry is refused as a whole: one row "06", the entry back unchanged, no value and
-// an empty listing, whatever it holds and however far past the limit it goes.
+// go. A longer entry is refused as a whole: one row "06", no text, no value and an empty
+// listing, whatever it holds and however far past the limit it goes.
 
 #include <gtest/gtest.h>
 
@@ -9,30 +9,34 @@
 #include <string>
 #include <vector>
 
-#include "Support.h"
+#include "tests/support/Support.h"
 
-namespace numora::limits {
+namespace numora::testing {
 namespace {
 
 using I = std::int16_t;
 
 constexpr std::size_t kLimit = MathParser::kMaxEntryLength;
 
-std::u16string Repeated(std::u16string_view piece, std::size_t times) {
-  std::u16string out;
-  for (std::size_t i = 0; i < times; ++i)
-    out += piece;
-  return out;
+// What an entry over the limit leaves: one row, and an emptied listing.
+Seen Refused() {
+  return {u"", Value{}, {TooLong()}, {}, 1};
 }
 
-Outcome TooLong(const std::u16string& entry) {
-  return {entry, Value{}, {{u"06", u"Expression too long", u""}}, {}, 1};
+// The tokens of 1+1+...+1 with `ones` ones.
+std::vector<KeptToken> SumTokens(std::size_t ones) {
+  std::vector<KeptToken> tokens = {{kNumber, u"1"}};
+  for (std::size_t i = 1; i < ones; ++i) {
+    tokens.push_back({kSymbol, u"+"});
+    tokens.push_back({kNumber, u"1"});
+  }
+  return tokens;
 }
 
 struct LengthCase {
   const char* name;
   std::u16string entry;
-  Outcome expected;
+  Seen expected;
 };
 
 std::vector<LengthCase> LengthCases() {
@@ -44,20 +48,21 @@ std::vector<LengthCase> LengthCases() {
   return {
       {"Blanks32766IsTheEmptyEntry",
        std::u16string(kLimit, u' '),
-       {u"", Value{}, {{u"00", kBadExpression, u""}}, {}, 1}},
-      {"Blanks32767", std::u16string(kLimit + 1, u' '), TooLong(std::u16string(kLimit + 1, u' '))},
+       {u"", Value{}, {BadExpression(u"")}, {}, 1}},
+      {"Sum32765ThenABlankIsEvaluated",
+       u"1" + Repeated(u"+1", 16382) + u" ",
+       {u"1" + Repeated(u" + 1", 16382), 16383.0f, {}, SumTokens(16383), 1}},
+      {"Blanks32767", std::u16string(kLimit + 1, u' '), Refused()},
       {"Digits32766IsOneNumberBeyondTheDoubleRange",
        ones,
-       {ones, I{1}, {{u"04", u"Overflow", ones}}, {{u'N', ones}}, 1}},
-      {"Digits32767", ones + u"1", TooLong(ones + u"1")},
-      {"Name32766IsOneLoneName",
-       names,
-       {names, I{1}, {{u"01", kNotDefined, names}}, {{u'L', names}}, 1}},
-      {"Name32767", names + u"x", TooLong(names + u"x")},
-      {"SumWithoutBlanks32767", sum, TooLong(sum)},
-      {"LineBreaksAndBlanks32767ComeBackUnchanged", lineBreaks, TooLong(lineBreaks)},
-      {"Blanks65536Then1Plus2", wrapped, TooLong(wrapped)},
-      {"Digits70000", Repeated(u"1", 70000), TooLong(Repeated(u"1", 70000))},
+       {u"", I{1}, {Overflow(ones)}, {{kNumber, ones}}, 1}},
+      {"Digits32767", ones + u"1", Refused()},
+      {"Name32766IsOneLoneName", names, {u"", I{1}, {NotDefined(names)}, {{kName, names}}, 1}},
+      {"Name32767", names + u"x", Refused()},
+      {"SumWithoutBlanks32767", sum, Refused()},
+      {"LineBreaksAndBlanks32767", lineBreaks, Refused()},
+      {"Blanks65536Then1Plus2", wrapped, Refused()},
+      {"Digits70000", Repeated(u"1", 70000), Refused()},
   };
 }
 
@@ -71,7 +76,7 @@ TEST_P(EntryLength, GetsItsDefinedReport) {
   const LengthCase& c = GetParam();
   KeptListing listing;
   MathParser parser(&listing);
-  EXPECT_EQ(Differences(Enter(parser, listing, c.entry), c.expected), "")
+  EXPECT_EQ(Differences(EnterSeen(parser, listing, c.entry), c.expected), "")
       << c.entry.size() << " code units: " << Escape(c.entry.substr(0, 40)) << "...";
 }
 
@@ -83,12 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryLength, ::testing::ValuesIn(LengthCases()
 TEST(RefusedEntry, LeavesNothingBehind) {
   KeptListing listing;
   MathParser parser(&listing);
-  const Outcome accepted = {u"2 + 3", 5.0f, {}, {{u'N', u"2"}, {u'S', u"+"}, {u'N', u"3"}}, 1};
-  EXPECT_EQ(Differences(Enter(parser, listing, u"2+3"), accepted), "");
+  const Seen accepted = {
+      u"2 + 3", 5.0f, {}, {{kNumber, u"2"}, {kSymbol, u"+"}, {kNumber, u"3"}}, 1};
+  EXPECT_EQ(Differences(EnterSeen(parser, listing, u"2+3"), accepted), "");
   const std::u16string tooLong = Repeated(u"(", kLimit + 1);
-  EXPECT_EQ(Differences(Enter(parser, listing, tooLong), TooLong(tooLong)), "");
-  EXPECT_EQ(Differences(Enter(parser, listing, u"2+3"), accepted), "");
+  EXPECT_EQ(Differences(EnterSeen(parser, listing, tooLong), Refused()), "");
+  EXPECT_EQ(Differences(EnterSeen(parser, listing, u"2+3"), accepted), "");
 }
 
 }  // namespace
-}  // namespace numora::limits
+}  // namespace numora::testing

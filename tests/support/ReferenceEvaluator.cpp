@@ -12,7 +12,7 @@ namespace numora::testing {
 
 ReferenceEvaluator::ReferenceEvaluator(const std::vector<KeptToken>& tokens) {
   texts_.emplace_back();
-  classes_.push_back(0);
+  classes_.push_back(TokenClass::Symbol);
   for (const KeptToken& t : tokens) {
     texts_.push_back(t.text);
     classes_.push_back(t.cls);
@@ -143,7 +143,7 @@ ReferenceEvaluator::Number ReferenceEvaluator::Evaluate(std::size_t first, std::
     return Record(ErrorKind::BadParentheses, first, last);
   }
   if (first == last) {
-    if (classes_[first] != u'N')
+    if (classes_[first] != TokenClass::Number)
       return Record(ErrorKind::NotDefined, first, last);
     const ParsedNumber number = TextToNumber(texts_[first]);
     if (number.overflow)

@@ -49,7 +49,7 @@ class ReferenceEvaluator {
   Number Evaluate(std::size_t first, std::size_t last);
 
   std::vector<std::u16string> texts_;  // texts_[1..]; function names lower-cased when evaluated
-  std::vector<char16_t> classes_;
+  std::vector<TokenClass> classes_;
   std::vector<Fault> faults_;
 };
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <variant>
 
+#include "runtime/NumberText.h"
+
 namespace numora::testing {
 
 void KeptListing::Show(std::span<const ListedToken> listed) {
@@ -70,6 +72,179 @@ std::string Escape(std::u16string_view text) {
     i += run;
   }
   return out + "\"";
+}
+
+std::u16string Repeated(std::u16string_view piece, std::size_t times) {
+  std::u16string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+std::string TestName(std::u16string_view entry) {
+  std::string name;
+  for (char16_t c : entry) {
+    if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+      name.push_back(static_cast<char>(c));
+      continue;
+    }
+    switch (c) {
+      case u'(':
+        name += "_Open_";
+        break;
+      case u')':
+        name += "_Close_";
+        break;
+      case u'+':
+        name += "_Plus_";
+        break;
+      case u'-':
+        name += "_Minus_";
+        break;
+      case u'*':
+        name += "_Times_";
+        break;
+      case u'/':
+        name += "_Over_";
+        break;
+      case u'^':
+        name += "_Pow_";
+        break;
+      case u'.':
+        name += "_Point_";
+        break;
+      case u',':
+        name += "_Comma_";
+        break;
+      case u' ':
+        name += "_Blank_";
+        break;
+      default:
+        name += "_X_";
+        break;
+    }
+  }
+  // Google Test names take no double or edge underscores.
+  std::string tidy;
+  for (char c : name) {
+    if (c == '_' && (tidy.empty() || tidy.back() == '_'))
+      continue;
+    tidy.push_back(c);
+  }
+  while (!tidy.empty() && tidy.back() == '_')
+    tidy.pop_back();
+  return tidy.empty() ? "Empty" : tidy;
+}
+
+Row BadExpression(std::u16string text) {
+  return {u"00", u"Bad Expression", std::move(text)};
+}
+Row NotDefined(std::u16string text) {
+  return {u"01", u"Variable not defined or character out of place", std::move(text)};
+}
+Row BadParentheses(std::u16string text) {
+  return {u"02", u"Bad parentheses", std::move(text)};
+}
+Row InvalidNumber() {
+  return {u"02", u"Invalid Number", u""};
+}
+Row DivideByZero(std::u16string text) {
+  return {u"03", u"Divide By Zero", std::move(text)};
+}
+Row Overflow(std::u16string text) {
+  return {u"04", u"Overflow", std::move(text)};
+}
+Row InvalidPower(std::u16string text) {
+  return {u"05", u"Invalid Power", std::move(text)};
+}
+Row TooLong() {
+  return {u"06", u"Expression too long", u""};
+}
+Row TooManyErrors() {
+  return {u"07", u"Too many errors", u""};
+}
+
+std::vector<Row> Rows(const ErrorList& errors) {
+  std::vector<Row> rows;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    rows.push_back({std::u16string(errors.code(i)), std::u16string(errors.message(i)),
+                    std::u16string(errors.text(i))});
+  }
+  return rows;
+}
+
+std::vector<Row> Repeated(const Row& row, std::size_t times) {
+  return std::vector<Row>(times, row);
+}
+
+std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::ostream& operator<<(std::ostream& os, const Row& row) {
+  return os << "{" << Escape(row.code) << ", " << Escape(row.message) << ", " << Escape(row.text)
+            << "}";
+}
+
+Outcome Enter(MathParser& parser, std::u16string_view entry) {
+  return parser.Parse(entry);
+}
+
+Outcome Enter(std::u16string_view entry) {
+  MathParser parser;
+  return Enter(parser, entry);
+}
+
+Seen EnterSeen(MathParser& parser, KeptListing& listing, std::u16string_view entry) {
+  listing.shows = 0;
+  const Outcome& outcome = parser.Parse(entry);
+  return {outcome.text, outcome.value, Rows(outcome.errors), listing.tokens, listing.shows};
+}
+
+namespace {
+
+std::string ValueText(const Value& value) {
+  return KindName(value) + " " + Escape(DisplayText(value));
+}
+
+std::string RowsText(const std::vector<Row>& rows) {
+  std::string out = Decimal(rows.size()) + " rows";
+  for (std::size_t i = 0; i < rows.size() && i < 6; ++i) {
+    out += " {" + Escape(rows[i].code) + ", " + Escape(rows[i].message) + ", " +
+           Escape(rows[i].text) + "}";
+  }
+  return out;
+}
+
+std::string TokensText(const std::vector<KeptToken>& tokens) {
+  std::string out;
+  for (std::size_t i = 0; i < tokens.size() && i < 6; ++i) {
+    out += std::string(1, static_cast<char>(tokens[i].cls)) + ":" + Escape(tokens[i].text) + " ";
+  }
+  return out + "(" + Decimal(tokens.size()) + " tokens)";
+}
+
+}  // namespace
+
+std::string Differences(const Seen& got, const Seen& want) {
+  std::string out;
+  if (got.text != want.text) {
+    out += " text " + Escape(got.text) + " instead of " + Escape(want.text) + ";";
+  }
+  if (!SameValue(got.value, want.value)) {
+    out += " value " + ValueText(got.value) + " instead of " + ValueText(want.value) + ";";
+  }
+  if (got.rows != want.rows) {
+    out += " " + RowsText(got.rows) + " instead of " + RowsText(want.rows) + ";";
+  }
+  if (got.tokens != want.tokens) {
+    out += " listing " + TokensText(got.tokens) + " instead of " + TokensText(want.tokens) + ";";
+  }
+  if (got.shows == 0)
+    out += " the listing was not replaced;";
+  return out;
 }
 
 }  // namespace numora::testing

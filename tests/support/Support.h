@@ -2,11 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/Errors.h"
+#include "engine/MathParser.h"
+#include "engine/Outcome.h"
 #include "engine/TokenListing.h"
 #include "runtime/Value.h"
 
@@ -14,10 +18,15 @@ namespace numora::testing {
 
 // One listed token, kept past the call.
 struct KeptToken {
-  char16_t cls;
+  TokenClass cls;
   std::u16string text;
   bool operator==(const KeptToken&) const = default;
 };
+
+// The token classes by the letters the listing shows, for tables of tokens.
+inline constexpr TokenClass kName = TokenClass::Name;
+inline constexpr TokenClass kNumber = TokenClass::Number;
+inline constexpr TokenClass kSymbol = TokenClass::Symbol;
 
 // A token listing that keeps the tokens it was last shown, their listing text, and how often it
 // was shown.
@@ -41,6 +50,58 @@ std::string Hex(std::uint32_t value, int width = 4);
 
 // A number as decimal digits.
 std::string Decimal(std::size_t value);
+
+// A piece of text repeated.
+std::u16string Repeated(std::u16string_view piece, std::size_t times);
+
+// A test name spelled from an entry: letters and digits stay, symbols are spelled out ("Open",
+// "Plus", ...), anything else is "X"; "Empty" for an entry that leaves nothing.
+std::string TestName(std::u16string_view entry);
+
+// One error row as the report shows it: code, message and offending text.
+struct Row {
+  std::u16string code;
+  std::u16string message;
+  std::u16string text;
+  bool operator==(const Row&) const = default;
+};
+
+// The rows of each fault, by name, with their codes and messages as the report spells them.
+Row BadExpression(std::u16string text);
+Row NotDefined(std::u16string text);
+Row BadParentheses(std::u16string text);
+Row InvalidNumber();
+Row DivideByZero(std::u16string text);
+Row Overflow(std::u16string text);
+Row InvalidPower(std::u16string text);
+Row TooLong();
+Row TooManyErrors();
+
+std::vector<Row> Rows(const ErrorList& errors);
+std::vector<Row> Repeated(const Row& row, std::size_t times);
+std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b);
+std::ostream& operator<<(std::ostream& os, const Row& row);
+
+// One entry through a parser: a copy of its outcome.
+Outcome Enter(MathParser& parser, std::u16string_view entry);
+Outcome Enter(std::u16string_view entry);
+
+// Everything an entry leaves behind that a user sees: text, value, rows, and the listing with
+// how often it was shown.
+struct Seen {
+  std::u16string text;
+  Value value;
+  std::vector<Row> rows;
+  std::vector<KeptToken> tokens;
+  int shows = 0;
+};
+
+// Runs one entry through `parser`, whose listing must be `listing`, and gathers what it left.
+Seen EnterSeen(MathParser& parser, KeptListing& listing, std::u16string_view entry);
+
+// What differs between what an entry left and what was expected, as readable text; empty when
+// nothing.
+std::string Differences(const Seen& got, const Seen& want);
 
 // A text as one line of printable ASCII inside double quotes: printable characters stay, a
 // backslash and a quote are escaped, every other code unit is written \uXXXX. A code unit

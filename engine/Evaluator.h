@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Errors.h"
+#include "engine/Scans.h"
+#include "engine/Tokens.h"
+#include "runtime/Value.h"
+
+namespace numora {
+
+// Evaluates the tokens of an entry by recursive splitting and keeps every fault it finds, with
+// the token range it concerns, as a row of its fault table.
+class Evaluator {
+ public:
+  // Most fault rows recorded for one entry; the next fault records "Too many errors" instead.
+  static constexpr std::size_t kMaxRecordedRows = 1000;
+
+  struct Fault {
+    ErrorKind kind;
+    int first;  // token range of the fault; 0, 0 for "Too many errors"
+    int last;
+  };
+
+  // The value of the whole token range, in the representation it reaches the report with: the
+  // integer 1 when its outermost step is a fault, a single, or a double.
+  Value Evaluate(const Tokens& tokens);
+
+  // The faults of the last evaluation, in the order they were found.
+  const std::vector<Fault>& faults() const { return faults_; }
+  // The name tokens the last evaluation called as functions, in increasing order; they count as
+  // written in lower case.
+  const std::vector<int>& calledNames() const { return calledNames_; }
+
+  void SetScanMode(ScanMode mode) { scanMode_ = mode; }
+
+ private:
+  enum class Function : std::uint8_t { None, Sin, Cos, Tan };
+  // A value on its way through the evaluation, with the representation it would have as a
+  // result: the integer 1 of a fault, a single or a double.
+  enum class Kind : std::uint8_t { Integer, Single, Double };
+  struct Number {
+    double number = 0;
+    Kind kind = Kind::Integer;
+  };
+  // A split or a function call waiting for the values of its parts.
+  struct Frame {
+    enum class Phase : std::uint8_t { Left, Right, Argument };
+    Phase phase;
+    int first;
+    int last;
+    int split;  // operator position, for Left and Right
+    Symbol op;
+    Function function;
+    float left;
+  };
+
+  static Function FunctionNamed(std::u16string_view name);
+  template <typename Scans>
+  Value EvaluateWith(Scans& scans);
+  Number SingleToken(int k);
+  float Operand(Number value, int first, int last);
+  Number Combine(Symbol op, float left, float right, int first, int last);
+  Number Apply(Function function, float x, int first, int last);
+  Number RecordFault(ErrorKind kind, int first, int last);
+  void AppendError(ErrorKind kind, int first, int last);
+  int RowsLeft() const;
+
+  ScanMode scanMode_ = ScanMode::Automatic;
+  const Tokens* tokens_ = nullptr;  // during Evaluate
+  std::vector<Fault> faults_;
+  std::vector<int> calledNames_;
+  std::vector<Frame> frames_;
+  WalkScans walkScans_;
+  OnePassScans onePassScans_;
+  IndexedScans indexedScans_;
+};
+
+}  // namespace numora

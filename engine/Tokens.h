@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace numora {
+
+// A token's class, named by the letter the token listing shows: a name (a run of letters), a
+// number (a run of digits, "." and ",") or a one-character symbol.
+enum class TokenClass : char { Name = 'L', Number = 'N', Symbol = 'S' };
+
+// What a token means to the operator scans: one of the five operators, in the order they are
+// scanned for, a bracket, or nothing.
+enum class Symbol : std::uint8_t { None, Plus, Minus, Times, Over, Power, Open, Close };
+
+// The scans rely on this order: the operators from Plus to Power in scan order, then the two
+// brackets.
+static_assert(static_cast<int>(Symbol::Minus) == static_cast<int>(Symbol::Plus) + 1 &&
+              static_cast<int>(Symbol::Times) == static_cast<int>(Symbol::Plus) + 2 &&
+              static_cast<int>(Symbol::Over) == static_cast<int>(Symbol::Plus) + 3 &&
+              static_cast<int>(Symbol::Power) == static_cast<int>(Symbol::Plus) + 4 &&
+              Symbol::Open > Symbol::Power && Symbol::Close > Symbol::Open);
+
+// The symbol of a one-character symbol token's character.
+constexpr Symbol SymbolOf(char16_t c) {
+  switch (c) {
+    case u'+':
+      return Symbol::Plus;
+    case u'-':
+      return Symbol::Minus;
+    case u'*':
+      return Symbol::Times;
+    case u'/':
+      return Symbol::Over;
+    case u'^':
+      return Symbol::Power;
+    case u'(':
+      return Symbol::Open;
+    case u')':
+      return Symbol::Close;
+    default:
+      return Symbol::None;
+  }
+}
+
+constexpr bool IsBracket(Symbol symbol) {
+  return symbol >= Symbol::Open;
+}
+
+// An operator's place in the scan order ("+" 0 to "^" 4), -1 for brackets and nothing.
+constexpr int OperatorIndexOf(Symbol symbol) {
+  return symbol >= Symbol::Plus && symbol <= Symbol::Power
+             ? static_cast<int>(symbol) - static_cast<int>(Symbol::Plus)
+             : -1;
+}
+
+// The operator at a place of the scan order, 0 to 4.
+constexpr Symbol OperatorAt(int index) {
+  return static_cast<Symbol>(static_cast<int>(Symbol::Plus) + index);
+}
+
+// The tokens of one entry. Tokens are numbered from 1; each is a slice of the blank-stripped
+// entry, from where it starts to where the next one starts. The tables only grow, so a session
+// of entries allocates once for its longest entry.
+class Tokens {
+ public:
+  // Blanks are dropped as the entry is read, and what remains splits into names (runs of
+  // letters, in either case), numbers (runs of digits, "." and ",") and one-character symbols.
+  // A number with a second decimal point ends the splitting there: the number keeps the point
+  // only when it is the last character of the blank-stripped entry. A number holding a comma is
+  // noted.
+  void Tokenize(std::u16string_view text);
+  // No entry: no tokens.
+  void Clear();
+
+  int count() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  // The blank-stripped entry, read to its end even after a second decimal point.
+  std::u16string_view entry() const { return entry_; }
+  // False when a number holds a second decimal point or a comma: the entry is not evaluated.
+  bool numbersValid() const { return !secondPoint_ && !comma_; }
+  // How many tokens are "+" or "-", which the normalised entry sets off with blanks.
+  int signs() const { return signs_; }
+
+  TokenClass ClassOf(int k) const;
+  std::u16string_view Text(int k) const {
+    return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
+  }
+  // Where token k starts in the entry; Start(count() + 1) is where the last one ends.
+  std::uint32_t Start(int k) const { return starts_[k]; }
+  // What each token means to the scans, from index 1; index 0 is unused.
+  std::span<const Symbol> symbols() const {
+    return {symbols_.data(), static_cast<std::size_t>(count_) + 1};
+  }
+
+ private:
+  std::u16string entry_;
+  std::vector<std::uint32_t> starts_;
+  std::vector<Symbol> symbols_;
+  int count_ = 0;
+  int signs_ = 0;
+  bool secondPoint_ = false;
+  bool comma_ = false;
+};
+
+}  // namespace numora
