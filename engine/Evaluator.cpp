@@ -34,26 +34,42 @@ Evaluator::Function Evaluator::FunctionNamed(std::u16string_view name) {
 
 // Short entries are scanned by walking, long ones through the index, unless a strategy was
 // chosen.
-Value Evaluator::Evaluate(const Tokens& tokens) {
+void Evaluator::Evaluate(const Tokens& tokens, Value& value) {
   tokens_ = &tokens;
   faults_.clear();
   calledNames_.clear();
   ScanMode mode = scanMode_;
   if (mode == ScanMode::Automatic)
     mode = tokens.count() <= kOnePassTokens ? ScanMode::OnePass : ScanMode::Indexed;
+  Number number;
   switch (mode) {
     case ScanMode::Walk:
       walkScans_.Prepare(tokens.symbols());
-      return EvaluateWith(walkScans_);
+      number = EvaluateWith(walkScans_);
+      break;
     case ScanMode::OnePass:
     case ScanMode::Automatic:
       onePassScans_.Prepare(tokens.symbols());
-      return EvaluateWith(onePassScans_);
+      number = EvaluateWith(onePassScans_);
+      break;
     case ScanMode::Indexed:
       indexedScans_.Prepare(tokens.symbols());
-      return EvaluateWith(indexedScans_);
+      number = EvaluateWith(indexedScans_);
+      break;
   }
-  return {};
+  // Stored in place: a value built elsewhere and copied in would be read back in one piece just
+  // after it was written in two.
+  switch (number.kind) {
+    case Kind::Integer:
+      value.emplace<std::int16_t>(std::int16_t{1});
+      break;
+    case Kind::Single:
+      value.emplace<float>(static_cast<float>(number.number));
+      break;
+    case Kind::Double:
+      value.emplace<double>(number.number);
+      break;
+  }
 }
 
 // A range of tokens is, by the first rule that applies: a range wrapped in one pair of brackets,
@@ -64,7 +80,7 @@ Value Evaluator::Evaluate(const Tokens& tokens) {
 // evaluated left before right on an explicit stack, so the deepest nesting costs memory, not call
 // depth.
 template <typename Scans>
-Value Evaluator::EvaluateWith(Scans& scans) {
+Evaluator::Number Evaluator::EvaluateWith(Scans& scans) {
   const Tokens& tokens = *tokens_;
   const std::span<const Symbol> symbols = tokens.symbols();
   // Every waiting frame belongs to a token of its own (its operator or function name), so the stack
@@ -165,16 +181,8 @@ Value Evaluator::EvaluateWith(Scans& scans) {
         }
       }
     }
-    if (!resumed) {
-      switch (value.kind) {
-        case Kind::Integer:
-          return std::int16_t{1};
-        case Kind::Single:
-          return static_cast<float>(value.number);
-        case Kind::Double:
-          return value.number;
-      }
-    }
+    if (!resumed)
+      return value;
   }
 }
 

@@ -24,9 +24,9 @@ class Evaluator {
     int last;
   };
 
-  // The value of the whole token range, in the representation it reaches the report with: the
-  // integer 1 when its outermost step is a fault, a single, or a double.
-  Value Evaluate(const Tokens& tokens);
+  // Stores the value of the whole token range into `value`, in the representation it reaches the
+  // report with: the integer 1 when its outermost step is a fault, a single, or a double.
+  void Evaluate(const Tokens& tokens, Value& value);
 
   // The faults of the last evaluation, in the order they were found.
   const std::vector<Fault>& faults() const { return faults_; }
@@ -59,7 +59,7 @@ class Evaluator {
 
   static Function FunctionNamed(std::u16string_view name);
   template <typename Scans>
-  Value EvaluateWith(Scans& scans);
+  Number EvaluateWith(Scans& scans);
   Number SingleToken(int k);
   float Operand(Number value, int first, int last);
   Number Combine(Symbol op, float left, float right, int first, int last);

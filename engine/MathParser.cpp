@@ -12,18 +12,20 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
   if (entry.size() > kMaxEntryLength) {
     // An entry that is not tokenized leaves no tokens and an empty listing.
     tokens_.Clear();
-    ShowListing();
+    if (listing_)
+      ShowListing();
     return Reject(ErrorKind::TooLong);
   }
   tokens_.Tokenize(entry);
-  ShowListing();
+  if (listing_)
+    ShowListing();
   if (tokens_.empty())
     return Reject(ErrorKind::BadExpression);
   // A number with a second decimal point or a comma is not read at all.
   if (!tokens_.numbersValid())
     return Reject(ErrorKind::InvalidNumber);
 
-  outcome_.value = evaluator_.Evaluate(tokens_);
+  evaluator_.Evaluate(tokens_, outcome_.value);
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
     Normalise();
@@ -77,8 +79,6 @@ void MathParser::Normalise() {
 
 // The token listing shows the tokens of the entry as typed.
 void MathParser::ShowListing() {
-  if (!listing_)
-    return;
   listed_.clear();
   for (int k = 1; k <= tokens_.count(); ++k)
     listed_.push_back({tokens_.ClassOf(k), tokens_.Text(k)});

@@ -46,11 +46,6 @@ constexpr CharKind KindOf(char16_t c) {
 
 }  // namespace
 
-// A token's class is that of its first character.
-TokenClass Tokens::ClassOf(int k) const {
-  return KindOf(entry_[starts_[k]]).cls;
-}
-
 void Tokens::Clear() {
   entry_.clear();
   count_ = 0;
@@ -66,10 +61,12 @@ void Tokens::Tokenize(std::u16string_view text) {
   if (starts_.size() < text.size() + 2) {
     starts_.resize(text.size() + 2);
     symbols_.resize(text.size() + 2);
+    classes_.resize(text.size() + 2);
   }
   char16_t* const entry = entry_.data();
   std::uint32_t* const starts = starts_.data();
   Symbol* const symbols = symbols_.data();
+  TokenClass* const classes = classes_.data();
   std::uint32_t size = 0;
   int count = 0;
   int signs = 0;
@@ -88,6 +85,7 @@ void Tokens::Tokenize(std::u16string_view text) {
     if (kind.cls != run || kind.cls == TokenClass::Symbol) {
       starts[++count] = size;
       symbols[count] = kind.symbol;
+      classes[count] = kind.cls;
       signs += kind.sign;
       run = kind.cls;
       point = false;

@@ -85,7 +85,7 @@ class Tokens {
   // How many tokens are "+" or "-", which the normalised entry sets off with blanks.
   int signs() const { return signs_; }
 
-  TokenClass ClassOf(int k) const;
+  TokenClass ClassOf(int k) const { return classes_[k]; }
   std::u16string_view Text(int k) const {
     return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
   }
@@ -100,6 +100,7 @@ class Tokens {
   std::u16string entry_;
   std::vector<std::uint32_t> starts_;
   std::vector<Symbol> symbols_;
+  std::vector<TokenClass> classes_;
   int count_ = 0;
   int signs_ = 0;
   bool secondPoint_ = false;
