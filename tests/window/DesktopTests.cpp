@@ -32,6 +32,12 @@ TEST_F(DesktopTest, WindowCarriesTheIconInEverySize) {
 // Ctrl+Q ends the program's event loop with status 0, wherever the focus is in the window.
 enum class Focus { kOutput, kInput, kCommand1 };
 
+void PrintTo(Focus focus, std::ostream* os) {
+  *os << (focus == Focus::kOutput  ? "output box"
+          : focus == Focus::kInput ? "input box"
+                                   : "Command1");
+}
+
 class QuitTest : public WindowTest, public ::testing::WithParamInterface<Focus> {};
 
 TEST_P(QuitTest, CtrlQEndsTheProgramWithStatusZero) {

@@ -48,13 +48,18 @@ class HistoryTest : public WindowTest {
     QTest::keySequence(box, QKeySequence(QKeySequence::MoveToStartOfDocument));
   }
 
-  // Presses the undo keys `times` times in a box, then the redo keys as often.
-  static void UndoThenRedo(TextBox* box, int times) {
-    for (int i = 0; i < times; ++i) {
-      QTest::keySequence(box, QKeySequence(QKeySequence::Undo));
-    }
-    for (int i = 0; i < times; ++i) {
-      QTest::keySequence(box, QKeySequence(QKeySequence::Redo));
+  // Presses the undo keys three times in a box, then the redo keys as often: neither changes
+  // any of the three boxes.
+  void ExpectUndoAndRedoChangeNothing(TextBox* box) {
+    const std::u16string texts[] = {input->Text(), output->Text(), debug->Text()};
+    for (const QKeySequence::StandardKey keys : {QKeySequence::Undo, QKeySequence::Redo}) {
+      SCOPED_TRACE(keys == QKeySequence::Undo ? "undo" : "redo");
+      for (int i = 0; i < 3; ++i) {
+        QTest::keySequence(box, QKeySequence(keys));
+      }
+      EXPECT_EQ(input->Text(), texts[0]);
+      EXPECT_EQ(output->Text(), texts[1]);
+      EXPECT_EQ(debug->Text(), texts[2]);
     }
   }
 };
@@ -78,14 +83,8 @@ TEST_P(ProgramWriteTest, UndoNeverTakesBackWhatTheProgramWrote) {
   Run(row.steps);
   TextBox* box = Find<TextBox>(row.box);
   ASSERT_NE(box, nullptr);
-  const std::u16string inputBefore = input->Text();
-  const std::u16string outputBefore = output->Text();
-  const std::u16string debugBefore = debug->Text();
   ClickInto(box);
-  UndoThenRedo(box, 3);
-  EXPECT_EQ(input->Text(), inputBefore);
-  EXPECT_EQ(output->Text(), outputBefore);
-  EXPECT_EQ(debug->Text(), debugBefore);
+  ExpectUndoAndRedoChangeNothing(box);
   EXPECT_FALSE(box->document()->isUndoAvailable());
   EXPECT_FALSE(box->document()->isRedoAvailable());
 }
@@ -125,7 +124,7 @@ TEST_P(UserEditTest, UserEditInOutputIsUndoableUntilTheNextWrite) {
   const std::u16string written = output->Text();
   ASSERT_NE(written.find(u"note " + history), std::u16string::npos);
   ClickInto(output);
-  UndoThenRedo(output, 3);
+  ExpectUndoAndRedoChangeNothing(output);
   EXPECT_EQ(output->Text(), written);
 }
 
@@ -151,7 +150,7 @@ TEST_F(HistoryTest, UserEditInInputIsUndoableUntilTheNextEnter) {
   QTest::keyClick(input, Qt::Key_Return);
   EXPECT_EQ(input->Text(), u"4*5");
   EXPECT_EQ(output->Text(), u"4*5\r\n 20\r\n\r\n1 + 2\r\n 3\r\n\r\n");
-  UndoThenRedo(input, 3);
+  ExpectUndoAndRedoChangeNothing(input);
   EXPECT_EQ(input->Text(), u"4*5");
 }
 
