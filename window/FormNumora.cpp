@@ -47,8 +47,9 @@ static_assert(WholePixels(kTextInput) && WholePixels(kTextOutput) && WholePixels
               WholePixels(kLabelOutput));
 static_assert(Px(10665) == FormNumora::kClientWidth && Px(7020) == FormNumora::kClientHeight);
 
-// A control takes its name, its place in the client area and the name assistive tools announce,
-// which holds the text the control shows, so that it can be called by what it shows.
+// A control takes its name, its place in the client area and the name assistive tools announce:
+// the caption it shows, or for a box the caption of its label (the token listing box has none and
+// is named by what it holds), so that people who speak commands can call it by what they see.
 void Setup(QWidget* control, const char* name, Place place, const QString& accessibleName) {
   control->setObjectName(QString::fromLatin1(name));
   control->setGeometry(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
