@@ -4,7 +4,9 @@
 #                                               checks the file layout and the icon sizes
 #   install-check.sh desktop PREFIX             validates the desktop entry
 #   install-check.sh metainfo PREFIX            validates the AppStream metainfo
-# Exits with 77 (skipped) when a validator is not installed.
+#   install-check.sh icons SOURCE_DIR           checks that the PNG icons in data/icons are those
+#                                               scripts/icons renders from the SVG now
+# Exits with 77 (skipped) when a validator or rsvg-convert is not installed.
 set -euo pipefail
 
 id=org.numora.Numora
@@ -60,8 +62,21 @@ case "$1" in
     command -v appstreamcli >/dev/null || { echo "appstreamcli not installed"; exit 77; }
     appstreamcli validate --no-net "$2/share/metainfo/$id.metainfo.xml"
     ;;
+  icons)
+    command -v rsvg-convert >/dev/null || { echo "rsvg-convert not installed"; exit 77; }
+    source=$2 work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+    status=0
+    for size in 16 22 24 32 48 64 128 256; do
+      rsvg-convert --width "$size" --height "$size" --keep-aspect-ratio \
+        --output "$work/$size.png" "$source/data/$id.svg"
+      cmp -s "$work/$size.png" "$source/data/icons/${size}x$size/$id.png" ||
+        { echo "data/icons/${size}x$size/$id.png is out of date: run scripts/icons" >&2; status=1; }
+    done
+    exit $status
+    ;;
   *)
-    echo "usage: $0 install BUILD_DIR PREFIX | desktop PREFIX | metainfo PREFIX" >&2
+    echo "usage: $0 install BUILD_DIR PREFIX | desktop PREFIX | metainfo PREFIX | icons SOURCE_DIR" >&2
     exit 2
     ;;
 esac
