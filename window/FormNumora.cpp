@@ -1,9 +1,15 @@
 #include "window/FormNumora.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <algorithm>
 #include <limits>
 
@@ -41,11 +47,45 @@ static_assert(WholePixels(kTextInput) && WholePixels(kTextOutput) && WholePixels
               WholePixels(kLabelOutput));
 static_assert(Px(10665) == FormNumora::kClientWidth && Px(7020) == FormNumora::kClientHeight);
 
-// A control takes its name, its place in the client area and the name assistive tools announce.
-void Setup(QWidget* control, const char* name, Place place, const QString& role) {
+// A control takes its name, its place in the client area and the name assistive tools announce:
+// the caption it shows, or for a box the caption of its label (the token listing box has none and
+// is named by what it holds), so that people who speak commands can call it by what they see.
+void Setup(QWidget* control, const char* name, Place place, const QString& accessibleName) {
   control->setObjectName(QString::fromLatin1(name));
   control->setGeometry(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
-  control->setAccessibleName(role);
+  control->setAccessibleName(accessibleName);
+}
+
+// The application's icon in the sizes of the desktop's icon theme, built into the program so
+// that the window shows it whether or not the program is installed.
+QIcon ApplicationIcon() {
+  QIcon icon;
+  for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/%1x%1/org.numora.Numora.png").arg(size),
+                 QSize(size, size));
+  }
+  return icon;
+}
+
+// Assistive tools see the calculator's window as a window (a plain widget would be a filler),
+// named by its caption.
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(FormNumora::staticMetaObject.className())) {
+    if (auto* form = qobject_cast<FormNumora*>(object)) {
+      return new QAccessibleWidget(form, QAccessible::Window);
+    }
+  }
+  return nullptr;
+}
+
+// Ctrl+Q ends the program, whatever the platform binds to Quit besides.
+QList<QKeySequence> QuitKeys() {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+  const QKeySequence ctrlQ(Qt::CTRL | Qt::Key_Q);
+  if (!keys.contains(ctrlQ)) {
+    keys.append(ctrlQ);
+  }
+  return keys;
 }
 
 constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
@@ -63,24 +103,31 @@ FormNumora::FormNumora(QWidget* parent)
       command2_(new QPushButton(QStringLiteral("Command2"), this)),
       labelInput_(new QLabel(QStringLiteral("Input"), this)),
       labelOutput_(new QLabel(QStringLiteral("Output"), this)),
+      copyResult_(new QAction(tr("Copy Result"), this)),
+      quit_(new QAction(tr("Quit"), this)),
       listing_(textDebug_),
       parser_(&listing_) {
+  static const bool accessibleWindow = [] {
+    QAccessible::installFactory(WindowAccessible);
+    return true;
+  }();
+  (void)accessibleWindow;
   setWindowTitle(QStringLiteral("Numora"));
+  setWindowIcon(ApplicationIcon());
   resize(kClientWidth, kClientHeight);
 
   Setup(textInput_, "TextInput", kTextInput, tr("Input"));
   Setup(textOutput_, "TextOutput", kTextOutput, tr("Output"));
   Setup(textDebug_, "TextDebug", kTextDebug, tr("Token listing"));
-  Setup(command1_, "Command1", kCommand1, tr("Count up to ten"));
-  Setup(command2_, "Command2", kCommand2, tr("Evaluate the test expression"));
-  Setup(labelInput_, "LabelInput", kLabelInput, tr("Input caption"));
-  Setup(labelOutput_, "LabelOutput", kLabelOutput, tr("Output caption"));
+  Setup(command1_, "Command1", kCommand1, tr("Command1"));
+  Setup(command2_, "Command2", kCommand2, tr("Command2"));
+  Setup(labelInput_, "LabelInput", kLabelInput, tr("Input"));
+  Setup(labelOutput_, "LabelOutput", kLabelOutput, tr("Output"));
   textInput_->setAccessibleDescription(tr("Type an expression and press Enter to evaluate it"));
   textOutput_->setAccessibleDescription(tr("Every report so far, the newest first"));
   textDebug_->setAccessibleDescription(tr("The tokens of the last expression, one a line"));
-  command1_->setAccessibleDescription(tr("Appends the running count to the output, up to ten"));
-  command2_->setAccessibleDescription(
-      tr("Evaluates (3 + 2)*5 and reports it on top of the output"));
+  command1_->setAccessibleDescription(tr("Count up to ten"));
+  command2_->setAccessibleDescription(tr("Evaluate the test expression"));
   labelInput_->setBuddy(textInput_);
   labelOutput_->setBuddy(textOutput_);
 
@@ -100,6 +147,15 @@ FormNumora::FormNumora(QWidget* parent)
   connect(textInput_, &TextBox::keyUp, this, [this](int key) { TextInputKeyUp(key); });
   connect(command1_, &QPushButton::clicked, this, &FormNumora::Command1Click);
   connect(command2_, &QPushButton::clicked, this, &FormNumora::Command2Click);
+
+  copyResult_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  copyResult_->setEnabled(false);
+  connect(copyResult_, &QAction::triggered, this, &FormNumora::CopyResult);
+  addAction(copyResult_);
+  textOutput_->AddContextAction(copyResult_);
+  quit_->setShortcuts(QuitKeys());
+  connect(quit_, &QAction::triggered, qApp, &QCoreApplication::quit);
+  addAction(quit_);
 
   Load();
   textOutput_->setFocus(Qt::OtherFocusReason);
@@ -144,35 +200,49 @@ void FormNumora::Command2Click() {
 }
 
 // Each step raises the count by one and writes it on a new line at the end of the output box,
-// until the count reaches ten; a count at ten or more writes just its next number. The count
-// never passes 32,767: standing there, it writes nothing.
+// until the count reaches ten; a count at ten or more writes just its next number. The box then
+// shows its end, where the new lines are. The count never passes 32,767: standing there, it
+// writes nothing.
 void FormNumora::CountUp() {
   if (counter_ == kCounterMax) {
     return;
   }
-  QTextCursor cursor(textOutput_->document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.beginEditBlock();
+  QString lines;
   do {
     ++counter_;
-    cursor.insertText(QStringLiteral("\n") + ToQString(DisplayText(Value(counter_))));
+    lines += QStringLiteral("\n") + ToQString(DisplayText(Value(counter_)));
   } while (counter_ < 10);
-  cursor.endEditBlock();
+  textOutput_->Append(lines);
+  textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->maximum());
 }
 
 // The report on an entry goes on top of the output box, above every older report, without
 // touching what is already there, and the box shows its top, where the new report is. After an
-// error report the count stands at the number of errors plus one.
+// error report the count stands at the number of errors plus one. The value of a result report
+// is kept for Copy Result, which has nothing to copy after an error report.
 void FormNumora::PutReport(const Outcome& outcome) {
   QString report;
   WriteReport(outcome, u"\n", [&report](std::u16string_view piece) { report += ToQString(piece); });
-  if (!outcome.accepted()) {
+  if (outcome.accepted()) {
+    newestValue_ = ToQString(DisplayText(outcome.value));
+    if (newestValue_.startsWith(u' ')) {
+      newestValue_.remove(0, 1);
+    }
+  } else {
     SetCounter(outcome.errors.size() + 1);
+    newestValue_.clear();
   }
-  QTextCursor cursor(textOutput_->document());
-  cursor.movePosition(QTextCursor::Start);
-  cursor.insertText(report);
+  copyResult_->setEnabled(!newestValue_.isEmpty());
+  textOutput_->Prepend(report);
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());
+}
+
+// Copy Result puts the value of the newest report on the clipboard, without the blank shown
+// before a value of 0 or more; when that report is an error, the clipboard keeps what it held.
+void FormNumora::CopyResult() {
+  if (!newestValue_.isEmpty()) {
+    QGuiApplication::clipboard()->setText(newestValue_);
+  }
 }
 
 // The count holds 16 bits and stops at 32,767 instead of wrapping round.

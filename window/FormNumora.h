@@ -9,6 +9,7 @@
 #include "engine/MathParser.h"
 #include "window/TextBox.h"
 
+class QAction;
 class QLabel;
 class QPushButton;
 
@@ -18,6 +19,7 @@ namespace numora {
 // the window cleans the entry, has the engine evaluate it and puts a report on top of the output
 // box, which keeps every report, newest first. The token listing box shows the tokens of the last
 // entry. Command1 counts up into the output box, Command2 evaluates a fixed test expression.
+// Ctrl+R copies the value of the newest report; Ctrl+Q ends the program.
 class FormNumora : public QWidget {
   Q_OBJECT
 
@@ -46,6 +48,7 @@ class FormNumora : public QWidget {
   void CountUp();
   void PutReport(const Outcome& outcome);
   void SetCounter(std::size_t value);
+  void CopyResult();
 
   TextBox* textInput_;
   TextBox* textOutput_;
@@ -54,11 +57,16 @@ class FormNumora : public QWidget {
   QPushButton* command2_;
   QLabel* labelInput_;
   QLabel* labelOutput_;
+  QAction* copyResult_;
+  QAction* quit_;
 
   TextBoxListing listing_;
   MathParser parser_;
   std::u16string testExpression_;
   std::int16_t counter_ = 0;
+  // The value of the newest report as Copy Result puts it on the clipboard; empty while there is
+  // none or the newest report is an error.
+  QString newestValue_;
 };
 
 }  // namespace numora

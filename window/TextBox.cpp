@@ -1,9 +1,14 @@
 #include "window/TextBox.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <memory>
+#include <utility>
 
 namespace numora {
 
@@ -11,6 +16,59 @@ namespace {
 
 bool IsEnterKey(int key) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool IsDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// The characters that end an operand: before a sign they make it an operator, not part of the
+// number after it.
+bool EndsOperand(QChar c) {
+  return IsDigit(c) || c.isLetter() || c == u'.' || c == u')';
+}
+
+// Where the number around `position` of `line` starts and ends (one past its last character), or
+// {position, position} when there is none. A number is a run of digits and decimal points holding
+// a digit, then optionally an exponent (E or e, an optional sign, digits). A sign written right
+// before it belongs to it, unless what stands before the sign ends an operand. `position` may lie
+// inside the number or at either end of it. The line is read from its start, so that a sign or an
+// exponent is never taken for a number of its own.
+std::pair<qsizetype, qsizetype> NumberAround(const QString& line, qsizetype position) {
+  const qsizetype n = line.size();
+  auto digitAt = [&](qsizetype i) { return i < n && IsDigit(line[i]); };
+  qsizetype i = 0;
+  while (i < n) {
+    if (!digitAt(i) && !(line[i] == u'.' && digitAt(i + 1))) {
+      ++i;
+      continue;
+    }
+    qsizetype start = i;
+    while (i < n && (IsDigit(line[i]) || line[i] == u'.')) {
+      ++i;
+    }
+    if (i < n && (line[i] == u'E' || line[i] == u'e')) {
+      const qsizetype digits =
+          i + 1 < n && (line[i + 1] == u'+' || line[i + 1] == u'-') ? i + 2 : i + 1;
+      if (digitAt(digits)) {
+        i = digits;
+        while (digitAt(i)) {
+          ++i;
+        }
+      }
+    }
+    if (start > 0 && (line[start - 1] == u'-' || line[start - 1] == u'+') &&
+        (start == 1 || !EndsOperand(line[start - 2]))) {
+      --start;
+    }
+    if (start <= position && position <= i) {
+      return {start, i};
+    }
+    if (start > position) {
+      break;
+    }
+  }
+  return {position, position};
 }
 
 }  // namespace
@@ -36,8 +94,26 @@ std::u16string TextBox::Text() const {
   return text;
 }
 
+// Replacing the text also empties the undo history.
 void TextBox::SetText(std::u16string_view text) {
   setPlainText(ToQString(text));
+}
+
+void TextBox::Prepend(const QString& text) {
+  Insert(QTextCursor::Start, text);
+}
+
+void TextBox::Append(const QString& text) {
+  Insert(QTextCursor::End, text);
+}
+
+// The program's insertion leaves nothing to undo, neither itself nor the user's edits before it;
+// the user's caret and selection stay on the text they were on.
+void TextBox::Insert(QTextCursor::MoveOperation where, const QString& text) {
+  QTextCursor cursor(document());
+  cursor.movePosition(where);
+  cursor.insertText(text);
+  document()->clearUndoRedoStacks();
 }
 
 void TextBox::Select(int start, int length) {
@@ -67,6 +143,34 @@ void TextBox::keyReleaseEvent(QKeyEvent* event) {
   if (!event->isAutoRepeat()) {
     Q_EMIT keyUp(event->key(), event->modifiers());
   }
+}
+
+// A double-click selects the word under the pointer, or the whole number when it is on one.
+void TextBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseDoubleClickEvent(event);
+  if (event->button() != Qt::LeftButton) {
+    return;
+  }
+  const QTextCursor at = cursorForPosition(event->position().toPoint());
+  const QTextBlock block = at.block();
+  const auto [start, end] = NumberAround(block.text(), at.positionInBlock());
+  if (start == end) {
+    return;
+  }
+  QTextCursor number(document());
+  number.setPosition(block.position() + static_cast<int>(start));
+  number.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
+  setTextCursor(number);
+}
+
+// The context menu holds the standard editing actions, then the box's own.
+void TextBox::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  if (!contextActions_.isEmpty()) {
+    menu->addSeparator();
+    menu->addActions(contextActions_);
+  }
+  menu->exec(event->globalPos());
 }
 
 // The listing replaces the box's whole text, one line per token.

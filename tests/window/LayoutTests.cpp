@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -15,7 +16,10 @@ struct ControlRow {
   const char* kind;  // Qt class the control is made of
   QString caption;   // label or button caption, or the initial text of a box
   QRect twips;       // left, top, width, height
+  // What assistive tools are told: the name holds the text the control shows.
+  QAccessible::Role role;
   QString accessibleName;
+  QString description;
   Qt::ScrollBarPolicy verticalScrollBar;  // boxes only
 };
 
@@ -24,24 +28,58 @@ const ControlRow kControls[] = {
      "numora::TextBox",
      "Enter Expression Here",
      {120, 360, 4455, 1455},
+     QAccessible::EditableText,
      "Input",
+     "Type an expression and press Enter to evaluate it",
      Qt::ScrollBarAlwaysOn},
-    {"TextOutput", "numora::TextBox", "", {120, 2280, 4455, 4575}, "Output", Qt::ScrollBarAlwaysOn},
+    {"TextOutput",
+     "numora::TextBox",
+     "",
+     {120, 2280, 4455, 4575},
+     QAccessible::EditableText,
+     "Output",
+     "Every report so far, the newest first",
+     Qt::ScrollBarAlwaysOn},
     {"TextDebug",
      "numora::TextBox",
      "Text1",
      {4920, 2280, 1455, 4575},
+     QAccessible::EditableText,
      "Token listing",
+     "The tokens of the last expression, one a line",
      Qt::ScrollBarAlwaysOff},
-    {"Command1", "QPushButton", "Command1", {5400, 360, 1335, 615}, "Count up to ten", {}},
+    {"Command1",
+     "QPushButton",
+     "Command1",
+     {5400, 360, 1335, 615},
+     QAccessible::Button,
+     "Command1",
+     "Count up to ten",
+     {}},
     {"Command2",
      "QPushButton",
      "Command2",
      {7080, 360, 1335, 615},
+     QAccessible::Button,
+     "Command2",
      "Evaluate the test expression",
      {}},
-    {"LabelInput", "QLabel", "Input", {120, 120, 1095, 255}, "Input caption", {}},
-    {"LabelOutput", "QLabel", "Output", {120, 2040, 1575, 255}, "Output caption", {}},
+    {"LabelInput",
+     "QLabel",
+     "Input",
+     {120, 120, 1095, 255},
+     QAccessible::StaticText,
+     "Input",
+     "",
+     {}},
+    {"LabelOutput",
+     "QLabel",
+     "Output",
+     {120, 2040, 1575, 255},
+     QAccessible::StaticText,
+     "Output",
+     "",
+     {}},
 };
 
 QRect Pixels(const QRect& twips) {
@@ -71,13 +109,28 @@ TEST_F(LayoutTest, EveryControlHasItsNameKindCaptionPlaceAndRole) {
     EXPECT_EQ(Caption(control), row.caption);
     EXPECT_EQ(control->geometry(), Pixels(row.twips));
     EXPECT_TRUE(control->isVisible());
-    EXPECT_EQ(control->accessibleName(), row.accessibleName);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), row.role);
+    EXPECT_EQ(accessible->text(QAccessible::Name), row.accessibleName);
+    EXPECT_EQ(accessible->text(QAccessible::Description), row.description);
+    EXPECT_EQ(accessible->parent(), QAccessible::queryAccessibleInterface(form.get()));
     if (auto* box = qobject_cast<TextBox*>(control)) {
       EXPECT_FALSE(box->isReadOnly());
       EXPECT_EQ(box->verticalScrollBarPolicy(), row.verticalScrollBar);
       EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
   }
+}
+
+// Assistive tools see a window named by its caption, holding the seven controls.
+TEST_F(LayoutTest, WindowIsAnAccessibleWindowNamedByItsCaption) {
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Window);
+  EXPECT_EQ(window->text(QAccessible::Name), "Numora");
+  EXPECT_EQ(window->childCount(), static_cast<int>(std::size(kControls)));
+  EXPECT_FALSE(window->state().invisible);
 }
 
 TEST_F(LayoutTest, WindowHasItsCaptionAndClientSizeAndMayBeResized) {

@@ -11,6 +11,11 @@
 #include "window/FormNumora.h"
 #include "window/TextBox.h"
 
+// Qt texts in failure messages, as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
+
 namespace numora::test {
 
 // A freshly started window, shown and active, with its controls found by name as assistive

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Starts the built program on a virtual X display (Xvfb), as a desktop would, and checks what
+# the desktop sees: the window carries the application icon in the sizes 16 to 256 (read back
+# with xprop), and Ctrl+Q, typed with xdotool, ends the program with exit status 0.
+#   x11-check.sh NUMORA
+# Exits with 77 (skipped) when Xvfb, xdotool or xprop is not installed.
+set -euo pipefail
+
+program=$1
+for tool in Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "$tool not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null || true
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number and writes it to the pipe.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$program" >"$work/numora.log" 2>&1 &
+app=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Numora$' | head -n1) ||
+  { echo "the Numora window did not appear" >&2; cat "$work/numora.log" >&2; exit 1; }
+
+status=0
+icons=$(xprop -len 4000000 -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
+for size in 16 22 24 32 48 64 128 256; do
+  grep -qx "Icon ($size x $size)" <<<"$icons" ||
+    { echo "the window has no ${size}x$size icon" >&2; status=1; }
+done
+
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers ctrl+q
+for _ in $(seq 300); do
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app" 2>/dev/null; then
+  echo "numora still runs after Ctrl+Q" >&2
+  exit 1
+fi
+exit_status=0
+wait "$app" || exit_status=$?
+app=
+if [ "$exit_status" -ne 0 ]; then
+  echo "numora ended with exit status $exit_status after Ctrl+Q" >&2
+  cat "$work/numora.log" >&2
+  status=1
+fi
+exit $status
