@@ -21,8 +21,9 @@ std::u16string CountLines(int from, int to) {
 // the count already stood at nine or more. The lines go at the very end of the output box.
 struct CountRow {
   const char* name;
-  const char* typed;  // entry evaluated before the click; none when empty
+  const char* typed;  // entry evaluated before the clicks; none when empty
   std::int16_t before;
+  int clicks;
   std::u16string appended;
   std::int16_t after;
 };
@@ -41,7 +42,8 @@ TEST_P(CountUpTest, Command1CountsOnFromTheCount) {
   ASSERT_EQ(form->counter(), row.before);
   const std::u16string report = output->Text();
   const std::u16string entry = input->Text();
-  Click(command1);
+  for (int i = 0; i < row.clicks; ++i)
+    Click(command1);
   EXPECT_EQ(output->Text(), report + row.appended);
   EXPECT_EQ(form->counter(), row.after);
   EXPECT_EQ(input->Text(), entry);
@@ -49,23 +51,16 @@ TEST_P(CountUpTest, Command1CountsOnFromTheCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, CountUpTest,
-    ::testing::Values(CountRow{"FirstClick", "", 0, CountLines(1, 10), 10},
-                      CountRow{"AfterAnError", "1..2", 2, CountLines(3, 10), 10},
-                      CountRow{"After1plus2", "1+2", 6, CountLines(7, 10), 10},
-                      CountRow{"FromNine", "1+2+34", 9, u"\r\n 10", 10},
-                      CountRow{"FromTen", "1+2+345", 10, u"\r\n 11", 11}),
+    ::testing::Values(CountRow{"FirstClick", "", 0, 1,
+                               u"\r\n 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n 9\r\n 10",
+                               10},
+                      // After the first click every further click adds one more number.
+                      CountRow{"ThreeClicks", "", 0, 3, CountLines(1, 12), 12},
+                      CountRow{"AfterAnError", "1..2", 2, 1, CountLines(3, 10), 10},
+                      CountRow{"After1plus2", "1+2", 6, 1, CountLines(7, 10), 10},
+                      CountRow{"FromNine", "1+2+34", 9, 1, u"\r\n 10", 10},
+                      CountRow{"FromTen", "1+2+345", 10, 2, u"\r\n 11\r\n 12", 12}),
     [](const ::testing::TestParamInfo<CountRow>& info) { return std::string(info.param.name); });
-
-// The first click writes an empty first line and the numbers 1 to 10; every further click one
-// more number.
-TEST_F(CommandTest, Command1ClicksAddOneLineAfterTheFirst) {
-  Click(command1);
-  EXPECT_EQ(output->Text(), u"\r\n 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n 9\r\n 10");
-  Click(command1);
-  Click(command1);
-  EXPECT_EQ(output->Text(), CountLines(1, 12));
-  EXPECT_EQ(form->counter(), 12);
-}
 
 // Command2 reports (3 + 2)*5 on top as an Enter would; twice gives two identical reports. The
 // input box and the count are untouched; the token box shows the expression's tokens.

@@ -2,12 +2,12 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTextDocument>
-#include <cctype>
 #include <clocale>
 #include <string>
 #include <vector>
 
 #include "WindowFixture.h"
+#include "tests/support/Support.h"
 
 namespace numora::test {
 namespace {
@@ -44,29 +44,15 @@ TEST_P(TypedEntryTest, EnterReportsTheEntryOnTopOfTheOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, TypedEntryTest,
     ::testing::Values(
-        EntryRow{"1+2", u"1 + 2\r\n 3\r\n\r\n", 6}, EntryRow{"1+ 2", u"1 + 2\r\n 3\r\n\r\n", 7},
-        EntryRow{"(3 + 2)*5", u"(3 + 2)*5\r\n 25\r\n\r\n", 12},
-        EntryRow{"2-5", u"2 - 5\r\n-3\r\n\r\n", 6},
-        EntryRow{"0.1+0.2", u"0.1 + 0.2\r\n 0.3\r\n\r\n", 10},
+        // One entry for each form of report: a result, one fault, several faults, no entry.
+        EntryRow{"1+ 2", u"1 + 2\r\n 3\r\n\r\n", 7},
         EntryRow{"1..2", u"Error\r\n  02, Invalid Number, \"\"\r\n\r\n", 2},
         EntryRow{"1/0+2/0",
                  u"Error\r\n  03, Divide By Zero, \"1/0\"\r\n  03, Divide By Zero, \"2/0\"\r\n\r\n",
                  3},
         EntryRow{"   ", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", 2}),
     [](const ::testing::TestParamInfo<EntryRow>& info) {
-      std::string name;
-      for (const char c : std::string(info.param.typed)) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
-                : c == '+'                                  ? std::string("plus")
-                : c == '-'                                  ? std::string("minus")
-                : c == '*'                                  ? std::string("times")
-                : c == '/'                                  ? std::string("over")
-                : c == '.'                                  ? std::string("point")
-                : c == '('                                  ? std::string("open")
-                : c == ')'                                  ? std::string("close")
-                                                            : std::string("_");
-      }
-      return name;
+      return testing::TestName(ToU16(QString::fromUtf8(info.param.typed)));
     });
 
 // The box puts the line break in when Enter goes down, at the caret and in place of the
