@@ -137,13 +137,19 @@ class XServer {
   // Waits for a top-level window of the process to be mapped and viewable and returns it, with
   // the time the server's note of it arrived. Windows that ask the window manager to leave them
   // alone (menus, tooltips, input helpers) do not count as the program's window. Gives up when
-  // the process ends first or the deadline passes.
+  // the process ends first (it is then reaped, and `ended` set) or the deadline passes.
   std::optional<std::pair<xcb_window_t, Clock::time_point>> WaitForMap(pid_t pid,
-                                                                       Clock::time_point start) {
+                                                                       Clock::time_point start,
+                                                                       bool& ended) {
+    ended = false;
     while (Clock::now() - start < kMapDeadline) {
       xcb_generic_event_t* event = NextEvent();
       if (event == nullptr) {
-        if (xcb_connection_has_error(connection_) != 0 || waitpid(pid, nullptr, WNOHANG) != 0) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+          ended = true;
+          return std::nullopt;
+        }
+        if (xcb_connection_has_error(connection_) != 0) {
           return std::nullopt;
         }
         continue;
@@ -312,9 +318,12 @@ void TimeStartUp(benchmark::State& state, const std::vector<std::string>& comman
       std::filesystem::remove_all(home);
       break;
     }
-    auto mapped = server->WaitForMap(pid, start);
+    bool ended = false;
+    auto mapped = server->WaitForMap(pid, start, ended);
     if (!mapped) {
-      KillAndReap(pid);
+      if (!ended) {
+        KillAndReap(pid);
+      }
       std::filesystem::remove_all(home);
       state.SkipWithError((command.front() + " showed no window").c_str());
       break;
