@@ -1,16 +1,16 @@
 #include <QApplication>
-#include <QIcon>
 
 #include "window/FormNumora.h"
 
 // The program hands control to Qt, which shows the calculator's one window; closing it ends the
-// program. The desktop entry's name ties the window to the installed entry and icon.
+// program. The desktop entry's name ties the window to the installed entry and its icon. No icon
+// is looked up in the icon theme here: that reads the whole index of the theme (hundreds of
+// folders in hicolor's) before the window can appear.
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Numora"));
   QApplication::setApplicationVersion(QStringLiteral(NUMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(NUMORA_APP_ID));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(NUMORA_APP_ID)));
   numora::FormNumora form;
   form.show();
   return QApplication::exec();

@@ -22,11 +22,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The fastest times of one benchmark across its repetitions, in nanoseconds.
+// The fastest times of one benchmark across its repetitions, in nanoseconds, and the median
+// wall time.
 struct Timing {
   double cpu = 0;
   double real = 0;
   double chars = 0;
+  double medianReal = 0;
 };
 
 struct Results {
@@ -69,11 +71,17 @@ Results Load(const std::string& path) {
     if (b.value("run_type", "") != "aggregate") {
       continue;
     }
-    // Benchmarks timed by wall clock carry "/real_time" in their names.
+    // Benchmarks timed by wall clock carry "/real_time" in their names, those that time
+    // themselves "/manual_time", and those run a fixed number of times "/iterations:N".
     std::string name = b.value("run_name", "");
-    if (const std::string tag = "/real_time";
-        name.size() > tag.size() && name.compare(name.size() - tag.size(), tag.size(), tag) == 0) {
-      name.resize(name.size() - tag.size());
+    for (const std::string tag : {"/real_time", "/manual_time"}) {
+      if (name.size() > tag.size() &&
+          name.compare(name.size() - tag.size(), tag.size(), tag) == 0) {
+        name.resize(name.size() - tag.size());
+      }
+    }
+    if (std::size_t at = name.rfind("/iterations:"); at != std::string::npos) {
+      name.resize(at);
     }
     const std::string aggregate = b.value("aggregate_name", "");
     Timing& t = r.runs[name];
@@ -82,6 +90,8 @@ Results Load(const std::string& path) {
       t.cpu = b.value("cpu_time", 0.0) * scale;
       t.real = b.value("real_time", 0.0) * scale;
       t.chars = b.value("chars", 0.0);
+    } else if (aggregate == "median") {
+      t.medianReal = b.value("real_time", 0.0) * scale;
     }
   }
   return r;
@@ -270,6 +280,54 @@ void Pair(const Results& r, const std::string& figure, const std::string& item,
   rows.push_back(row);
 }
 
+// Start-up: the median time from launch to the window mapped and viewable, against the faster of
+// the two calculators people use instead, and against a bare Qt window with one label.
+void StartUp(const Results& r, std::vector<Row>& rows) {
+  auto median = [&](const std::string& name) -> std::optional<double> {
+    auto it = r.runs.find("StartUp/" + name);
+    if (it == r.runs.end() || it->second.medianReal <= 0) {
+      return std::nullopt;
+    }
+    return it->second.medianReal;
+  };
+  auto shown = [](const std::optional<double>& t) {
+    return t ? Duration(*t) : std::string("not measured");
+  };
+  const std::string item = "launch to window mapped and viewable, median";
+  std::optional<double> mine = median("Numora");
+
+  Row peers{"5 start-up", item + ", vs the faster peer", shown(mine),   "",
+            "",           "≤ 0.5× faster peer",          "not measured"};
+  std::optional<double> fastest;
+  for (const char* peer : {"SpeedCrunch", "galculator"}) {
+    std::optional<double> t = median(peer);
+    peers.others += std::string(peers.others.empty() ? "" : ", ") + peer + " " + shown(t);
+    if (t) {
+      fastest = fastest ? std::min(*fastest, *t) : *t;
+    }
+  }
+  if (mine && fastest) {
+    peers.value = Ratio(*mine / *fastest);
+    peers.result = Met(*mine / *fastest <= 0.5);
+  }
+  rows.push_back(peers);
+
+  std::optional<double> label = median("bare Qt window with a label");
+  Row bare{"5 start-up",
+           item + ", vs bare Qt window with one label",
+           shown(mine),
+           "bare window with one label " + shown(label) +
+               " (empty: " + shown(median("bare Qt window")) + ")",
+           "",
+           "≤ 1.1×",
+           "not measured"};
+  if (mine && label) {
+    bare.value = Ratio(*mine / *label);
+    bare.result = Met(*mine / *label <= 1.1);
+  }
+  rows.push_back(bare);
+}
+
 void Notes(const Results& r) {
   bool first = true;
   for (const auto& [key, value] : r.context) {
@@ -302,11 +360,7 @@ int main(int argc, char** argv) {
   Pair(window, "4 window, Enter", "`(3+2)*5`, 10000 earlier reports vs empty history",
        "Window/Enter/10000 earlier reports", "Window/Enter/empty history", "empty history", false,
        2.0, rows);
-  Pair(startup, "5 start-up", "start to first paint, vs bare Qt window", "StartUp/Numora",
-       "StartUp/bare Qt window", "bare Qt window", true, 1.3, rows);
-  if (std::optional<Timing> label = Find(startup, "StartUp/bare Qt window with a label")) {
-    rows.back().others += " (with one label: " + Duration(label->real) + ")";
-  }
+  StartUp(startup, rows);
 
   std::printf("| Figure | Case | Numora | Others | Figure value | Goal | Result |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
@@ -318,7 +372,8 @@ int main(int argc, char** argv) {
   Notes(engine);
   if (engine.loaded) {
     std::printf(
-        "\nMachine: %s CPUs; times are the fastest repetition's CPU time (start-up: wall time).\n",
+        "\nMachine: %s CPUs; times are the fastest repetition's CPU time (start-up: median wall "
+        "time).\n",
         engine.context.count("num_cpus") ? engine.context["num_cpus"].c_str() : "?");
   }
   return 0;
