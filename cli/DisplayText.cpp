@@ -89,6 +89,29 @@ bool Scale(std::uint64_t m, int q, int k, Wide& whole, Fraction& fraction) {
   return true;
 }
 
+// Writes the `count` decimal digits of `number`, which has that many, two at a time.
+void WriteDigits(std::uint64_t number, int count, char* out) {
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+  }();
+  int at = count;
+  while (at >= 2) {
+    const auto pair = static_cast<std::size_t>(number % 100) * 2;
+    number /= 100;
+    at -= 2;
+    out[at] = kPairs[pair];
+    out[at + 1] = kPairs[pair + 1];
+  }
+  if (at == 1) {
+    out[0] = static_cast<char>('0' + number);
+  }
+}
+
 // A positive, finite, normal magnitude with `precision` significant digits, in the general
 // notation of C's "%.*g" with "E" for the exponent: rounded to nearest, ties to even; fixed
 // notation when the decimal exponent lies from -4 to below the precision, else one digit, the
@@ -141,10 +164,9 @@ char* WriteMagnitude(double magnitude, int precision, char* out) {
     ++exponent;
   }
 
-  char text[24];
-  const auto [end, ec] = std::to_chars(text, text + sizeof text, digits);
-  (void)ec;
-  int last = static_cast<int>(end - text);  // one past the last significant digit kept
+  char text[16];
+  WriteDigits(digits, precision, text);
+  int last = precision;  // one past the last significant digit kept
   const bool fixed = exponent >= -4 && exponent < precision;
   const int point = fixed && exponent >= 0 ? exponent + 1 : 1;  // digits before the point
   while (last > point && text[last - 1] == '0') {
