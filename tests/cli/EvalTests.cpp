@@ -395,18 +395,64 @@ INSTANTIATE_TEST_SUITE_P(
         TokensCase{"x2y", {{"L", "x"}, {"N", "2"}, {"L", "y"}}}, TokensCase{"", {}}),
     [](const auto& info) { return NameOf(info.param.expression); });
 
-// The exact line: members in their order, on one line, the number in its shortest exact form.
-TEST(JsonLine, HasItsMembersInOrderOnOneLine) {
-  const Outcome run = RunEval({"--json"}, "1+2\r\n");
-  EXPECT_EQ(run.out, R"({"input":"1+2","text":"1 + 2","kind":"single","value":" 3","number":3.0,)"
-                     R"("errors":[],"tokens":[{"class":"N","text":"1"},{"class":"S","text":"+"},)"
-                     R"({"class":"N","text":"2"}]})"
-                     "\n");
-  EXPECT_EQ(run.status, 0);
+// Exact lines: members in their order, on one line, the number in its shortest exact form; a
+// rejected entry with null members; a line too long to keep without its input.
+struct ExactCase {
+  std::string name;
+  std::string input;  // standard input
+  std::string line;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class JsonLine : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(JsonLine, IsWrittenExactly) {
+  const ExactCase& c = GetParam();
+  const Outcome run = RunEval({"--json"}, c.input);
+  EXPECT_EQ(run.out, c.line + "\n") << "input: " << ::testing::PrintToString(c.input.substr(0, 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, JsonLine,
+    ::testing::Values(
+        ExactCase{"Accepted", "1+2\r\n",
+                  R"({"input":"1+2","text":"1 + 2","kind":"single","value":" 3","number":3.0,)"
+                  R"("errors":[],"tokens":[{"class":"N","text":"1"},{"class":"S","text":"+"},)"
+                  R"({"class":"N","text":"2"}]})"},
+        ExactCase{
+            "Rejected", "2+1/0\n",
+            R"({"input":"2+1/0","text":null,"kind":null,"value":null,"number":null,)"
+            R"("errors":[{"code":"03","message":"Divide By Zero","text":"1/0"}],)"
+            R"("tokens":[{"class":"N","text":"2"},{"class":"S","text":"+"},)"
+            R"({"class":"N","text":"1"},{"class":"S","text":"/"},{"class":"N","text":"0"}]})"},
+        ExactCase{"TooLongToKeep", std::string(40'000, '1') + "\n",
+                  R"({"input":null,"text":null,"kind":null,"value":null,"number":null,)"
+                  R"("errors":[{"code":"06","message":"Expression too long","text":""}],)"
+                  R"("tokens":[]})"}),
+    [](const auto& info) { return info.param.name; });
+
+// A file of representative entries, answers and faults, gives the outputs kept beside it, byte
+// for byte, in both forms.
+TEST(KeptOutputs, AreWrittenAgainByteForByte) {
+  const auto read = [](const std::string& name) {
+    std::ifstream in(std::string(NUMORA_CLI_GOLDEN) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string entries = read("entries.txt");
+  const Outcome plain = RunEval({}, entries);
+  EXPECT_EQ(plain.out, read("entries.report"));
+  EXPECT_EQ(plain.status, 1);
+  const Outcome json = RunEval({"--json"}, entries);
+  EXPECT_EQ(json.out, read("entries.json"));
+  EXPECT_EQ(json.status, 1);
 }
 
 // Each entry's listing is its own: the longer listing of an earlier entry does not show through.
-TEST(JsonLine, ListsOnlyTheTokensOfItsOwnEntry) {
+TEST(JsonTokensOfEachEntry, AreOnlyItsOwn) {
   const Outcome run = RunEval({"--json", "(3+2)*5", "a", ""});
   const std::vector<json> lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -419,7 +465,7 @@ TEST(JsonLine, ListsOnlyTheTokensOfItsOwnEntry) {
 // A character beyond 16 bits is two code units, so two symbol tokens each holding half of it.
 // Such a half has no UTF-8 form of its own and is listed as U+FFFD, while the offending text,
 // which holds both halves, keeps the character.
-TEST(JsonLine, WritesHalvesOfACharacterAsReplacement) {
+TEST(JsonTokensOfEachEntry, WriteHalvesOfACharacterAsReplacement) {
   const std::string grin = "\xF0\x9F\x98\x80";
   const Outcome run = RunEval({"--json", grin});
   const std::vector<json> lines = JsonLines(run.out);
