@@ -335,6 +335,8 @@ int main(int argc, char** argv) {
       muparser = value();
     else if (arg == "--bc")
       bc = value();
+    else if (arg == "--time")
+      time = value();
     else if (arg == "--entries")
       entries = std::atol(value().c_str());
     else if (arg == "--repetitions")

@@ -227,6 +227,13 @@ char* WriteDisplayText(const Value& value, char* out) {
     *out++ = '0';
     return out;
   }
+  // A whole number of no more digits than the precision is written as it is.
+  if (precision != 0 && magnitude < (precision == 7 ? 1e7 : 1e15)) {
+    const auto whole = static_cast<std::uint64_t>(magnitude);
+    if (static_cast<double>(whole) == magnitude) {
+      return std::to_chars(out, out + 16, whole).ptr;
+    }
+  }
   if (precision != 0) {
     if (char* const end = WriteMagnitude(magnitude, precision, out)) {
       return end;

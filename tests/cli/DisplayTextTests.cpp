@@ -71,6 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"SingleThree", 3.0f, " 3"}, ValueCase{"SingleNearPointThree", 0.3f, " 0.3"},
         ValueCase{"SingleNegative", -2.5f, "-2.5"},
         ValueCase{"SingleSevenDigits", 1234567.0f, " 1234567"},
+        ValueCase{"SingleLargestWholeWithoutExponent", 9999999.0f, " 9999999"},
+        ValueCase{"SingleTenMillion", 1e7f, " 1E+07"},
         // Eight digits take the exponent; the eighth rounds, a tie to the even digit.
         ValueCase{"SingleEightDigits", 12345678.0f, " 1.234568E+07"},
         ValueCase{"SingleTieToEvenDown", 12345685.0f, " 1.234568E+07"},
@@ -84,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"SingleInfinity", kInfinity, " INF"},
         ValueCase{"DoubleSqrtTwo", 1.4142135623730951, " 1.4142135623731"},
         ValueCase{"DoubleTwelve", 12.0, " 12"},
+        ValueCase{"DoubleLargestWholeWithoutExponent", 999999999999999.0, " 999999999999999"},
+        ValueCase{"DoubleOneE15", 1e15, " 1E+15"},
         ValueCase{"DoubleSixteenDigits", 1234567890123456.0, " 1.23456789012346E+15"},
         ValueCase{"DoubleTieToEven", 1000000000000005.0, " 1E+15"},
         ValueCase{"DoubleLarge", 1e300, " 1E+300"},
@@ -157,6 +161,18 @@ INSTANTIATE_TEST_SUITE_P(
                   [](std::mt19937_64& r, std::size_t) {
                     return Value{static_cast<double>(1'000'000'000'000'000 +
                                                      (r() % 800'000'000'000'000) * 10 + 5)};
+                  },
+                  200'000},
+        // Whole numbers around the most digits written without an exponent.
+        SweepCase{"WholeSingles",
+                  [](std::mt19937_64& r, std::size_t) {
+                    return Value{static_cast<float>(r() % 20'000'000)};
+                  },
+                  200'000},
+        SweepCase{"WholeDoubles",
+                  [](std::mt19937_64& r, std::size_t i) {
+                    const std::uint64_t limit = i % 2 == 0 ? 2'000'000'000'000'000 : 100'000;
+                    return Value{static_cast<double>(r() % limit)};
                   },
                   200'000},
         // Products of small decimals, as sums and products of entries give.
