@@ -130,8 +130,9 @@ char* WriteMagnitude(double magnitude, int precision, char* out) {
   q += zeros;
 
   // The magnitude lies in [2^e, 2^(e+1)) for e = biased - 1023, so its decimal exponent is
-  // floor(e·log10(2)) (78913 / 2^18 stands for log10(2) closely enough over the whole range of
-  // doubles) or one more, which the number of digits of the scaled magnitude tells.
+  // floor(e·log10(2)) or one more, which the number of digits of the scaled magnitude tells.
+  // 78913 / 2^18 stands for log10(2); where it puts the estimate one off the other way, the
+  // scaled magnitude has a digit too few or too many and the runtime writes the value instead.
   int exponent = ((biased - 1023) * 78913) >> 18;
   Wide scaled = 0;
   Fraction fraction = Fraction::Zero;
