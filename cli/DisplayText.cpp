@@ -29,6 +29,7 @@ constexpr std::array<Wide, kMaxPower + 1> kPowersOfTen = [] {
   return powers;
 }();
 
+// The number of bits up to the highest one set; 0 for 0.
 int BitWidth(Wide x) {
   const auto high = static_cast<std::uint64_t>(x >> 64);
   return high != 0 ? 128 - std::countl_zero(high)
@@ -38,6 +39,7 @@ int BitWidth(Wide x) {
 // What is left of a number below its integer part.
 enum class Fraction { Zero, BelowHalf, Half, AboveHalf };
 
+// What rest / divisor is, for a rest below the divisor.
 Fraction FractionOf(Wide rest, Wide divisor) {
   if (rest == 0) {
     return Fraction::Zero;
@@ -247,6 +249,7 @@ char* WriteDisplayText(const Value& value, char* out) {
   return out;
 }
 
+// Written into room for the longest display text, of which the unused part is given back.
 void AppendDisplayText(const Value& value, Bytes& out) {
   const std::size_t at = out.size();
   char* const room = out.Extend(kMaxDisplayText);

@@ -238,6 +238,7 @@ void Session::PutUtf8(std::u16string_view text) {
   out_.Gathered();
 }
 
+// A text of the engine as a JSON string, straight into the gathered output.
 void Session::PutJsonString(std::u16string_view text) {
   AppendJsonString(text, out_.buffer());
   out_.Gathered();

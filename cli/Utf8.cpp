@@ -81,6 +81,7 @@ void AppendUtf8(std::u16string_view text, Bytes& out) {
   }
 }
 
+// Converted as by AppendUtf8, into a string of its own.
 std::string ToUtf8(std::u16string_view text) {
   Bytes out;
   AppendUtf8(text, out);
