@@ -60,6 +60,24 @@ bool Scale(std::uint64_t m, int q, int k, Wide& whole, Fraction& fraction) {
   if (up > kMaxPower || down > kMaxPower) {
     return false;
   }
+  const int width = 64 - std::countl_zero(m);
+  if (up <= 19 && down <= 19 && width + 4 * up + left <= 64 && right < 64) {
+    // Singles and many doubles need no more than 64 bits, whose arithmetic is much the cheaper:
+    // 10^k takes less than 4·k bits.
+    const std::uint64_t numerator =
+        (m * static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(up)])) << left;
+    if (down == 0) {
+      whole = numerator >> right;
+      fraction = FractionOf(numerator & ((std::uint64_t{1} << right) - 1), Wide{1} << right);
+      return true;
+    }
+    if (right == 0) {
+      const auto divisor = static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(down)]);
+      whole = numerator / divisor;
+      fraction = FractionOf(numerator % divisor, divisor);
+      return true;
+    }
+  }
   const Wide factor = kPowersOfTen[static_cast<std::size_t>(up)];
   if (BitWidth(m) + BitWidth(factor) + left > 126) {
     return false;

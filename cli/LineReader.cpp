@@ -157,24 +157,27 @@ void LineReader::DecodeHeldPart(std::u16string& text) {
 // is, is widened at once.
 void LineReader::Decode(std::string_view bytes, std::u16string& text) {
   const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
-  unsigned char all = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    all |= data[i];
-  }
-  const bool cr = std::memchr(data, '\r', bytes.size()) != nullptr;
   const std::size_t at = text.size();
-  if (all < 0x80 && !cr) {
+  bool widened = false;
+  if (std::memchr(data, '\r', bytes.size()) == nullptr) {
+    // One pass that compiles to vector code: every byte is widened, and any beyond ASCII shows
+    // in the bits gathered.
     text.resize(at + bytes.size());
-    char16_t* const widened = text.data() + at;
+    char16_t* const units = text.data() + at;
+    unsigned char all = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      widened[i] = data[i];
+      all |= data[i];
+      units[i] = data[i];
     }
-  } else {
+    widened = all < 0x80;
+    if (!widened) {
+      text.resize(at);
+    }
+  }
+  if (!widened) {
     AppendFromUtf8(bytes, text);
-    if (cr) {
-      text.erase(std::remove(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), u'\r'),
-                 text.end());
-    }
+    text.erase(std::remove(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), u'\r'),
+               text.end());
   }
   if (text.size() > longest_) {
     tooLong_ = true;

@@ -29,18 +29,14 @@ void AppendUtf8(std::u16string_view text, Bytes& out);
 // Writes a text of ASCII only at `out`, a byte for each code unit, and returns true; returns
 // false, having written anything, when the text holds any other code unit.
 inline bool NarrowAscii(std::u16string_view text, char* out) {
-  // Both loops compile to vector code.
+  // One pass that compiles to vector code: every unit is written, and any beyond ASCII shows in
+  // the bits gathered.
   char16_t all = 0;
-  for (const char16_t c : text) {
-    all |= c;
-  }
-  if (all >= 0x80) {
-    return false;
-  }
   for (std::size_t i = 0; i < text.size(); ++i) {
+    all |= text[i];
     out[i] = static_cast<char>(text[i]);
   }
-  return true;
+  return all < 0x80;
 }
 
 // The 16-bit text as UTF-8, lone surrogates replaced as by AppendUtf8.
