@@ -346,6 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         JsonCase{"2+3*4", {}, "2 + 3*4", "single", " 14", 14.0},
         JsonCase{"1+2", {}, "1 + 2", "single", " 3", 3.0},
+        JsonCase{"1-2-3-4", {}, "1 - 2 - 3 - 4", "single", "-2", -2.0},
         // The single nearest 0.3, widened exactly: not the double nearest 0.3.
         JsonCase{"0.1+0.2", {}, "0.1 + 0.2", "single", " 0.3", static_cast<double>(0.3f)},
         JsonCase{"2^0.5", {}, "2^0.5", "double", " 1.4142135623731", 1.4142135623730951},
