@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/DisplayText.h"
 #include "cli/Utf8.h"
 #include "engine/Report.h"
 #include "runtime/NumberText.h"
@@ -20,135 +23,220 @@ namespace {
 constexpr std::array<std::string_view, 4> kKindNames = {"empty", "integer", "single", "double"};
 static_assert(std::variant_size_v<Value> == kKindNames.size());
 
-// The value as a JSON number: a 16-bit integer as an integer, a single widened exactly to a
-// double, a double as it is. The digits written read back as the same double.
-nlohmann::json NumberOf(const Value& value) {
+// The ASCII characters that stand in a JSON string as they are: all but the controls, the quote
+// and the backslash.
+constexpr auto kPlainInJson = [] {
+  std::array<bool, 128> plain{};
+  for (std::size_t c = 0x20; c < plain.size(); ++c) {
+    plain[c] = c != '"' && c != '\\';
+  }
+  return plain;
+}();
+
+// Copies a text into `out` when every character of it stands in a JSON string as it is.
+bool CopyPlain(std::u16string_view text, char* out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= kPlainInJson.size() || !kPlainInJson[c]) {
+      return false;
+    }
+    out[i] = static_cast<char>(c);
+  }
+  return true;
+}
+
+// Appends a text of the engine as a JSON string. Most texts (numbers, names, symbols) are ASCII
+// that needs no escape and go between quotes as they are; any other is converted to UTF-8 first
+// and, when it holds a character to escape, goes through the JSON library's serialiser.
+void AppendJsonString(std::u16string_view text, Bytes& out) {
+  const std::size_t at = out.size();
+  char* const quoted = out.Extend(text.size() + 2);
+  if (CopyPlain(text, quoted + 1)) {
+    quoted[0] = '"';
+    quoted[text.size() + 1] = '"';
+    return;
+  }
+  out.Shrink(at);
+  const std::string utf8 = ToUtf8(text);
+  const bool escapes = std::any_of(utf8.begin(), utf8.end(), [](char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+  });
+  if (escapes) {
+    out.append(nlohmann::json(utf8).dump());
+  } else {
+    out.push_back('"');
+    out.append(utf8);
+    out.push_back('"');
+  }
+}
+
+// Appends the value as a JSON number: a 16-bit integer as an integer, a single widened exactly
+// to a double, a double as it is, each written by the JSON library's own number writer (the
+// shortest digits that read back as the same double, ".0" after a whole number); an empty value
+// or one without a finite number as null.
+void AppendJsonNumber(const Value& value, Bytes& out) {
+  char text[64];
+  char* end = text;
   if (const auto* integer = std::get_if<std::int16_t>(&value)) {
-    return *integer;
+    end = std::to_chars(text, text + sizeof text, *integer).ptr;
+  } else if (!std::holds_alternative<std::monostate>(value) && std::isfinite(AsDouble(value))) {
+    end = nlohmann::detail::to_chars(text, text + sizeof text, AsDouble(value));
+  } else {
+    out.append("null");
+    return;
   }
-  if (const auto* single = std::get_if<float>(&value)) {
-    return static_cast<double>(*single);
-  }
-  if (const auto* number = std::get_if<double>(&value)) {
-    return *number;
-  }
-  return nullptr;
+  out.append({text, static_cast<std::size_t>(end - text)});
 }
 
 }  // namespace
 
-// The listing shows the names as typed.
-void KeptListing::Show(std::span<const ListedToken> tokens) {
-  tokens_.clear();
-  tokens_.reserve(tokens.size());
+// The listing shows the names as typed. Each token is written in one piece when its text needs no
+// escape, as almost every one does.
+void JsonListing::Show(std::span<const ListedToken> tokens) {
+  static constexpr std::string_view kHead = ",{\"class\":\"";
+  static constexpr std::string_view kMiddle = "\",\"text\":\"";
+  json_.clear();
   for (const ListedToken& token : tokens) {
-    tokens_.push_back({static_cast<char>(token.cls), ToUtf8(token.text)});
+    const std::size_t at = json_.size();
+    char* const room = json_.Extend(kHead.size() + kMiddle.size() + token.text.size() + 3);
+    char* p = std::copy(kHead.begin(), kHead.end(), room);
+    *p++ = static_cast<char>(token.cls);
+    p = std::copy(kMiddle.begin(), kMiddle.end(), p);
+    if (CopyPlain(token.text, p)) {
+      p += token.text.size();
+      *p++ = '"';
+      *p++ = '}';
+    } else {
+      json_.Shrink(static_cast<std::size_t>(p - room) + at - 1);
+      AppendJsonString(token.text, json_);
+      json_.push_back('}');
+    }
   }
 }
 
-Session::Session(OutputFormat format, std::ostream& out)
-    : format_(format), out_(out), parser_(&listing_) {}
+// Only the JSON line shows the token listing; for the report the parser makes none.
+Session::Session(OutputFormat format, Output& out)
+    : format_(format), out_(out), parser_(format == OutputFormat::Json ? &listing_ : nullptr) {}
 
-// The entry is decoded and its line breaks taken out, as the Enter key of the input box does, then
-// handed to the parser with an empty value and written in the chosen form.
+// The entry is decoded and its line breaks taken out, as the Enter key of the input box does.
 bool Session::Evaluate(std::string_view entry) {
-  const std::u16string input = WithoutLineBreaks(FromUtf8(entry));
+  input_ = WithoutLineBreaks(FromUtf8(entry));
+  return Run(input_, true);
+}
+
+// Only the JSON line shows the entry as given; for the report nothing of it is kept.
+bool Session::EvaluateLine(std::u16string_view line) {
+  return Run(line, true);
+}
+
+// The engine itself reports the entry, given one that is just too long, so the report is the
+// one any entry of that length gets.
+void Session::RejectTooLong() {
+  if (overlong_.empty()) {
+    overlong_.assign(MathParser::kMaxEntryLength + 1, u' ');
+  }
+  Run(overlong_, false);
+}
+
+// The entry is handed to the parser and its output gathered in the chosen form.
+bool Session::Run(std::u16string_view entry, bool kept) {
   listing_.Clear();
-  const Outcome& outcome = parser_.Parse(input);
+  const Outcome& outcome = parser_.Parse(entry);
   if (format_ == OutputFormat::Json) {
-    WriteJsonLine(input, outcome);
+    WriteJsonLine(outcome, kept ? &entry : nullptr);
   } else {
     WriteReportBlock(outcome);
   }
-  Drain();
   const bool accepted = outcome.accepted();
   allAccepted_ = allAccepted_ && accepted;
   return accepted;
 }
 
-// The block the output box receives, with LF ending each line, streamed piece by piece: an entry
-// with a thousand error rows about a long text is never held as one string.
+// The block the output box receives, with LF ending each line: for an accepted entry its text,
+// its value and an empty line, written here straight as ASCII; for a rejected one the engine's
+// error report, streamed piece by piece, so that a thousand error rows about a long text are
+// never held as one string.
 void Session::WriteReportBlock(const Outcome& outcome) {
+  if (outcome.accepted()) {
+    const std::u16string& text = outcome.text;
+    Bytes& out = out_.buffer();
+    const std::size_t at = out.size();
+    char* const room = out.Extend(text.size() + kMaxDisplayText + 3);
+    char* p = room;
+    if (NarrowAscii(text, p)) {
+      p += text.size();
+    } else {
+      out.Shrink(at);
+      AppendUtf8(text, out);
+      p = out.Extend(kMaxDisplayText + 3);
+    }
+    *p++ = '\n';
+    p = WriteDisplayText(outcome.value, p);
+    *p++ = '\n';
+    *p++ = '\n';
+    out.Shrink(static_cast<std::size_t>(p - out.data()));
+    out_.Gathered();
+    return;
+  }
   WriteReport(outcome, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
 }
 
-// One JSON object on one line: input, text, kind, value, number, errors, tokens. Each member is
-// serialised and written on its own, so a long entry's error rows are not all held at once.
-void Session::WriteJsonLine(std::u16string_view input, const Outcome& outcome) {
+// One JSON object on one line: input, text, kind, value, number, errors, tokens. A rejected
+// entry has no text, kind, value or number: what its faulty parts left behind is no result.
+void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* input) {
   const Value& value = outcome.value;
   const ErrorList& errors = outcome.errors;
-  Put("{\"input\":");
-  PutJsonString(input);
-  // A rejected entry has no result: neither the text nor the value its faulty parts left.
-  if (outcome.accepted()) {
-    Put(",\"text\":");
-    PutJsonString(outcome.text);
-    Put(",\"kind\":");
-    PutJson(kKindNames[value.index()]);
-    Put(",\"value\":");
-    PutJsonString(DisplayText(value));
-    Put(",\"number\":");
-    Put(NumberOf(value).dump());
+  out_.Put("{\"input\":");
+  if (input) {
+    PutJsonString(*input);
   } else {
-    Put(",\"text\":null,\"kind\":null,\"value\":null,\"number\":null");
+    out_.Put("null");
   }
-  Put(",\"errors\":[");
+  if (outcome.accepted()) {
+    out_.Put(",\"text\":");
+    PutJsonString(outcome.text);
+    out_.Put(",\"kind\":\"");
+    out_.Put(kKindNames[value.index()]);
+    out_.Put("\",\"value\":");
+    Bytes& out = out_.buffer();
+    if (std::holds_alternative<std::monostate>(value)) {
+      out.append("null");
+    } else {
+      out.push_back('"');
+      AppendDisplayText(value, out);
+      out.push_back('"');
+    }
+    out.append(",\"number\":");
+    AppendJsonNumber(value, out);
+  } else {
+    out_.Put(",\"text\":null,\"kind\":null,\"value\":null,\"number\":null");
+  }
+  out_.Put(",\"errors\":[");
   for (std::size_t i = 0; i < errors.size(); ++i) {
-    Put(i == 0 ? "{\"code\":" : ",{\"code\":");
+    out_.Put(i == 0 ? "{\"code\":" : ",{\"code\":");
     PutJsonString(errors.code(i));
-    Put(",\"message\":");
+    out_.Put(",\"message\":");
     PutJsonString(errors.message(i));
-    Put(",\"text\":");
+    out_.Put(",\"text\":");
     PutJsonString(errors.text(i));
-    Put("}");
+    out_.Put("}");
   }
-  Put("],\"tokens\":[");
-  bool first = true;
-  for (const KeptListing::Token& token : listing_.tokens()) {
-    Put(first ? "{\"class\":" : ",{\"class\":");
-    first = false;
-    PutJson(std::string_view(&token.cls, 1));
-    Put(",\"text\":");
-    PutJson(token.text);
-    Put("}");
-  }
-  Put("]}\n");
-}
-
-// Hands what has gathered to the output stream.
-void Session::Drain() {
-  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
-  pending_.clear();
+  out_.Put("],\"tokens\":[");
+  // The listing's members each begin with a comma, which the first one does without.
+  out_.Put(listing_.json().empty() ? listing_.json() : listing_.json().substr(1));
+  out_.Put("]}\n");
 }
 
 // A piece of a report, converted straight into the gathered output.
 void Session::PutUtf8(std::u16string_view text) {
-  AppendUtf8(text, pending_);
-  if (pending_.size() >= kPendingLimit) {
-    Drain();
-  }
+  AppendUtf8(text, out_.buffer());
+  out_.Gathered();
 }
 
-// A text of the engine as a JSON string.
+// A text of the engine as a JSON string, straight into the gathered output.
 void Session::PutJsonString(std::u16string_view text) {
-  buffer_.clear();
-  AppendUtf8(text, buffer_);
-  PutJson(buffer_);
-}
-
-// Most texts (numbers, names, symbols) need no escape and are written between quotes as they
-// are; any other goes through the JSON library's serialiser.
-void Session::PutJson(std::string_view utf8) {
-  const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
-  });
-  if (plain) {
-    Put("\"");
-    Put(utf8);
-    Put("\"");
-  } else {
-    Put(nlohmann::json(std::string(utf8)).dump());
-  }
+  AppendJsonString(text, out_.buffer());
+  out_.Gathered();
 }
 
 }  // namespace numora::cli

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "cli/Output.h"
 #include "engine/Errors.h"
 #include "engine/MathParser.h"
 #include "engine/TokenListing.h"
@@ -16,27 +15,24 @@ namespace numora::cli {
 // How each entry is written: the report block of the output box, or one JSON object per line.
 enum class OutputFormat { Report, Json };
 
-// Keeps the token listing of the last entry, as typed and already in UTF-8, for its JSON line.
-class KeptListing final : public TokenListing {
+// Writes the token listing of each entry, as typed, straight as the members of the "tokens"
+// array of its JSON line.
+class JsonListing final : public TokenListing {
  public:
-  struct Token {
-    char cls;  // 'L', 'N' or 'S'
-    std::string text;
-  };
-
   void Show(std::span<const ListedToken> tokens) override;
-  void Clear() { tokens_.clear(); }
-  const std::vector<Token>& tokens() const { return tokens_; }
+  void Clear() { json_.clear(); }
+  // The array's members, without its brackets.
+  std::string_view json() const { return json_.view(); }
 
  private:
-  std::vector<Token> tokens_;
+  Bytes json_;
 };
 
 // One run of the tool: every entry goes through the same parser, in order, as the entries typed
-// into the window would, and each one's output is written as soon as it is evaluated.
+// into the window would, and each one's output is gathered as soon as it is evaluated.
 class Session {
  public:
-  Session(OutputFormat format, std::ostream& out);
+  Session(OutputFormat format, Output& out);
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -44,32 +40,30 @@ class Session {
   // so the entry's lines are joined. True when the entry was accepted (no error row).
   bool Evaluate(std::string_view entry);
 
+  // Evaluates one entry already decoded, without line breaks, and writes its output.
+  bool EvaluateLine(std::u16string_view line);
+
+  // Writes what the calculator reports for an entry longer than the longest it takes, for a line
+  // that was too long to be kept: its JSON line has no input.
+  void RejectTooLong();
+
   // True while no entry so far reported an error.
   bool AllAccepted() const { return allAccepted_; }
 
  private:
+  // `kept`: the entry is the one given, which the JSON line shows as its input.
+  bool Run(std::u16string_view entry, bool kept);
   void WriteReportBlock(const Outcome& outcome);
-  void WriteJsonLine(std::u16string_view input, const Outcome& outcome);
-  void Put(std::string_view bytes) {
-    pending_.append(bytes);
-    if (pending_.size() >= kPendingLimit) {
-      Drain();
-    }
-  }
-  void Drain();
+  void WriteJsonLine(const Outcome& outcome, const std::u16string_view* input);
   void PutUtf8(std::u16string_view text);
   void PutJsonString(std::u16string_view text);
-  void PutJson(std::string_view utf8);
 
   OutputFormat format_;
-  std::ostream& out_;
-  KeptListing listing_;
+  Output& out_;
+  JsonListing listing_;
   MathParser parser_;
-  std::string buffer_;  // reused for each piece of output
-  // Output not yet handed to the stream: written at the end of each entry, and sooner once it
-  // grows past the limit, so that a long report is never held whole.
-  static constexpr std::size_t kPendingLimit = 1 << 16;
-  std::string pending_;
+  std::u16string input_;     // an entry given as UTF-8, decoded
+  std::u16string overlong_;  // an entry one code unit longer than the longest, made when needed
   bool allAccepted_ = true;
 };
 

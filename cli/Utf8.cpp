@@ -20,24 +20,47 @@ constexpr bool IsLowSurrogate(char16_t c) {
 
 }  // namespace
 
-// Valid input is converted directly; otherwise the broken sequences are replaced first.
 std::u16string FromUtf8(std::string_view bytes) {
   std::u16string text;
-  text.reserve(bytes.size());
-  if (utf8::is_valid(bytes.begin(), bytes.end())) {
-    utf8::utf8to16(bytes.begin(), bytes.end(), std::back_inserter(text));
-    return text;
-  }
-  std::string repaired;
-  repaired.reserve(bytes.size() + 16);
-  utf8::replace_invalid(bytes.begin(), bytes.end(), std::back_inserter(repaired), kReplacement);
-  utf8::utf8to16(repaired.begin(), repaired.end(), std::back_inserter(text));
+  AppendFromUtf8(bytes, text);
   return text;
 }
 
-// Pairs are joined into one code point; a surrogate without its partner is written as U+FFFD.
-void AppendUtf8(std::u16string_view text, std::string& out) {
-  auto sink = std::back_inserter(out);
+// A leading run of ASCII bytes is widened as it is; from the first other byte on, valid input is
+// converted directly, and otherwise the broken sequences are replaced first. Since a sequence,
+// valid or broken, never takes in a byte that is not a continuation byte after its first, a
+// piece that ends before such a byte decodes as it would within the whole text.
+void AppendFromUtf8(std::string_view bytes, std::u16string& text) {
+  const std::size_t at = text.size();
+  text.resize(at + bytes.size());
+  char16_t* const widened = text.data() + at;
+  std::size_t ascii = 0;
+  for (; ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80; ++ascii) {
+    widened[ascii] = static_cast<unsigned char>(bytes[ascii]);
+  }
+  text.resize(at + ascii);
+  if (ascii == bytes.size()) {
+    return;
+  }
+  const std::string_view rest = bytes.substr(ascii);
+  if (utf8::is_valid(rest.begin(), rest.end())) {
+    utf8::utf8to16(rest.begin(), rest.end(), std::back_inserter(text));
+    return;
+  }
+  std::string repaired;
+  repaired.reserve(rest.size() + 16);
+  utf8::replace_invalid(rest.begin(), rest.end(), std::back_inserter(repaired), kReplacement);
+  utf8::utf8to16(repaired.begin(), repaired.end(), std::back_inserter(text));
+}
+
+// A text of ASCII only is narrowed as it is; in any other, pairs are joined into one code point
+// and a surrogate without its partner is written as U+FFFD.
+void AppendUtf8(std::u16string_view text, Bytes& out) {
+  const std::size_t at = out.size();
+  if (NarrowAscii(text, out.Extend(text.size()))) {
+    return;
+  }
+  out.Shrink(at);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c < 0x80) {
@@ -52,15 +75,17 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
     } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
       codePoint = kReplacement;
     }
-    sink = utf8::append(codePoint, sink);
+    char sequence[4];
+    const char* const end = utf8::append(codePoint, sequence);
+    out.append({sequence, static_cast<std::size_t>(end - sequence)});
   }
 }
 
+// Converted as by AppendUtf8, into a string of its own.
 std::string ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  Bytes out;
   AppendUtf8(text, out);
-  return out;
+  return std::string(out.view());
 }
 
 }  // namespace numora::cli

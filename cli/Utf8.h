@@ -3,16 +3,41 @@
 #include <string>
 #include <string_view>
 
+#include "cli/Bytes.h"
+
 namespace numora::cli {
 
 // UTF-8 bytes as the calculator's 16-bit text. Every invalid or truncated byte sequence becomes
 // one U+FFFD, so any input gives a text the engine can take.
 std::u16string FromUtf8(std::string_view bytes);
 
+// Appends the 16-bit text of UTF-8 bytes to `text`, decoded as by FromUtf8. Decoding a text in
+// pieces gives the same as decoding it whole when every piece but the last ends just before a
+// byte that is not a continuation byte (10xxxxxx).
+void AppendFromUtf8(std::string_view bytes, std::u16string& text);
+
+// True for a continuation byte of a UTF-8 sequence (10xxxxxx).
+constexpr bool IsContinuationByte(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 // Appends a 16-bit text to `out` as UTF-8. A surrogate pair becomes its one character; a lone
 // surrogate (a token or a range can hold one half of a pair) becomes U+FFFD, so the output is
 // always valid UTF-8.
-void AppendUtf8(std::u16string_view text, std::string& out);
+void AppendUtf8(std::u16string_view text, Bytes& out);
+
+// Writes a text of ASCII only at `out`, a byte for each code unit, and returns true; returns
+// false, having written anything, when the text holds any other code unit.
+inline bool NarrowAscii(std::u16string_view text, char* out) {
+  // One pass that compiles to vector code: every unit is written, and any beyond ASCII shows in
+  // the bits gathered.
+  char16_t all = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    all |= text[i];
+    out[i] = static_cast<char>(text[i]);
+  }
+  return all < 0x80;
+}
 
 // The 16-bit text as UTF-8, lone surrogates replaced as by AppendUtf8.
 std::string ToUtf8(std::u16string_view text);

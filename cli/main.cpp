@@ -1,9 +1,13 @@
-#include <iostream>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/LineReader.h"
+#include "cli/Output.h"
 #include "cli/Session.h"
 
 namespace {
@@ -18,22 +22,29 @@ constexpr const char* kExitStatus =
     "  1  at least one expression reported an error\n"
     "  2  usage error, or standard input or output failed";
 
-// Reads standard input one line per expression; the session takes out the CR of a CR LF line end
-// with any other line break. The last line counts even without a final LF, and an empty line is
-// evaluated like an empty entry. What was written is flushed before the tool waits for more
-// input, so a caller feeding lines one by one sees each answer as soon as it is ready.
-bool EvaluateLines(std::istream& in, std::ostream& out, numora::cli::Session& session) {
-  std::string line;
+// Reads standard input one line per expression, CRs taken out. The last line counts even without
+// a final LF, and an empty line is evaluated like an empty entry; a line longer than the longest
+// entry is reported as too long without being kept. What was gathered is written before the tool
+// waits for more input, so a caller feeding lines one by one sees each answer as soon as it is
+// ready.
+bool EvaluateLines(numora::cli::Output& out, numora::cli::Session& session) {
+  using numora::cli::LineReader;
+  LineReader reader(STDIN_FILENO, numora::MathParser::kMaxEntryLength, [&out] { out.Flush(); });
+  std::u16string line;
   while (true) {
-    if (in.rdbuf()->in_avail() <= 0) {
-      out.flush();
+    switch (reader.Next(line)) {
+      case LineReader::Result::Line:
+        session.EvaluateLine(line);
+        break;
+      case LineReader::Result::TooLong:
+        session.RejectTooLong();
+        break;
+      case LineReader::Result::End:
+        return true;
+      case LineReader::Result::Failed:
+        return false;
     }
-    if (!std::getline(in, line)) {
-      break;
-    }
-    session.Evaluate(line);
   }
-  return !in.bad();
 }
 
 // The tool's command line. The expressions are the arguments that are not options, taken exactly
@@ -68,9 +79,6 @@ class CommandLine final : public CLI::App {
 // input when none is given, through one parser, and writes the calculator's report or a JSON line
 // for each.
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  std::cin.tie(nullptr);
-
   CommandLine app{
       "Evaluates calculator expressions and writes the report the output box would show.",
       "numora-eval"};
@@ -97,23 +105,24 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? kAllAccepted : kUsageError;
   }
 
+  numora::cli::Output out(STDOUT_FILENO);
   numora::cli::Session session(
-      json ? numora::cli::OutputFormat::Json : numora::cli::OutputFormat::Report, std::cout);
+      json ? numora::cli::OutputFormat::Json : numora::cli::OutputFormat::Report, out);
   bool inputRead = true;
   if (expressions.empty()) {
-    inputRead = EvaluateLines(std::cin, std::cout, session);
+    inputRead = EvaluateLines(out, session);
   } else {
     for (const std::string& expression : expressions) {
       session.Evaluate(expression);
     }
   }
-  std::cout.flush();
+  out.Flush();
   if (!inputRead) {
-    std::cerr << "numora-eval: cannot read standard input\n";
+    std::fputs("numora-eval: cannot read standard input\n", stderr);
     return kUsageError;
   }
-  if (!std::cout) {
-    std::cerr << "numora-eval: cannot write standard output\n";
+  if (out.failed()) {
+    std::fputs("numora-eval: cannot write standard output\n", stderr);
     return kUsageError;
   }
   return session.AllAccepted() ? kAllAccepted : kSomeRejected;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,13 +66,15 @@ struct Outcome {
   int status = -1;  // the exit status, or 128 + the signal that ended the tool
 };
 
-// Runs numora-eval with `args`, feeding `input` as its standard input.
-Outcome RunEval(const std::vector<std::string>& args, std::string_view input = {}) {
-  TempFile in(input), out, err;
+// Runs numora-eval with `args`, its standard input and output opened from the paths given; the
+// output is read back afterwards when it is a regular file.
+Outcome RunEvalOn(const std::vector<std::string>& args, const std::string& inPath,
+                  const std::string& outPath) {
+  TempFile err;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, in.path().c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_TRUNC, 0);
   posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
   std::vector<std::string> words{NUMORA_EVAL};
   words.insert(words.end(), args.begin(), args.end());
@@ -90,9 +93,28 @@ Outcome RunEval(const std::vector<std::string>& args, std::string_view input = {
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  outcome.out = out.Read();
+  struct stat file {};
+  if (::stat(outPath.c_str(), &file) == 0 && S_ISREG(file.st_mode)) {
+    std::ifstream written(outPath, std::ios::binary);
+    outcome.out.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+  }
   outcome.err = err.Read();
   return outcome;
+}
+
+// Runs numora-eval with `args`, feeding `input` as its standard input.
+Outcome RunEval(const std::vector<std::string>& args, std::string_view input = {}) {
+  TempFile in(input), out;
+  return RunEvalOn(args, in.path(), out.path());
+}
+
+// `text` repeated `times` times.
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i)
+    out += text;
+  return out;
 }
 
 // The lines of a text ended by LF; a last line without LF counts too.
@@ -265,20 +287,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return NameOf(info.param.args); });
 
 // ---------------------------------------------------------------------------------------------
-// --json: one object per entry with the value's representation and the value even when rows
-// were recorded.
+// --json: one object per entry. An accepted entry has its text, the value's representation and
+// the value; a rejected one only its error rows: text, kind, value and number are null, since
+// what its faulty parts left behind is no result.
 
 struct JsonCase {
   std::string expression;
-  std::optional<std::string> text;  // null for a rejected entry, as kind, value and number
-  std::optional<std::string> kind;
-  std::optional<std::string> value;
-  std::optional<double> number;
   std::vector<std::vector<std::string>> errors;  // code, message, text
+  std::optional<std::string> text = std::nullopt;
+  std::optional<std::string> kind = std::nullopt;
+  std::optional<std::string> value = std::nullopt;
+  std::optional<double> number = std::nullopt;
 };
 
 void PrintTo(const JsonCase& c, std::ostream* os) {
   *os << ::testing::PrintToString(c.expression);
+}
+
+// A member that is either the expected string or, when none is expected, null.
+void ExpectStringOrNull(const json& j, const char* member, const std::optional<std::string>& want) {
+  if (want) {
+    EXPECT_EQ(j.at(member), *want) << member;
+  } else {
+    EXPECT_TRUE(j.at(member).is_null()) << member << " is " << j.at(member);
+  }
 }
 
 class JsonFields : public ::testing::TestWithParam<JsonCase> {};
@@ -292,18 +324,9 @@ TEST_P(JsonFields, DescribeTheEntry) {
   ASSERT_EQ(lines.size(), 1u) << run.out;
   const json& j = lines[0];
   EXPECT_EQ(j.at("input"), c.expression);
-  for (const auto& [member, expected] : {std::pair{"text", c.text}, std::pair{"kind", c.kind}}) {
-    if (expected) {
-      EXPECT_EQ(j.at(member), *expected);
-    } else {
-      EXPECT_TRUE(j.at(member).is_null()) << member << ": " << j.at(member);
-    }
-  }
-  if (c.value) {
-    EXPECT_EQ(j.at("value"), *c.value);
-  } else {
-    EXPECT_TRUE(j.at("value").is_null()) << j.at("value");
-  }
+  ExpectStringOrNull(j, "text", c.text);
+  ExpectStringOrNull(j, "kind", c.kind);
+  ExpectStringOrNull(j, "value", c.value);
   if (c.number) {
     ASSERT_TRUE(j.at("number").is_number()) << j.at("number");
     EXPECT_EQ(j.at("number").get<double>(), *c.number) << "written as " << j.at("number").dump();
@@ -321,49 +344,22 @@ TEST_P(JsonFields, DescribeTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, JsonFields,
     ::testing::Values(
-        JsonCase{"",
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 {{"00", "Bad Expression", ""}}},
-        JsonCase{"12.5.1+1",
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 {{"02", "Invalid Number", ""}}},
-        JsonCase{"x",
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 {{"01", kNotDefined, "x"}}},
-        JsonCase{"2+3*4", "2 + 3*4", "single", " 14", 14.0, {}},
-        JsonCase{"1-2-3-4", "1 - 2 - 3 - 4", "single", "-8", -8.0, {}},
+        JsonCase{"2+3*4", {}, "2 + 3*4", "single", " 14", 14.0},
+        JsonCase{"1+2", {}, "1 + 2", "single", " 3", 3.0},
+        JsonCase{"1-2-3-4", {}, "1 - 2 - 3 - 4", "single", "-8", -8.0},
         // The single nearest 0.3, widened exactly: not the double nearest 0.3.
-        JsonCase{"0.1+0.2", "0.1 + 0.2", "single", " 0.3", static_cast<double>(0.3f), {}},
-        JsonCase{"2^0.5", "2^0.5", "double", " 1.4142135623731", 1.4142135623730951, {}},
-        JsonCase{"1 2", "12", "double", " 12", 12.0, {}},
-        JsonCase{"2+x",
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 {{"01", kNotDefined, "x"}}},
-        JsonCase{"2+1/0",
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 {{"03", "Divide By Zero", "1/0"}}},
+        JsonCase{"0.1+0.2", {}, "0.1 + 0.2", "single", " 0.3", static_cast<double>(0.3f)},
+        JsonCase{"2^0.5", {}, "2^0.5", "double", " 1.4142135623731", 1.4142135623730951},
+        JsonCase{"1 2", {}, "12", "double", " 12", 12.0},
+        JsonCase{"", {{"00", "Bad Expression", ""}}},
+        JsonCase{"12.5.1+1", {{"02", "Invalid Number", ""}}},
+        // The faulty part stands for the integer 1, and the rest is evaluated around it; neither
+        // that value nor the text of the last token is a result.
+        JsonCase{"x", {{"01", kNotDefined, "x"}}}, JsonCase{"2+x", {{"01", kNotDefined, "x"}}},
+        JsonCase{"2+1/0", {{"03", "Divide By Zero", "1/0"}}},
+        JsonCase{"1/0", {{"03", "Divide By Zero", "1/0"}}},
         // A quote in the entry stays one JSON string.
-        JsonCase{"1+\"",
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 std::nullopt,
-                 {{"01", kNotDefined, "\""}}}),
+        JsonCase{"1+\"", {{"01", kNotDefined, "\""}}}),
     [](const auto& info) { return NameOf(info.param.expression); });
 
 struct TokensCase {
@@ -400,18 +396,64 @@ INSTANTIATE_TEST_SUITE_P(
         TokensCase{"x2y", {{"L", "x"}, {"N", "2"}, {"L", "y"}}}, TokensCase{"", {}}),
     [](const auto& info) { return NameOf(info.param.expression); });
 
-// The exact line: members in their order, on one line, the number in its shortest exact form.
-TEST(JsonLine, HasItsMembersInOrderOnOneLine) {
-  const Outcome run = RunEval({"--json"}, "1+2\r\n");
-  EXPECT_EQ(run.out, R"({"input":"1+2","text":"1 + 2","kind":"single","value":" 3","number":3.0,)"
-                     R"("errors":[],"tokens":[{"class":"N","text":"1"},{"class":"S","text":"+"},)"
-                     R"({"class":"N","text":"2"}]})"
-                     "\n");
-  EXPECT_EQ(run.status, 0);
+// Exact lines: members in their order, on one line, the number in its shortest exact form; a
+// rejected entry with null members; a line too long to keep without its input.
+struct ExactCase {
+  std::string name;
+  std::string input;  // standard input
+  std::string line;
+};
+
+void PrintTo(const ExactCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class JsonLine : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(JsonLine, IsWrittenExactly) {
+  const ExactCase& c = GetParam();
+  const Outcome run = RunEval({"--json"}, c.input);
+  EXPECT_EQ(run.out, c.line + "\n") << "input: " << ::testing::PrintToString(c.input.substr(0, 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, JsonLine,
+    ::testing::Values(
+        ExactCase{"Accepted", "1+2\r\n",
+                  R"({"input":"1+2","text":"1 + 2","kind":"single","value":" 3","number":3.0,)"
+                  R"("errors":[],"tokens":[{"class":"N","text":"1"},{"class":"S","text":"+"},)"
+                  R"({"class":"N","text":"2"}]})"},
+        ExactCase{
+            "Rejected", "2+1/0\n",
+            R"({"input":"2+1/0","text":null,"kind":null,"value":null,"number":null,)"
+            R"("errors":[{"code":"03","message":"Divide By Zero","text":"1/0"}],)"
+            R"("tokens":[{"class":"N","text":"2"},{"class":"S","text":"+"},)"
+            R"({"class":"N","text":"1"},{"class":"S","text":"/"},{"class":"N","text":"0"}]})"},
+        ExactCase{"TooLongToKeep", std::string(40'000, '1') + "\n",
+                  R"({"input":null,"text":null,"kind":null,"value":null,"number":null,)"
+                  R"("errors":[{"code":"06","message":"Expression too long","text":""}],)"
+                  R"("tokens":[]})"}),
+    [](const auto& info) { return info.param.name; });
+
+// A file of representative entries, answers and faults, gives the outputs kept beside it, byte
+// for byte, in both forms.
+TEST(KeptOutputs, AreWrittenAgainByteForByte) {
+  const auto read = [](const std::string& name) {
+    std::ifstream in(std::string(NUMORA_CLI_GOLDEN) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << name;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string entries = read("entries.txt");
+  const Outcome plain = RunEval({}, entries);
+  EXPECT_EQ(plain.out, read("entries.report"));
+  EXPECT_EQ(plain.status, 1);
+  const Outcome json = RunEval({"--json"}, entries);
+  EXPECT_EQ(json.out, read("entries.json"));
+  EXPECT_EQ(json.status, 1);
 }
 
 // Each entry's listing is its own: the longer listing of an earlier entry does not show through.
-TEST(JsonLine, ListsOnlyTheTokensOfItsOwnEntry) {
+TEST(JsonTokensOfEachEntry, AreOnlyItsOwn) {
   const Outcome run = RunEval({"--json", "(3+2)*5", "a", ""});
   const std::vector<json> lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
@@ -424,7 +466,7 @@ TEST(JsonLine, ListsOnlyTheTokensOfItsOwnEntry) {
 // A character beyond 16 bits is two code units, so two symbol tokens each holding half of it.
 // Such a half has no UTF-8 form of its own and is listed as U+FFFD, while the offending text,
 // which holds both halves, keeps the character.
-TEST(JsonLine, WritesHalvesOfACharacterAsReplacement) {
+TEST(JsonTokensOfEachEntry, WriteHalvesOfACharacterAsReplacement) {
   const std::string grin = "\xF0\x9F\x98\x80";
   const Outcome run = RunEval({"--json", grin});
   const std::vector<json> lines = JsonLines(run.out);
@@ -532,8 +574,113 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"LongLineThenShortOne", std::string(40000, '1') + "\n1+2\n",
                   Rejected({{"06", "Expression too long", ""}}) + Accepted("1 + 2", " 3")},
         InputCase{"LongestEntryAsALine", SumOfOnes(32766) + "\r\n",
-                  Accepted(NormalisedSumOfOnes(32765), " 16383")}),
+                  Accepted(NormalisedSumOfOnes(32765), " 16383")},
+        // Read on to its end in pieces, a line of many blocks is reported once, and the line
+        // after it is evaluated as usual.
+        InputCase{"LineOfManyBlocksThenShortOne", std::string(3'000'000, '1') + "\n2*3\n",
+                  Rejected({{"06", "Expression too long", ""}}) + Accepted("2*3", " 6")},
+        InputCase{"TwoLongLinesInARow",
+                  std::string(100'000, '1') + "\n" + std::string(70'000, '+') + "\n1+2",
+                  Rejected({{"06", "Expression too long", ""}}) +
+                      Rejected({{"06", "Expression too long", ""}}) + Accepted("1 + 2", " 3")}),
     [](const auto& info) { return info.param.name; });
+
+// Whether a line is too long depends on its code units once its CRs are taken out, whatever
+// bytes spell them: each character of up to three bytes is one unit, one of four bytes two, and
+// a broken sequence one U+FFFD. A line too long has no input in its JSON line.
+struct LengthCase {
+  std::string name;
+  std::string line;
+  bool tooLong;
+};
+
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LineLength : public ::testing::TestWithParam<LengthCase> {};
+
+TEST_P(LineLength, DecidesWhetherTheLineIsTooLong) {
+  const LengthCase& c = GetParam();
+  const std::string tooLong = Rejected({{"06", "Expression too long", ""}});
+  const Outcome plain = RunEval({}, c.line + "\n");
+  EXPECT_EQ(plain.out == tooLong, c.tooLong) << plain.out.substr(0, 200);
+  EXPECT_EQ(plain.status, 1);  // none of these entries is accepted
+
+  const Outcome run = RunEval({"--json"}, c.line + "\n");
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("input").is_null(), c.tooLong);
+  EXPECT_EQ(lines[0].at("errors")[0].at("code") == "06", c.tooLong);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LineLength,
+    ::testing::Values(
+        LengthCase{"LongestAscii", std::string(32766, 'x'), false},
+        LengthCase{"OneAsciiMore", std::string(32767, 'x'), true},
+        // A block ends inside one of these characters.
+        LengthCase{"LongestOfThreeByteCharacters", Repeated("\xE2\x82\xAC", 32766), false},
+        LengthCase{"OneThreeByteCharacterMore", Repeated("\xE2\x82\xAC", 32767), true},
+        LengthCase{"LongestOfFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 16383), false},
+        LengthCase{"OneFourByteCharacterMore", Repeated("\xF0\x9F\x98\x80", 16384), true},
+        LengthCase{"CrsDoNotCount", std::string(32766, 'x') + std::string(100'000, '\r'), false},
+        // Continuation bytes after a character, or from the start of the line, are each a
+        // U+FFFD; after the start of a broken sequence they all belong to its one U+FFFD.
+        LengthCase{"ContinuationBytesAfterACharacter", "x" + std::string(100'000, '\x80'), true},
+        LengthCase{"ContinuationBytesFromTheStart", std::string(100'000, '\x80'), true},
+        LengthCase{"ContinuationBytesAfterABrokenSequence",
+                   "\xC0" + std::string(200'000, '\x80') + "+1", false}),
+    [](const auto& info) { return info.param.name; });
+
+// Lines of many blocks that hold a short entry give what the short line gives.
+struct SameCase {
+  std::string name;
+  std::string line;
+  std::string shortLine;
+};
+
+void PrintTo(const SameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LongLineOfAShortEntry : public ::testing::TestWithParam<SameCase> {};
+
+TEST_P(LongLineOfAShortEntry, GivesWhatTheShortLineGives) {
+  const SameCase& c = GetParam();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--json"}}) {
+    const Outcome run = RunEval(args, c.line + "\n");
+    const Outcome expected = RunEval(args, c.shortLine + "\n");
+    EXPECT_EQ(run.out, expected.out) << ::testing::PrintToString(args);
+    EXPECT_EQ(run.status, expected.status);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LongLineOfAShortEntry,
+    ::testing::Values(SameCase{"CrsBeforeTheEntry", std::string(200'000, '\r') + "1+2", "1+2"},
+                      SameCase{"CrsInsideTheEntry", "1+" + std::string(70'000, '\r') + "2", "1+2"},
+                      SameCase{"BrokenSequenceWithManyContinuationBytes",
+                               "\xC0" + std::string(200'000, '\x80') + "+1", "\xC0\x80+1"},
+                      SameCase{"OverlongSequenceWithManyContinuationBytes",
+                               "2+\xE0\x80" + std::string(100'000, '\x80'), "2+\xE0\x80\x80"}),
+    [](const auto& info) { return info.param.name; });
+
+// Standard input or output that cannot be used is a usage error, told on standard error.
+TEST(Streams, OutputThatCannotBeWrittenIsReported) {
+  TempFile in("1+2\n");
+  const Outcome run = RunEvalOn({}, in.path(), "/dev/full");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "numora-eval: cannot write standard output\n");
+}
+
+TEST(Streams, InputThatCannotBeReadIsReported) {
+  TempFile out;
+  const Outcome run = RunEvalOn({}, ::testing::TempDir(), out.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "numora-eval: cannot read standard input\n");
+}
 
 // A caller that feeds lines one at a time through a pipe gets each answer before it sends the
 // next line, and before it closes the input. The wait is only a guard against a test that would
@@ -598,9 +745,11 @@ TEST(LongEntry, OneCharacterMoreIsTooLong) {
   EXPECT_EQ(plain.out, Rejected({{"06", "Expression too long", ""}}));
   EXPECT_EQ(plain.status, 1);
 
+  // An argument is held whole anyway, so its JSON line keeps it as the input.
   const Outcome run = RunEval({"--json", entry});
   const std::vector<json> lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].at("input"), entry);
   EXPECT_TRUE(lines[0].at("text").is_null());
   EXPECT_TRUE(lines[0].at("kind").is_null());
   EXPECT_TRUE(lines[0].at("number").is_null());

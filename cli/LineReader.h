@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace numora::cli {
+
+// Reads a file descriptor line by line in blocks of fixed size, and gives each line as the
+// calculator's 16-bit text with its CRs taken out. A line longer than the longest entry is read
+// on to its end in pieces and given only as too long, so that no line is ever held much beyond
+// that length.
+class LineReader {
+ public:
+  enum class Result { Line, TooLong, End, Failed };
+
+  // `beforeWait` is called before every read that may wait for input.
+  LineReader(int fd, std::size_t longestLine, std::function<void()> beforeWait)
+      : fd_(fd), longest_(longestLine), beforeWait_(std::move(beforeWait)) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line: Line with its text in `text`; TooLong when its text, CRs taken out, holds
+  // more code units than the longest line; End after the last line; Failed when reading failed.
+  // The last line counts even without a final LF, and an empty line is a line.
+  Result Next(std::u16string& text);
+
+ private:
+  // How the continuation bytes that go on right after what was decoded are taken, once more of
+  // them follow one another than are held: each as one U+FFFD, or not at all (a broken sequence
+  // takes in every continuation byte after it).
+  enum class Continuations { Held, Replaced, Skipped };
+
+  bool Fill();
+  void Take(std::string_view bytes, bool lineEnds, std::u16string& text);
+  void DecodeHeldPart(std::u16string& text);
+  void Decode(std::string_view bytes, std::u16string& text);
+
+  static constexpr std::size_t kBlock = 1 << 16;
+
+  int fd_;
+  std::size_t longest_;
+  std::function<void()> beforeWait_;
+  std::array<char, kBlock> block_;
+  std::size_t begin_ = 0;  // the unread part of block_
+  std::size_t end_ = 0;
+  bool failed_ = false;
+
+  // The current line: its bytes not decoded yet, how continuation bytes after them are taken,
+  // and whether the line is already known to be too long.
+  std::string held_;
+  Continuations continuations_ = Continuations::Held;
+  bool tooLong_ = false;
+};
+
+}  // namespace numora::cli

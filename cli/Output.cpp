@@ -1,0 +1,26 @@
+#include "cli/Output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace numora::cli {
+
+// A write may take only part of the buffer, or be cut short by a signal; it goes on from there.
+void Output::Flush() {
+  std::size_t done = 0;
+  while (!failed_ && done < buffer_.size()) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+}  // namespace numora::cli
