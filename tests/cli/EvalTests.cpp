@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/Support.h"
+
 extern char** environ;
 
 namespace {
@@ -134,66 +136,13 @@ std::vector<json> JsonLines(const std::string& out) {
   return objects;
 }
 
-// A test name spelled from an expression: letters and digits stay, symbols are spelled out,
-// other bytes written in hex.
+// A test name spelled from an expression, each byte taken as one character: letters and digits
+// stay, symbols are spelled out, other bytes written in hex.
 std::string NameOf(std::string_view expression) {
-  std::string name;
-  auto word = [&name](std::string_view w) {
-    if (!name.empty() && name.back() != '_')
-      name += '_';
-    name += w;
-    name += '_';
-  };
-  for (char c : expression) {
-    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
-      name += c;
-      continue;
-    }
-    switch (c) {
-      case '(':
-        word("Open");
-        break;
-      case ')':
-        word("Close");
-        break;
-      case '+':
-        word("Plus");
-        break;
-      case '-':
-        word("Minus");
-        break;
-      case '*':
-        word("Times");
-        break;
-      case '/':
-        word("Over");
-        break;
-      case '^':
-        word("Pow");
-        break;
-      case '.':
-        word("Point");
-        break;
-      case ',':
-        word("Comma");
-        break;
-      case ' ':
-        word("Blank");
-        break;
-      case '"':
-        word("Quote");
-        break;
-      default: {
-        constexpr char kHex[] = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(c);
-        word(std::string{'x', kHex[byte >> 4], kHex[byte & 15]});
-        break;
-      }
-    }
-  }
-  while (!name.empty() && name.back() == '_')
-    name.pop_back();
-  return name.empty() ? "Empty" : name;
+  std::u16string bytes;
+  for (const char c : expression)
+    bytes.push_back(static_cast<unsigned char>(c));
+  return numora::testing::TestName(bytes);
 }
 
 std::string NameOf(const std::vector<std::string>& args) {
@@ -244,21 +193,23 @@ void PrintTo(const ReportCase& c, std::ostream* os) {
 
 class PlainReport : public ::testing::TestWithParam<ReportCase> {};
 
+// Each entry's block in order, and the exit status: 0 when every entry was accepted, 1 when any
+// reported an error, 2 with nothing written but a message for a usage error.
 TEST_P(PlainReport, WritesTheBlockOfEachEntryInOrder) {
   const ReportCase& c = GetParam();
   const Outcome run = RunEval(c.args, c.input);
-  EXPECT_EQ(run.out, c.out) << "entries: " << ::testing::PrintToString(c.args);
-  EXPECT_EQ(run.status, c.status) << "entries: " << ::testing::PrintToString(c.args);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, c.out) << "entries: " << ::testing::PrintToString(c.args)
+                            << "\ninput: " << ::testing::PrintToString(c.input);
+  EXPECT_EQ(run.status, c.status) << "entries: " << ::testing::PrintToString(c.args)
+                                  << "\nstderr: " << run.err;
+  EXPECT_EQ(run.err.empty(), c.status != 2) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, PlainReport,
     ::testing::Values(
+        // One entry for each form of report: a result, faults, no entry.
         ReportCase{{"1+2"}, Accepted("1 + 2", " 3"), 0},
-        ReportCase{{"(3 + 2)*5"}, Accepted("(3 + 2)*5", " 25"), 0},
-        ReportCase{{"1-2-3-4"}, Accepted("1 - 2 - 3 - 4", "-8"), 0},
-        ReportCase{{"4/0"}, Rejected({{"03", "Divide By Zero", "4/0"}}), 1},
         ReportCase{{"x+y"}, Rejected({{"01", kNotDefined, "x"}, {"01", kNotDefined, "y"}}), 1},
         ReportCase{{"12.5.1+1"}, Rejected({{"02", "Invalid Number", ""}}), 1},
         ReportCase{{""}, Rejected({{"00", "Bad Expression", ""}}), 1},
@@ -283,8 +234,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{{"[]"}, Rejected({{"00", "Bad Expression", "[]"}}), 1, "7\n"},
         // Line breaks inside an entry are taken out, as the Enter key of the input box does.
         ReportCase{{"1\n+2"}, Accepted("1 + 2", " 3"), 0},
-        ReportCase{{"1\r\n2\r"}, Accepted("12", " 12"), 0}),
-    [](const auto& info) { return NameOf(info.param.args); });
+        ReportCase{{"1\r\n2\r"}, Accepted("12", " 12"), 0},
+        // The status is 1 when any entry was rejected, wherever it stands.
+        ReportCase{{"1+2", "2^3", "(4)"},
+                   Accepted("1 + 2", " 3") + Accepted("2^3", " 8") + Accepted("(4)", " 4"),
+                   0},
+        ReportCase{{"1+2", "x"}, Accepted("1 + 2", " 3") + Rejected({{"01", kNotDefined, "x"}}), 1},
+        ReportCase{{"x", "1+2"}, Rejected({{"01", kNotDefined, "x"}}) + Accepted("1 + 2", " 3"), 1},
+        // Without arguments each line of standard input is an entry.
+        ReportCase{{}, Accepted("1 + 2", " 3") + Accepted("3*4", " 12"), 0, "1+2\n3*4\n"},
+        ReportCase{{},
+                   Accepted("1 + 2", " 3") + Rejected({{"03", "Divide By Zero", "3/0"}}),
+                   1,
+                   "1+2\n3/0\n"},
+        ReportCase{{}, "", 0, ""},
+        // After "--" an argument that looks like an option is an entry; before it, a usage error.
+        ReportCase{{"--", "-1"}, Rejected({{"00", "Bad Expression", "-1"}}), 1},
+        ReportCase{
+            {"--", "--json"}, Rejected({{"01", kNotDefined, "-"}, {"01", kNotDefined, "json"}}), 1},
+        ReportCase{{"--bogus", "1+2"}, "", 2}, ReportCase{{"-q"}, "", 2, "1+2\n"}),
+    [](const auto& info) {
+      return info.param.args.empty() ? "StandardInput_" + NameOf(info.param.input)
+                                     : NameOf(info.param.args);
+    });
 
 // ---------------------------------------------------------------------------------------------
 // --json: one object per entry. An accepted entry has its text, the value's representation and
@@ -480,49 +452,7 @@ TEST(JsonTokensOfEachEntry, WriteHalvesOfACharacterAsReplacement) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Exit status: 0 when every entry was accepted, 1 when any reported an error, 2 for a usage
-// error.
-
-struct StatusCase {
-  std::string name;
-  std::vector<std::string> args;
-  std::string input;
-  int status;
-};
-
-void PrintTo(const StatusCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-class ExitStatus : public ::testing::TestWithParam<StatusCase> {};
-
-TEST_P(ExitStatus, TellsWhetherEveryEntryWasAccepted) {
-  const StatusCase& c = GetParam();
-  const Outcome run = RunEval(c.args, c.input);
-  EXPECT_EQ(run.status, c.status) << "arguments: " << ::testing::PrintToString(c.args)
-                                  << "\ninput: " << ::testing::PrintToString(c.input)
-                                  << "\nstderr: " << run.err;
-  if (c.status == 2) {
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err, "");
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ExitStatus,
-    ::testing::Values(StatusCase{"OneAccepted", {"1+2"}, "", 0},
-                      StatusCase{"AllAccepted", {"1+2", "2^3", "(4)"}, "", 0},
-                      StatusCase{"LastRejected", {"1+2", "x"}, "", 1},
-                      StatusCase{"FirstRejected", {"x", "1+2"}, "", 1},
-                      StatusCase{"JsonRejected", {"--json", "4/0"}, "", 1},
-                      StatusCase{"InputAccepted", {}, "1+2\n3*4\n", 0},
-                      StatusCase{"InputRejected", {}, "1+2\n3/0\n", 1},
-                      StatusCase{"NoInput", {}, "", 0},
-                      StatusCase{"DashedEntryAfterDoubleDash", {"--", "-1"}, "", 1},
-                      StatusCase{"OptionNameAfterDoubleDash", {"--json", "--", "--json"}, "", 1},
-                      StatusCase{"UnknownOption", {"--bogus", "1+2"}, "", 2},
-                      StatusCase{"UnknownShortOption", {"-q"}, "1+2\n", 2}),
-    [](const auto& info) { return info.param.name; });
+// Help: the exit statuses the report table above checks, as the help explains them.
 
 TEST(Help, ExplainsTheExitStatus) {
   const Outcome run = RunEval({"--help"});

@@ -120,8 +120,11 @@ std::string TestName(std::u16string_view entry) {
       case u' ':
         name += "_Blank_";
         break;
+      case u'"':
+        name += "_Quote_";
+        break;
       default:
-        name += "_X_";
+        name += "_x" + Hex(c, 2) + "_";
         break;
     }
   }

@@ -55,7 +55,8 @@ std::string Decimal(std::size_t value);
 std::u16string Repeated(std::u16string_view piece, std::size_t times);
 
 // A test name spelled from an entry: letters and digits stay, symbols are spelled out ("Open",
-// "Plus", ...), anything else is "X"; "Empty" for an entry that leaves nothing.
+// "Plus", ...), any other code unit is written in hex ("x0A"); "Empty" for an entry that leaves
+// nothing.
 std::string TestName(std::u16string_view entry);
 
 // One error row as the report shows it: code, message and offending text.
