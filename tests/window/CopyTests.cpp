@@ -94,11 +94,6 @@ enum class Trigger { kCtrlRInOutput, kCtrlROnButton, kContextMenu };
 
 // What the window is made to do before Copy Result: evaluate an entry with Enter, click a
 // button, or type into the output box.
-struct Step {
-  enum Kind { kEnter, kCommand1, kCommand2, kTypeIntoOutput } kind;
-  const char* text = "";
-};
-
 struct CopyRow {
   const char* name;
   std::vector<Step> steps;
@@ -108,25 +103,6 @@ struct CopyRow {
 class CopyResultTest : public WindowTest,
                        public ::testing::WithParamInterface<std::tuple<CopyRow, Trigger>> {
  protected:
-  void Run(const Step& step) {
-    switch (step.kind) {
-      case Step::kEnter:
-        Evaluate(QString::fromLatin1(step.text));
-        break;
-      case Step::kCommand1:
-        Click(command1);
-        break;
-      case Step::kCommand2:
-        Click(command2);
-        break;
-      case Step::kTypeIntoOutput:
-        output->setFocus();
-        QTest::keySequence(output, QKeySequence(QKeySequence::MoveToStartOfDocument));
-        QTest::keyClicks(output, QString::fromLatin1(step.text));
-        break;
-    }
-  }
-
   // Opens the output box's context menu with a right click and chooses Copy Result from it,
   // which must be offered after the standard editing actions. Returns whether it was enabled.
   bool CopyFromContextMenu() {

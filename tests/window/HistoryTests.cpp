@@ -10,35 +10,13 @@
 namespace numora::test {
 namespace {
 
-// What the window is made to do before undo is tried: evaluate an entry with Enter, or click a
-// button.
-struct Step {
-  enum Kind { kEnter, kCommand1, kCommand2 } kind;
-  const char* entry = "";
-};
-
-void PrintTo(const Step& step, std::ostream* os) {
-  *os << (step.kind == Step::kEnter      ? step.entry
-          : step.kind == Step::kCommand1 ? "Command1"
-                                         : "Command2");
-}
-
+// The window is made to do its steps (Enter on an entry, a click of a button) before undo is
+// tried.
 class HistoryTest : public WindowTest {
  protected:
-  void Run(const std::vector<Step>& steps) {
-    for (const Step& step : steps) {
-      switch (step.kind) {
-        case Step::kEnter:
-          Evaluate(QString::fromLatin1(step.entry));
-          break;
-        case Step::kCommand1:
-          Click(command1);
-          break;
-        case Step::kCommand2:
-          Click(command2);
-          break;
-      }
-    }
+  void RunAll(const std::vector<Step>& steps) {
+    for (const Step& step : steps)
+      Run(step);
   }
 
   // Clicks into a box, which takes the focus, and puts the caret at its start.
@@ -80,7 +58,7 @@ class ProgramWriteTest : public HistoryTest, public ::testing::WithParamInterfac
 // the box has nothing to undo.
 TEST_P(ProgramWriteTest, UndoNeverTakesBackWhatTheProgramWrote) {
   const UndoRow& row = GetParam();
-  Run(row.steps);
+  RunAll(row.steps);
   TextBox* box = Find<TextBox>(row.box);
   ASSERT_NE(box, nullptr);
   ClickInto(box);
@@ -110,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 class UserEditTest : public HistoryTest, public ::testing::WithParamInterface<Step> {};
 
 TEST_P(UserEditTest, UserEditInOutputIsUndoableUntilTheNextWrite) {
-  Run({{Step::kEnter, "1+2"}});
+  Run({Step::kEnter, "1+2"});
   ClickInto(output);
   const std::u16string history = output->Text();
   QTest::keyClicks(output, "note ");
@@ -120,7 +98,7 @@ TEST_P(UserEditTest, UserEditInOutputIsUndoableUntilTheNextWrite) {
   QTest::keySequence(output, QKeySequence(QKeySequence::Redo));
   EXPECT_EQ(output->Text(), u"note " + history);
 
-  Run({GetParam()});
+  Run(GetParam());
   const std::u16string written = output->Text();
   ASSERT_NE(written.find(u"note " + history), std::u16string::npos);
   ClickInto(output);

@@ -18,6 +18,30 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace numora::test {
 
+// One thing a user does in the window: Enter on an entry, a click of a button, or typing at the
+// start of the output box.
+struct Step {
+  enum Kind { kEnter, kCommand1, kCommand2, kTypeIntoOutput } kind;
+  const char* text = "";
+};
+
+inline void PrintTo(const Step& step, std::ostream* os) {
+  switch (step.kind) {
+    case Step::kEnter:
+      *os << step.text;
+      break;
+    case Step::kCommand1:
+      *os << "Command1";
+      break;
+    case Step::kCommand2:
+      *os << "Command2";
+      break;
+    case Step::kTypeIntoOutput:
+      *os << "typing " << step.text << " into the output";
+      break;
+  }
+}
+
 // A freshly started window, shown and active, with its controls found by name as assistive
 // tools would find them.
 class WindowTest : public ::testing::Test {
@@ -59,6 +83,26 @@ class WindowTest : public ::testing::Test {
   }
 
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  // Does what the step says, with real key and mouse events.
+  void Run(const Step& step) {
+    switch (step.kind) {
+      case Step::kEnter:
+        Evaluate(QString::fromLatin1(step.text));
+        break;
+      case Step::kCommand1:
+        Click(command1);
+        break;
+      case Step::kCommand2:
+        Click(command2);
+        break;
+      case Step::kTypeIntoOutput:
+        output->setFocus();
+        QTest::keySequence(output, QKeySequence(QKeySequence::MoveToStartOfDocument));
+        QTest::keyClicks(output, QString::fromLatin1(step.text));
+        break;
+    }
+  }
 
   // The selected part of the input box, as text.
   std::u16string InputSelection() const { return ToU16(input->textCursor().selectedText()); }
