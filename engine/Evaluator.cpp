@@ -1,11 +1,8 @@
 #include "engine/Evaluator.h"
 
-#include <cmath>
 #include <optional>
 
-#include "runtime/Degrees.h"
 #include "runtime/NumberText.h"
-#include "runtime/Text.h"
 
 namespace numora {
 
