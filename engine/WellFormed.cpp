@@ -51,7 +51,9 @@ Number WellFormedReader::ReadOperation(int loosest) {
     if (op < loosest)
       break;
     ++next_;
-    signs_ += op < 2;
+    const Symbol symbol = OperatorAt(op);
+    if (symbol == Symbol::Plus || symbol == Symbol::Minus)
+      ++signs_;
     const Number right = ReadOperation(SplitsAtRightmost(op) ? op + 1 : op);
     const std::optional<float> left = OperandOf(value);
     const std::optional<float> rightOperand = OperandOf(right);
@@ -59,7 +61,7 @@ Number WellFormedReader::ReadOperation(int loosest) {
       failed_ = true;
       break;
     }
-    const Step step = Combined(OperatorAt(op), *left, *rightOperand);
+    const Step step = Combined(symbol, *left, *rightOperand);
     failed_ = step.fault.has_value();
     value = step.value;
   }
