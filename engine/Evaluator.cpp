@@ -1,11 +1,8 @@
 #include "engine/Evaluator.h"
 
-#include <cmath>
 #include <optional>
 
-#include "runtime/Degrees.h"
 #include "runtime/NumberText.h"
-#include "runtime/Text.h"
 
 namespace numora {
 
@@ -16,21 +13,6 @@ namespace {
 constexpr int kOnePassTokens = 128;
 
 }  // namespace
-
-// Names of the functions, in any letter case.
-Evaluator::Function Evaluator::FunctionNamed(std::u16string_view name) {
-  if (name.size() != 3)
-    return Function::None;
-  const char16_t lower[3] = {LowerCase(name[0]), LowerCase(name[1]), LowerCase(name[2])};
-  const std::u16string_view folded(lower, 3);
-  if (folded == u"sin")
-    return Function::Sin;
-  if (folded == u"cos")
-    return Function::Cos;
-  if (folded == u"tan")
-    return Function::Tan;
-  return Function::None;
-}
 
 // Short entries are scanned by walking, long ones through the index, unless a strategy was
 // chosen.
@@ -57,19 +39,7 @@ void Evaluator::Evaluate(const Tokens& tokens, Value& value) {
       number = EvaluateWith(indexedScans_);
       break;
   }
-  // Stored in place: a value built elsewhere and copied in would be read back in one piece just
-  // after it was written in two.
-  switch (number.kind) {
-    case Kind::Integer:
-      value.emplace<std::int16_t>(std::int16_t{1});
-      break;
-    case Kind::Single:
-      value.emplace<float>(static_cast<float>(number.number));
-      break;
-    case Kind::Double:
-      value.emplace<double>(number.number);
-      break;
-  }
+  StoreResult(number, value);
 }
 
 // A range of tokens is, by the first rule that applies: a range wrapped in one pair of brackets,
@@ -80,7 +50,7 @@ void Evaluator::Evaluate(const Tokens& tokens, Value& value) {
 // evaluated left before right on an explicit stack, so the deepest nesting costs memory, not call
 // depth.
 template <typename Scans>
-Evaluator::Number Evaluator::EvaluateWith(Scans& scans) {
+Number Evaluator::EvaluateWith(Scans& scans) {
   const Tokens& tokens = *tokens_;
   const std::span<const Symbol> symbols = tokens.symbols();
   // Every waiting frame belongs to a token of its own (its operator or function name), so the stack
@@ -187,9 +157,9 @@ Evaluator::Number Evaluator::EvaluateWith(Scans& scans) {
 }
 
 // A fault is recorded for its range, which counts as 1.
-Evaluator::Number Evaluator::RecordFault(ErrorKind kind, int first, int last) {
+Number Evaluator::RecordFault(ErrorKind kind, int first, int last) {
   AppendError(kind, first, last);
-  return {1.0, Kind::Integer};
+  return {1.0, NumberKind::Integer};
 }
 
 // A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
@@ -211,85 +181,38 @@ int Evaluator::RowsLeft() const {
 }
 
 // A range of one token is a number, or else a name or symbol out of place.
-Evaluator::Number Evaluator::SingleToken(int k) {
+Number Evaluator::SingleToken(int k) {
   if (tokens_->ClassOf(k) != TokenClass::Number)
     return RecordFault(ErrorKind::NotDefined, k, k);
   const ParsedNumber number = TextToNumber(tokens_->Text(k));
   if (number.overflow)
     return RecordFault(ErrorKind::Overflow, k, k);
-  return {number.value, Kind::Double};
+  return {number.value, NumberKind::Double};
 }
 
 // A value entering a single-precision operand or argument; a double beyond that range is an
 // overflow of the operand's range and counts as 1.
 float Evaluator::Operand(Number value, int first, int last) {
-  if (value.kind != Kind::Double)
-    return static_cast<float>(value.number);
-  if (const std::optional<float> single = ToSingle(value.number))
+  if (const std::optional<float> single = OperandOf(value))
     return *single;
   AppendError(ErrorKind::Overflow, first, last);
   return 1.0f;
 }
 
-// Sums, differences, products and quotients are single-precision; a power is double-precision.
-// A result beyond its precision's range is an overflow, a division by zero and a power without a
-// real result are faults of their own; each counts as 1.
-Evaluator::Number Evaluator::Combine(Symbol op, float left, float right, int first, int last) {
-  float combined = 0;
-  switch (op) {
-    case Symbol::Plus:
-      combined = left + right;
-      break;
-    case Symbol::Minus:
-      combined = left - right;
-      break;
-    case Symbol::Times:
-      combined = left * right;
-      break;
-    case Symbol::Over:
-      if (right == 0)
-        return RecordFault(ErrorKind::DivideByZero, first, last);
-      combined = left / right;
-      break;
-    case Symbol::Power: {
-      if ((left < 0 && std::trunc(right) != right) || (left == 0 && right < 0))
-        return RecordFault(ErrorKind::InvalidPower, first, last);
-      // The square of a single is exact in double precision, so it is the platform's power exactly.
-      const double power = right == 2
-                               ? static_cast<double>(left) * static_cast<double>(left)
-                               : std::pow(static_cast<double>(left), static_cast<double>(right));
-      if (!std::isfinite(power))
-        return RecordFault(ErrorKind::Overflow, first, last);
-      return {power, Kind::Double};
-    }
-    case Symbol::None:
-    case Symbol::Open:
-    case Symbol::Close:
-      // No range is split at anything but an operator.
-      return RecordFault(ErrorKind::BadExpression, first, last);
-  }
-  if (!std::isfinite(combined))
-    return RecordFault(ErrorKind::Overflow, first, last);
-  return {combined, Kind::Single};
+// An operator's step; a fault is recorded for the operation's range.
+Number Evaluator::Combine(Symbol op, float left, float right, int first, int last) {
+  const Step step = Combined(op, left, right);
+  if (step.fault)
+    return RecordFault(*step.fault, first, last);
+  return step.value;
 }
 
-// Sine, cosine and tangent take their argument in degrees; the tangent of 90 or 270 degrees has
-// no value and is an overflow of the call's range.
-Evaluator::Number Evaluator::Apply(Function function, float x, int first, int last) {
-  switch (function) {
-    case Function::Sin:
-      return {SineOfDegrees(x), Kind::Double};
-    case Function::Cos:
-      return {CosineOfDegrees(x), Kind::Double};
-    case Function::Tan:
-      if (const std::optional<double> tangent = TangentOfDegrees(x))
-        return {*tangent, Kind::Double};
-      return RecordFault(ErrorKind::Overflow, first, last);
-    case Function::None:
-      break;
-  }
-  // Only names of functions open a call.
-  return RecordFault(ErrorKind::BadExpression, first, last);
+// A function call's step; a fault is recorded for the call's range.
+Number Evaluator::Apply(Function function, float x, int first, int last) {
+  const Step step = Applied(function, x);
+  if (step.fault)
+    return RecordFault(*step.fault, first, last);
+  return step.value;
 }
 
 }  // namespace numora

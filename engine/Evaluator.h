@@ -6,6 +6,7 @@
 
 #include "engine/Errors.h"
 #include "engine/Scans.h"
+#include "engine/Steps.h"
 #include "engine/Tokens.h"
 #include "runtime/Value.h"
 
@@ -35,16 +36,9 @@ class Evaluator {
   const std::vector<int>& calledNames() const { return calledNames_; }
 
   void SetScanMode(ScanMode mode) { scanMode_ = mode; }
+  ScanMode scanMode() const { return scanMode_; }
 
  private:
-  enum class Function : std::uint8_t { None, Sin, Cos, Tan };
-  // A value on its way through the evaluation, with the representation it would have as a
-  // result: the integer 1 of a fault, a single or a double.
-  enum class Kind : std::uint8_t { Integer, Single, Double };
-  struct Number {
-    double number = 0;
-    Kind kind = Kind::Integer;
-  };
   // A split or a function call waiting for the values of its parts.
   struct Frame {
     enum class Phase : std::uint8_t { Left, Right, Argument };
@@ -57,7 +51,6 @@ class Evaluator {
     float left;
   };
 
-  static Function FunctionNamed(std::u16string_view name);
   template <typename Scans>
   Number EvaluateWith(Scans& scans);
   Number SingleToken(int k);

@@ -4,8 +4,9 @@
 
 namespace numora {
 
-// The stages in turn: tokens, listing, evaluation, then the normalised entry or the faults with
-// the text of the tokens each concerns.
+// The stages in turn: tokens, listing, evaluation, then the normalised entry or the faults with the
+// text of the tokens each concerns. Unless a way of scanning was chosen, a well-formed entry is
+// read straight from its text, and split into tokens only when there is a listing to show them.
 const Outcome& MathParser::Parse(std::u16string_view entry) {
   outcome_.text.clear();
   outcome_.value = Value{};
@@ -16,9 +17,19 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
       ShowListing();
     return Reject(ErrorKind::TooLong);
   }
-  tokens_.Tokenize(entry);
-  if (listing_)
+  if (listing_) {
+    tokens_.Tokenize(entry);
     ShowListing();
+  }
+  Number number;
+  if (evaluator_.scanMode() == ScanMode::Automatic && wellFormed_.Read(entry, number)) {
+    StoreResult(number, outcome_.value);
+    Normalise(entry, wellFormed_.signs());
+    outcome_.errors.Clear();
+    return outcome_;
+  }
+  if (!listing_)
+    tokens_.Tokenize(entry);
   if (tokens_.empty())
     return Reject(ErrorKind::BadExpression);
   // A number with a second decimal point or a comma is not read at all.
@@ -28,7 +39,7 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
   evaluator_.Evaluate(tokens_, outcome_.value);
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
-    Normalise();
+    Normalise(tokens_.entry(), tokens_.signs());
     outcome_.errors.Clear();
     return outcome_;
   }
@@ -57,13 +68,12 @@ const Outcome& MathParser::Reject(ErrorKind kind) {
   return outcome_;
 }
 
-// Every "+" and "-" is a token of its own, so the normalised entry is the blank-stripped one with a
-// blank on each side of each of them. Every name of an accepted entry was called as a function,
-// so every letter stands in lower case.
-void MathParser::Normalise() {
-  const std::u16string_view entry = tokens_.entry();
+// Every "+" and "-" is a token of its own, so the normalised entry is the entry without blanks and
+// with a blank on each side of each of them. Every name of an accepted entry was called as a
+// function, so every letter stands in lower case.
+void MathParser::Normalise(std::u16string_view entry, int signs) {
   std::u16string& text = outcome_.text;
-  text.resize(entry.size() + 2 * static_cast<std::size_t>(tokens_.signs()));
+  text.resize(entry.size() + 2 * static_cast<std::size_t>(signs));
   char16_t* out = text.data();
   for (const char16_t c : entry) {
     if (c == u'+' || c == u'-') {
@@ -71,10 +81,11 @@ void MathParser::Normalise() {
       out[1] = c;
       out[2] = u' ';
       out += 3;
-    } else {
+    } else if (c != u' ') {
       *out++ = LowerCase(c);
     }
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 // The token listing shows the tokens of the entry as typed.

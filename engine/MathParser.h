@@ -10,6 +10,7 @@
 #include "engine/Scans.h"
 #include "engine/TokenListing.h"
 #include "engine/Tokens.h"
+#include "engine/WellFormed.h"
 
 namespace numora {
 
@@ -17,7 +18,8 @@ namespace numora {
 // tables are reused from entry to entry. Parse runs the stages in turn: the entry is split into
 // tokens (Tokens), which the listing shows; an entry whose numbers are valid is evaluated
 // (Evaluator); the outcome then holds the normalised entry and value, or the faults with the text
-// of the tokens each concerns.
+// of the tokens each concerns. A short well-formed entry is read straight from its text
+// (WellFormedReader), which gives the same outcome; it is split into tokens only for the listing.
 class MathParser {
  public:
   // Longest entry accepted, counted before blanks are removed.
@@ -40,12 +42,13 @@ class MathParser {
   friend void SetScanMode(MathParser& parser, ScanMode mode);
 
   const Outcome& Reject(ErrorKind kind);
-  void Normalise();
+  void Normalise(std::u16string_view entry, int signs);
   void ShowListing();
 
   TokenListing* listing_ = nullptr;
   Tokens tokens_;
   Evaluator evaluator_;
+  WellFormedReader wellFormed_;
   Outcome outcome_;
   std::vector<ListedToken> listed_;
   std::vector<TextSpan> calledNames_;

@@ -40,8 +40,12 @@ constexpr auto kAsciiKinds = [] {
   return kinds;
 }();
 
-constexpr CharKind KindOf(char16_t c) {
-  return c < 128 ? kAsciiKinds[c] : CharKind{TokenClass::Symbol, Symbol::None, false, false, false};
+constexpr CharKind kOtherKind{TokenClass::Symbol, Symbol::None, false, false, false};
+
+// Handed out by reference, so that each field is read from the table where it is used: a copy
+// kept on the stack field by field and read back in other widths stalls the loop.
+constexpr const CharKind& KindOf(char16_t c) {
+  return c < 128 ? kAsciiKinds[c] : kOtherKind;
 }
 
 }  // namespace
@@ -81,7 +85,7 @@ void Tokens::Tokenize(std::u16string_view text) {
     if (c == u' ')
       continue;
     entry[size] = c;
-    const CharKind kind = KindOf(c);
+    const CharKind& kind = KindOf(c);
     if (kind.cls != run || kind.cls == TokenClass::Symbol) {
       starts[++count] = size;
       symbols[count] = kind.symbol;

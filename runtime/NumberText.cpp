@@ -78,12 +78,8 @@ ParsedNumber TextToNumber(std::u16string_view text) {
     return parsed;
 
   double value = 0;
-  if (digits <= 15) {
-    // Up to 15 digits make an exact integer, and dividing it by an exact power of ten rounds once,
-    // correctly.
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    value = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+  if (digits <= kExactDigits) {
+    value = DecimalValue(mantissa, fractionDigits);
   } else {
     std::string number = "0";
     bool nonZeroWhole = false;

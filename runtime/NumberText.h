@@ -20,6 +20,18 @@ struct ParsedNumber {
 // The decimal point is "." whatever the user's locale.
 ParsedNumber TextToNumber(std::u16string_view text);
 
+// Most decimal digits whose value DecimalValue gives.
+inline constexpr int kExactDigits = 15;
+
+// The value of a decimal number of up to kExactDigits digits, given as the integer of its digits
+// and how many of them follow the point: up to 15 digits make an exact integer, and dividing it by
+// an exact power of ten rounds once, correctly.
+inline double DecimalValue(std::uint64_t digits, int fractionDigits) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  return static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+}
+
 // An integer as its decimal digits, "-" first when negative.
 std::u16string IntegerToText(std::int64_t number);
 

@@ -22,7 +22,40 @@ std::u16string RandomEntry(std::mt19937& random, int pieces) {
   return entry;
 }
 
+// Random entries in the shape users mostly type: numbers and bracketed parts joined by operators,
+// function names in any letter case before a number or a bracketed part, blanks here and there.
+// Some steps are faults (a division by zero, a power without a real result, an overflow) and some
+// numbers too long to read at once, so that both the one-pass reading and its hand-over to the
+// splitting rules are exercised.
+std::u16string WellFormedEntry(std::mt19937& random, int depth) {
+  static const std::u16string_view kNumbers[] = {u"1",       u"2",   u"0",  u"10",
+                                                 u"0.5",     u"39",  u"3.", u".25",
+                                                 u"90",      u"1 2", u"1e", u"123456789012345678",
+                                                 u"99999999"};
+  static const std::u16string_view kOperators[] = {u"+", u"-", u"*", u"/", u"^"};
+  static const std::u16string_view kFunctions[] = {u"sin", u"COS", u"Tan", u"s in"};
+  const auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
+  const auto operand = [&]() -> std::u16string {
+    const unsigned shape = random() % 8;
+    if (depth > 0 && shape < 2)
+      return u"(" + WellFormedEntry(random, depth - 1) + u")";
+    if (shape == 2)
+      return std::u16string(pick(kFunctions)) + std::u16string(pick(kNumbers));
+    if (depth > 0 && shape == 3)
+      return std::u16string(pick(kFunctions)) + u"(" + WellFormedEntry(random, depth - 1) + u")";
+    return std::u16string(pick(kNumbers));
+  };
+  std::u16string entry = operand();
+  for (unsigned joins = random() % 5; joins > 0; --joins) {
+    entry += random() % 4 == 0 ? u" " : u"";
+    entry += pick(kOperators);
+    entry += operand();
+  }
+  return entry;
+}
+
 // One parser per way of scanning; the first walks every scan as described and is the reference.
+// The automatic one also reads well-formed entries in one pass.
 struct Parsers {
   Parsers() {
     SetScanMode(walk, ScanMode::Walk);
@@ -33,6 +66,7 @@ struct Parsers {
   MathParser walk;
   MathParser onePass;
   MathParser indexed;
+  MathParser automatic;
 };
 
 // The literal recursive evaluation of the listed tokens, for an entry whose tokens are all read.
@@ -57,9 +91,11 @@ void ExpectSameOutcome(const std::u16string& entry, Parsers& parsers) {
   parsers.walk.SetListing(&parsers.listing);
   const Outcome reference = Enter(parsers.walk, entry);
   ExpectLiteralOutcome(entry, reference, parsers.listing);
-  for (MathParser* parser : {&parsers.onePass, &parsers.indexed}) {
+  for (MathParser* parser : {&parsers.onePass, &parsers.indexed, &parsers.automatic}) {
     const Outcome other = Enter(*parser, entry);
-    const char* name = parser == &parsers.onePass ? "one pass" : "index";
+    const char* name = parser == &parsers.onePass   ? "one pass"
+                       : parser == &parsers.indexed ? "index"
+                                                    : "automatic";
     ASSERT_EQ(reference.text, other.text) << name << ", entry: " << Escape(entry);
     ASSERT_TRUE(SameValue(reference.value, other.value))
         << name << ", entry: " << Escape(entry) << " walk " << AsDouble(reference.value) << " "
@@ -79,6 +115,23 @@ TEST(Scans, IndexAgreesWithWalkingOnGeneratedEntries) {
     if (HasFatalFailure())
       return;
   }
+}
+
+// Well-formed entries read in one pass give what the splitting rules give, and so do those of
+// them that the one-pass reading hands over.
+TEST(Scans, OnePassReadingAgreesWithSplittingOnWellFormedEntries) {
+  Parsers parsers;
+  std::mt19937 random(20261223);
+  int accepted = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const std::u16string entry = WellFormedEntry(random, static_cast<int>(random() % 4));
+    ExpectSameOutcome(entry, parsers);
+    if (HasFatalFailure())
+      return;
+    accepted += Enter(parsers.automatic, entry).accepted();
+  }
+  // Most of them are accepted, so the one-pass reading is what is compared.
+  EXPECT_GT(accepted, 10000);
 }
 
 TEST(Scans, IndexAgreesWithWalkingOnEntriesThatReachTheRowCap) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "engine/Steps.h"
+
+namespace numora {
+
+// Reads a short well-formed entry straight from its text in one pass, without tokens or scans:
+// numbers and bracketed parts joined by operators, a function name before a number or a bracketed
+// part, blanks anywhere. An operator binds more tightly the later it comes in the scan order ("+",
+// "-", "*", "/", "^"), "-" and "/" group to the left and the others to the right, so every
+// operator gets the same operands, and the entry the same value, as the splitting rules give.
+// Anything else, and any step that is a fault, is left to the splitting rules.
+class WellFormedReader {
+ public:
+  // Longest entry read this way: the reading recurses once per bracket and per operator that
+  // groups to the right.
+  static constexpr std::size_t kLongestEntry = 256;
+
+  // The value of the entry when it is well-formed and no step of it is a fault; false otherwise,
+  // and also for an entry over kLongestEntry.
+  bool Read(std::u16string_view entry, Number& value);
+  // How many "+" and "-" the last entry read holds.
+  int signs() const { return signs_; }
+
+ private:
+  Number ReadOperation(int loosest);
+  Number ReadOperand();
+  Number ReadNumber();
+  Function ReadFunctionName();
+  char16_t Peek();
+
+  const char16_t* next_ = nullptr;
+  const char16_t* end_ = nullptr;
+  bool failed_ = false;
+  int signs_ = 0;
+};
+
+}  // namespace numora
