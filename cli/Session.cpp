@@ -71,19 +71,21 @@ void AppendJsonString(std::u16string_view text, Bytes& out) {
 }
 
 // Appends the value as a JSON number: a 16-bit integer as an integer, a single widened exactly
-// to a double, a double as it is, in the JSON library's own writing (the shortest digits that read
-// back as the same double, ".0" after a whole number); an empty value or one without a finite
-// number as null.
+// to a double, a double as it is, each written by the JSON library's own number writer (the
+// shortest digits that read back as the same double, ".0" after a whole number); an empty value
+// or one without a finite number as null.
 void AppendJsonNumber(const Value& value, Bytes& out) {
+  char text[64];
+  char* end = text;
   if (const auto* integer = std::get_if<std::int16_t>(&value)) {
-    char text[8];
-    const char* end = std::to_chars(text, text + sizeof text, *integer).ptr;
-    out.append({text, static_cast<std::size_t>(end - text)});
+    end = std::to_chars(text, text + sizeof text, *integer).ptr;
   } else if (!std::holds_alternative<std::monostate>(value) && std::isfinite(AsDouble(value))) {
-    out.append(nlohmann::json(AsDouble(value)).dump());
+    end = nlohmann::detail::to_chars(text, text + sizeof text, AsDouble(value));
   } else {
     out.append("null");
+    return;
   }
+  out.append({text, static_cast<std::size_t>(end - text)});
 }
 
 }  // namespace
