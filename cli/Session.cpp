@@ -73,7 +73,9 @@ void AppendJsonString(std::u16string_view text, Bytes& out) {
 // Appends the value as a JSON number: a 16-bit integer as an integer, a single widened exactly
 // to a double, a double as it is, each written by the JSON library's own number writer (the
 // shortest digits that read back as the same double, ".0" after a whole number); an empty value
-// or one without a finite number as null.
+// or one without a finite number as null. The writer is the one the library's dump() uses, called
+// directly: dump() itself builds a serializer and a string per number, which made --json lines
+// half as slow again.
 void AppendJsonNumber(const Value& value, Bytes& out) {
   char text[64];
   char* end = text;
