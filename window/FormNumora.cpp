@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <limits>
 
@@ -113,7 +114,10 @@ FormNumora::FormNumora(QWidget* parent)
   }();
   (void)accessibleWindow;
   setWindowTitle(QStringLiteral("Numora"));
-  setWindowIcon(ApplicationIcon());
+  // The icon is decoded in all its sizes, about 4 ms, once the event loop runs: the window is
+  // mapped with every control and text in place first, and only the window manager's decoration
+  // waits that long for it.
+  QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
   resize(kClientWidth, kClientHeight);
 
   Setup(textInput_, "TextInput", kTextInput, tr("Input"));

@@ -12,8 +12,10 @@ namespace {
 using DesktopTest = WindowTest;
 
 // The window carries the application's icon, built into the program, in every size a desktop
-// asks for; each size is drawn (its middle is opaque), not an empty square.
+// asks for, as soon as the event loop has run once; each size is drawn (its middle is opaque),
+// not an empty square.
 TEST_F(DesktopTest, WindowCarriesTheIconInEverySize) {
+  QCoreApplication::processEvents();
   const QIcon icon = form->windowIcon();
   ASSERT_FALSE(icon.isNull());
   const QList<QSize> sizes = icon.availableSizes();

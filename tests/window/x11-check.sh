@@ -35,7 +35,13 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Numora$' | head
   { echo "the Numora window did not appear" >&2; cat "$work/numora.log" >&2; exit 1; }
 
 status=0
-icons=$(xprop -len 4000000 -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
+# The icon follows the window as soon as the program's event loop runs.
+icons=
+for _ in $(seq 50); do
+  icons=$(xprop -len 4000000 -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
+  [ -n "$icons" ] && break
+  sleep 0.1
+done
 for size in 16 22 24 32 48 64 128 256; do
   grep -qx "Icon ($size x $size)" <<<"$icons" ||
     { echo "the window has no ${size}x$size icon" >&2; status=1; }
