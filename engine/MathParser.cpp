@@ -6,7 +6,7 @@ namespace numora {
 
 // The stages in turn: tokens, listing, evaluation, then the normalised entry or the faults with the
 // text of the tokens each concerns. Unless a way of scanning was chosen, a well-formed entry is
-// read straight from its text, and split into tokens only when there is a listing to show them.
+// read straight from its text, which also gives the tokens for the listing.
 const Outcome& MathParser::Parse(std::u16string_view entry) {
   outcome_.text.clear();
   outcome_.value = Value{};
@@ -17,19 +17,25 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
       ShowListing();
     return Reject(ErrorKind::TooLong);
   }
-  if (listing_) {
-    tokens_.Tokenize(entry);
-    ShowListing();
-  }
   Number number;
-  if (evaluator_.scanMode() == ScanMode::Automatic && wellFormed_.Read(entry, number)) {
+  const bool read = evaluator_.scanMode() == ScanMode::Automatic &&
+                    wellFormed_.Read(entry, number, listing_ ? &listed_ : nullptr);
+  if (read) {
+    // The reader's tokens are the listing, unless a blank split one of them.
+    if (listing_ && wellFormed_.tokensNoted()) {
+      listing_->Show(listed_);
+    } else if (listing_) {
+      tokens_.Tokenize(entry);
+      ShowListing();
+    }
     StoreResult(number, outcome_.value);
     Normalise(entry, wellFormed_.signs());
     outcome_.errors.Clear();
     return outcome_;
   }
-  if (!listing_)
-    tokens_.Tokenize(entry);
+  tokens_.Tokenize(entry);
+  if (listing_)
+    ShowListing();
   if (tokens_.empty())
     return Reject(ErrorKind::BadExpression);
   // A number with a second decimal point or a comma is not read at all.

@@ -21,16 +21,33 @@ constexpr bool IsLetter(char16_t c) {
 }  // namespace
 
 // The whole entry must be one operation, and no step a fault.
-bool WellFormedReader::Read(std::u16string_view entry, Number& value) {
+bool WellFormedReader::Read(std::u16string_view entry, Number& value,
+                            std::vector<ListedToken>* tokens) {
   if (entry.size() > kLongestEntry)
     return false;
   next_ = entry.data();
   end_ = entry.data() + entry.size();
   failed_ = false;
   signs_ = 0;
+  tokens_ = tokens;
+  blankInToken_ = false;
+  if (tokens_)
+    tokens_->clear();
   value = ReadOperation(0);
   Peek();  // trailing blanks
   return !failed_ && next_ == end_;
+}
+
+// Notes a token read, when tokens are noted: a number or name spans begin..end, where a blank makes
+// its listed text other than the entry's; a symbol is the one character at begin.
+void WellFormedReader::Note(TokenClass cls, const char16_t* begin, const char16_t* end) {
+  if (!tokens_)
+    return;
+  while (end != begin && end[-1] == u' ')
+    --end;
+  for (const char16_t* c = begin; c != end; ++c)
+    blankInToken_ |= *c == u' ';
+  tokens_->push_back({cls, std::u16string_view(begin, static_cast<std::size_t>(end - begin))});
 }
 
 // The next character that is not a blank, without reading it; 0 at the end, which (like a 0 in
@@ -50,6 +67,7 @@ Number WellFormedReader::ReadOperation(int loosest) {
     const int op = OperatorIndexOf(SymbolOf(Peek()));
     if (op < loosest)
       break;
+    Note(TokenClass::Symbol, next_, next_ + 1);
     ++next_;
     const Symbol symbol = OperatorAt(op);
     if (symbol == Symbol::Plus || symbol == Symbol::Minus)
@@ -75,12 +93,15 @@ Number WellFormedReader::ReadOperand() {
   if (IsDigit(c) || c == u'.')
     return ReadNumber();
   if (c == u'(') {
+    Note(TokenClass::Symbol, next_, next_ + 1);
     ++next_;
     const Number value = ReadOperation(0);
-    if (Peek() == u')')
+    if (Peek() == u')') {
+      Note(TokenClass::Symbol, next_, next_ + 1);
       ++next_;
-    else
+    } else {
       failed_ = true;
+    }
     return value;
   }
   if (IsLetter(c)) {
@@ -105,6 +126,7 @@ Number WellFormedReader::ReadOperand() {
 // A run of digits with at most one decimal point, blanks left out, of up to kExactDigits digits; a
 // comma, a second point or more digits are left to the splitting rules.
 Number WellFormedReader::ReadNumber() {
+  const char16_t* const begin = next_;
   std::uint64_t digits = 0;
   int count = 0;
   int fractionDigits = 0;
@@ -125,11 +147,13 @@ Number WellFormedReader::ReadNumber() {
     failed_ = true;
     return {};
   }
+  Note(TokenClass::Number, begin, next_);
   return {DecimalValue(digits, fractionDigits), NumberKind::Double};
 }
 
 // A run of letters, blanks left out, naming a function in any letter case.
 Function WellFormedReader::ReadFunctionName() {
+  const char16_t* const begin = next_;
   char16_t name[3];
   std::size_t length = 0;
   for (; next_ != end_ && (IsLetter(*next_) || *next_ == u' '); ++next_) {
@@ -139,6 +163,7 @@ Function WellFormedReader::ReadFunctionName() {
       return Function::None;
     name[length++] = *next_;
   }
+  Note(TokenClass::Name, begin, next_);
   return FunctionNamed(std::u16string_view(name, length));
 }
 

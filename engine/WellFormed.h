@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "engine/Steps.h"
+#include "engine/TokenListing.h"
 
 namespace numora {
 
@@ -20,10 +22,14 @@ class WellFormedReader {
   static constexpr std::size_t kLongestEntry = 256;
 
   // The value of the entry when it is well-formed and no step of it is a fault; false otherwise,
-  // and also for an entry over kLongestEntry.
-  bool Read(std::u16string_view entry, Number& value);
+  // and also for an entry over kLongestEntry. With `tokens`, the tokens read are noted there as
+  // the listing shows them.
+  bool Read(std::u16string_view entry, Number& value, std::vector<ListedToken>* tokens = nullptr);
   // How many "+" and "-" the last entry read holds.
   int signs() const { return signs_; }
+  // Whether the tokens noted by the last Read are its tokens: not when a blank stood inside a
+  // number or a name, whose text as listed is then no part of the entry.
+  bool tokensNoted() const { return tokens_ != nullptr && !blankInToken_; }
 
  private:
   Number ReadOperation(int loosest);
@@ -31,11 +37,14 @@ class WellFormedReader {
   Number ReadNumber();
   Function ReadFunctionName();
   char16_t Peek();
+  void Note(TokenClass cls, const char16_t* begin, const char16_t* end);
 
   const char16_t* next_ = nullptr;
   const char16_t* end_ = nullptr;
   bool failed_ = false;
   int signs_ = 0;
+  std::vector<ListedToken>* tokens_ = nullptr;
+  bool blankInToken_ = false;
 };
 
 }  // namespace numora

@@ -48,6 +48,17 @@ const TokenizeCase kCases[] = {
     {u"1\t2", {{kNumber, u"1"}, {kSymbol, u"\t"}, {kNumber, u"2"}}},
     {u"\u00e9\u0416", {{kSymbol, u"\u00e9"}, {kSymbol, u"\u0416"}}},
     {u"**", {{kSymbol, u"*"}, {kSymbol, u"*"}}},
+    // Well-formed entries are listed as well when blanks stand between or inside their tokens.
+    {u" 2 * 3 ", {{kNumber, u"2"}, {kSymbol, u"*"}, {kNumber, u"3"}}},
+    {u"1 2+3", {{kNumber, u"12"}, {kSymbol, u"+"}, {kNumber, u"3"}}},
+    {u"S in ( 3 0 )^2",
+     {{kName, u"Sin"},
+      {kSymbol, u"("},
+      {kNumber, u"30"},
+      {kSymbol, u")"},
+      {kSymbol, u"^"},
+      {kNumber, u"2"}}},
+    {u"cos 1.5 .", {{kName, u"cos"}, {kNumber, u"1.5."}}, true},
 };
 
 class Tokenize : public ::testing::TestWithParam<TokenizeCase> {};
