@@ -33,16 +33,14 @@ bool WellFormedReader::Read(std::u16string_view entry, Number& value,
   blankInToken_ = false;
   if (tokens_)
     tokens_->clear();
-  value = ReadOperation(0);
+  value = tokens_ ? ReadOperation<true>(0) : ReadOperation<false>(0);
   Peek();  // trailing blanks
   return !failed_ && next_ == end_;
 }
 
-// Notes a token read, when tokens are noted: a number or name spans begin..end, where a blank makes
-// its listed text other than the entry's; a symbol is the one character at begin.
-void WellFormedReader::Note(TokenClass cls, const char16_t* begin, const char16_t* end) {
-  if (!tokens_)
-    return;
+// A number or name read spans begin..end, trailing blanks left out; a blank inside makes its listed
+// text other than the entry's. A symbol is the one character at begin.
+void WellFormedReader::NoteToken(TokenClass cls, const char16_t* begin, const char16_t* end) {
   while (end != begin && end[-1] == u' ')
     --end;
   for (const char16_t* c = begin; c != end; ++c)
@@ -61,18 +59,19 @@ char16_t WellFormedReader::Peek() {
 // Operands joined by operators no looser than `loosest` (an index in the scan order). The right
 // operand of a left-grouping operator takes only tighter operators, so that the next equal one
 // joins the result so far.
+template <bool kNoting>
 Number WellFormedReader::ReadOperation(int loosest) {
-  Number value = ReadOperand();
+  Number value = ReadOperand<kNoting>();
   while (!failed_) {
     const int op = OperatorIndexOf(SymbolOf(Peek()));
     if (op < loosest)
       break;
-    Note(TokenClass::Symbol, next_, next_ + 1);
+    Note<kNoting>(TokenClass::Symbol, next_, next_ + 1);
     ++next_;
     const Symbol symbol = OperatorAt(op);
     if (symbol == Symbol::Plus || symbol == Symbol::Minus)
       ++signs_;
-    const Number right = ReadOperation(SplitsAtRightmost(op) ? op + 1 : op);
+    const Number right = ReadOperation<kNoting>(SplitsAtRightmost(op) ? op + 1 : op);
     const std::optional<float> left = OperandOf(value);
     const std::optional<float> rightOperand = OperandOf(right);
     if (failed_ || !left || !rightOperand) {
@@ -88,16 +87,17 @@ Number WellFormedReader::ReadOperation(int loosest) {
 
 // A number, an operation in brackets, or a function name followed by a number or an operation in
 // brackets (a letter cannot follow the name: it would be part of it).
+template <bool kNoting>
 Number WellFormedReader::ReadOperand() {
   const char16_t c = Peek();
   if (IsDigit(c) || c == u'.')
-    return ReadNumber();
+    return ReadNumber<kNoting>();
   if (c == u'(') {
-    Note(TokenClass::Symbol, next_, next_ + 1);
+    Note<kNoting>(TokenClass::Symbol, next_, next_ + 1);
     ++next_;
-    const Number value = ReadOperation(0);
+    const Number value = ReadOperation<kNoting>(0);
     if (Peek() == u')') {
-      Note(TokenClass::Symbol, next_, next_ + 1);
+      Note<kNoting>(TokenClass::Symbol, next_, next_ + 1);
       ++next_;
     } else {
       failed_ = true;
@@ -105,12 +105,12 @@ Number WellFormedReader::ReadOperand() {
     return value;
   }
   if (IsLetter(c)) {
-    const Function function = ReadFunctionName();
+    const Function function = ReadFunctionName<kNoting>();
     if (function == Function::None) {
       failed_ = true;
       return {};
     }
-    const std::optional<float> x = OperandOf(ReadOperand());
+    const std::optional<float> x = OperandOf(ReadOperand<kNoting>());
     if (failed_ || !x) {
       failed_ = true;
       return {};
@@ -125,6 +125,7 @@ Number WellFormedReader::ReadOperand() {
 
 // A run of digits with at most one decimal point, blanks left out, of up to kExactDigits digits; a
 // comma, a second point or more digits are left to the splitting rules.
+template <bool kNoting>
 Number WellFormedReader::ReadNumber() {
   const char16_t* const begin = next_;
   std::uint64_t digits = 0;
@@ -147,11 +148,12 @@ Number WellFormedReader::ReadNumber() {
     failed_ = true;
     return {};
   }
-  Note(TokenClass::Number, begin, next_);
+  Note<kNoting>(TokenClass::Number, begin, next_);
   return {DecimalValue(digits, fractionDigits), NumberKind::Double};
 }
 
 // A run of letters, blanks left out, naming a function in any letter case.
+template <bool kNoting>
 Function WellFormedReader::ReadFunctionName() {
   const char16_t* const begin = next_;
   char16_t name[3];
@@ -163,7 +165,7 @@ Function WellFormedReader::ReadFunctionName() {
       return Function::None;
     name[length++] = *next_;
   }
-  Note(TokenClass::Name, begin, next_);
+  Note<kNoting>(TokenClass::Name, begin, next_);
   return FunctionNamed(std::u16string_view(name, length));
 }
 

@@ -32,12 +32,24 @@ class WellFormedReader {
   bool tokensNoted() const { return tokens_ != nullptr && !blankInToken_; }
 
  private:
+  // Each reading step comes in two forms, one that notes the tokens it reads and one that does not,
+  // so that reading without a listing pays nothing for it.
+  template <bool kNoting>
   Number ReadOperation(int loosest);
+  template <bool kNoting>
   Number ReadOperand();
+  template <bool kNoting>
   Number ReadNumber();
+  template <bool kNoting>
   Function ReadFunctionName();
   char16_t Peek();
-  void Note(TokenClass cls, const char16_t* begin, const char16_t* end);
+  // Notes a token read, in the form of the steps that note tokens.
+  template <bool kNoting>
+  void Note(TokenClass cls, const char16_t* begin, const char16_t* end) {
+    if constexpr (kNoting)
+      NoteToken(cls, begin, end);
+  }
+  void NoteToken(TokenClass cls, const char16_t* begin, const char16_t* end);
 
   const char16_t* next_ = nullptr;
   const char16_t* end_ = nullptr;
