@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <variant>
 
@@ -70,23 +68,14 @@ void AppendJsonString(std::u16string_view text, Bytes& out) {
   }
 }
 
-// Appends the value as a JSON number: a 16-bit integer as an integer, a single widened exactly
-// to a double, a double as it is, each written by the JSON library's own number writer (the
-// shortest digits that read back as the same double, ".0" after a whole number); an empty value
-// or one without a finite number as null. The writer is the one the library's dump() uses, called
-// directly: dump() itself builds a serializer and a string per number, which made --json lines
-// half as slow again.
+// Appends the value of an accepted entry (a single, widened exactly to a double, or a double;
+// always finite) as a JSON number, written by the JSON library's own number writer: the shortest
+// digits that read back as the same double, ".0" after a whole number. The writer is the one the
+// library's dump() uses, called directly: dump() itself builds a serializer and a string per
+// number, which made --json lines half as slow again.
 void AppendJsonNumber(const Value& value, Bytes& out) {
   char text[64];
-  char* end = text;
-  if (const auto* integer = std::get_if<std::int16_t>(&value)) {
-    end = std::to_chars(text, text + sizeof text, *integer).ptr;
-  } else if (!std::holds_alternative<std::monostate>(value) && std::isfinite(AsDouble(value))) {
-    end = nlohmann::detail::to_chars(text, text + sizeof text, AsDouble(value));
-  } else {
-    out.append("null");
-    return;
-  }
+  const char* const end = nlohmann::detail::to_chars(text, text + sizeof text, AsDouble(value));
   out.append({text, static_cast<std::size_t>(end - text)});
 }
 
@@ -160,18 +149,9 @@ bool Session::Run(std::u16string_view entry, bool kept) {
 // never held as one string.
 void Session::WriteReportBlock(const Outcome& outcome) {
   if (outcome.accepted()) {
-    const std::u16string& text = outcome.text;
     Bytes& out = out_.buffer();
-    const std::size_t at = out.size();
-    char* const room = out.Extend(text.size() + kMaxDisplayText + 3);
-    char* p = room;
-    if (NarrowAscii(text, p)) {
-      p += text.size();
-    } else {
-      out.Shrink(at);
-      AppendUtf8(text, out);
-      p = out.Extend(kMaxDisplayText + 3);
-    }
+    AppendUtf8(outcome.text, out);
+    char* p = out.Extend(kMaxDisplayText + 3);
     *p++ = '\n';
     p = WriteDisplayText(outcome.value, p);
     *p++ = '\n';
@@ -201,13 +181,9 @@ void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* i
     out_.Put(kKindNames[value.index()]);
     out_.Put("\",\"value\":");
     Bytes& out = out_.buffer();
-    if (std::holds_alternative<std::monostate>(value)) {
-      out.append("null");
-    } else {
-      out.push_back('"');
-      AppendDisplayText(value, out);
-      out.push_back('"');
-    }
+    out.push_back('"');
+    AppendDisplayText(value, out);
+    out.push_back('"');
     out.append(",\"number\":");
     AppendJsonNumber(value, out);
   } else {

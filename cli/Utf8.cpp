@@ -18,6 +18,19 @@ constexpr bool IsLowSurrogate(char16_t c) {
   return c >= 0xDC00 && c <= 0xDFFF;
 }
 
+// Writes a text of ASCII only at `out`, a byte for each code unit, and returns true; returns
+// false, having written anything, when the text holds any other code unit.
+bool NarrowAscii(std::u16string_view text, char* out) {
+  // One pass that compiles to vector code: every unit is written, and any beyond ASCII shows in
+  // the bits gathered.
+  char16_t all = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    all |= text[i];
+    out[i] = static_cast<char>(text[i]);
+  }
+  return all < 0x80;
+}
+
 }  // namespace
 
 std::u16string FromUtf8(std::string_view bytes) {

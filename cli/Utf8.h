@@ -26,19 +26,6 @@ constexpr bool IsContinuationByte(char byte) {
 // always valid UTF-8.
 void AppendUtf8(std::u16string_view text, Bytes& out);
 
-// Writes a text of ASCII only at `out`, a byte for each code unit, and returns true; returns
-// false, having written anything, when the text holds any other code unit.
-inline bool NarrowAscii(std::u16string_view text, char* out) {
-  // One pass that compiles to vector code: every unit is written, and any beyond ASCII shows in
-  // the bits gathered.
-  char16_t all = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    all |= text[i];
-    out[i] = static_cast<char>(text[i]);
-  }
-  return all < 0x80;
-}
-
 // The 16-bit text as UTF-8, lone surrogates replaced as by AppendUtf8.
 std::string ToUtf8(std::u16string_view text);
 
