@@ -159,7 +159,7 @@ Number Evaluator::EvaluateWith(Scans& scans) {
 // A fault is recorded for its range, which counts as 1.
 Number Evaluator::RecordFault(ErrorKind kind, int first, int last) {
   AppendError(kind, first, last);
-  return {1.0, NumberKind::Integer};
+  return Faulty(kind).value;
 }
 
 // A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
