@@ -19,4 +19,27 @@ std::u16string WithoutLineBreaks(std::u16string_view text) {
   return out;
 }
 
+std::vector<std::u16string_view> EntryLines(std::u16string_view text) {
+  std::vector<std::u16string_view> lines;
+  std::size_t start = 0;
+  const auto take = [&](std::size_t end) {
+    const std::u16string_view line = text.substr(start, end - start);
+    if (line.find_first_not_of(u' ') != std::u16string_view::npos)
+      lines.push_back(line);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c != u'\r' && c != u'\n' && c != u'\u2028' && c != u'\u2029')
+      continue;
+    take(i);
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+      ++i;
+    start = i + 1;
+  }
+  take(text.size());
+  if (lines.empty())
+    lines.push_back(text.substr(0, 0));
+  return lines;
+}
+
 }  // namespace numora

@@ -120,5 +120,31 @@ TEST(Text, LowerCaseFoldsAsciiLettersOnly) {
   EXPECT_EQ(IntegerToText(0), u"0");
 }
 
+struct LinesCase {
+  std::u16string text;
+  std::vector<std::u16string> lines;
+};
+
+TEST(EntryLines, EveryKindOfLineBreakEndsAnEntry) {
+  const LinesCase cases[] = {
+      {u"1+1", {u"1+1"}},
+      {u"1+1\r\n2+2", {u"1+1", u"2+2"}},
+      {u"1+1\n2+2\n", {u"1+1", u"2+2"}},
+      {u"1+2\r3*4", {u"1+2", u"3*4"}},
+      {u"1\u20282\u20293", {u"1", u"2", u"3"}},
+      {u"1\r\n\r\n2", {u"1", u"2"}},
+      {u"1\n\r2", {u"1", u"2"}},
+      {u"\r\n 1 + 1 \n  \n", {u" 1 + 1 "}},
+      {u"", {u""}},
+      {u"\r\n\n\r", {u""}},
+      {u"   ", {u""}},
+      {u"1\t2", {u"1\t2"}},
+  };
+  for (const LinesCase& c : cases) {
+    const std::vector<std::u16string_view> lines = EntryLines(c.text);
+    EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.end()), c.lines) << TestName(c.text);
+  }
+}
+
 }  // namespace
 }  // namespace numora::testing
