@@ -51,7 +51,9 @@ inline Step Combined(Symbol op, double left, double right) {
     case Symbol::Power:
       if ((left < 0 && std::trunc(right) != right) || (left == 0 && right < 0))
         return Faulty(ErrorKind::InvalidPower);
-      combined = std::pow(left, right);
+      // A square is the product of the base with itself, rounded once; the platform's power can
+      // be one unit off in the last place.
+      combined = right == 2 ? left * left : std::pow(left, right);
       break;
     case Symbol::None:
     case Symbol::Open:

@@ -47,7 +47,8 @@ double ReferenceEvaluator::Combine(char16_t op, double left, double right, std::
     const double exponent = right;
     if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
       return Record(ErrorKind::InvalidPower, first, last);
-    const double power = std::pow(base, exponent);
+    // A square is the base times itself, rounded once.
+    const double power = exponent == 2 ? base * base : std::pow(base, exponent);
     if (!std::isfinite(power))
       return Record(ErrorKind::Overflow, first, last);
     return power;
