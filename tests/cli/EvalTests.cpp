@@ -460,12 +460,15 @@ TEST(JsonTokensOfEachEntry, WriteHalvesOfACharacterAsReplacement) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Help: the exit statuses the report table above checks, as the help explains them.
+// Help: the exit statuses the report table above checks and the JSON members the lines above
+// hold, as the help explains them.
 
-TEST(Help, ExplainsTheExitStatus) {
+TEST(Help, ExplainsTheExitStatusAndTheJsonMembers) {
   const Outcome run = RunEval({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("--json"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("input, text, value, number, errors, tokens"), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("0  every expression was accepted"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("1  at least one expression reported an error"), std::string::npos);
   EXPECT_NE(run.out.find("2  usage error"), std::string::npos) << run.out;
