@@ -154,10 +154,10 @@ Outcome Isolated(const std::function<Outcome()>& run) {
   return o;
 }
 
-// Values agree when they differ by no more than a few steps of single precision.
+// Values agree when they differ by no more than the roundings of a few double steps.
 bool Agree(double a, double b) {
   double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
-  return std::fabs(a - b) <= 1e-6 * scale;
+  return std::fabs(a - b) <= 1e-12 * scale;
 }
 
 // One Enter in the calculator: a fresh copy of the entry text, one parse. The parser itself, with

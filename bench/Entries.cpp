@@ -127,7 +127,7 @@ Entry GrowthEntry(Family family, std::size_t length) {
       break;
     }
     case Family::Mixed:
-      // Every piece has an exact single-precision value (sin(90) rounds to 1), so every engine
+      // Every piece has an exact value in doubles (sin(90) rounds to 1), so every engine
       // reaches the same sum whatever its grouping; no piece ends with a bracket.
       text = Chain({"(1.5+2)*3-4/8", "2^3*0.25", "(7-2)/5", "sin(90)*2"}, "+", length);
       break;

@@ -1,5 +1,5 @@
 // A line calculator over fparser, the peer of numora-eval in the end-to-end figure: each line of
-// standard input is parsed then evaluated once, and its value printed with 7 significant digits.
+// standard input is parsed then evaluated once, and its value printed with 15 significant digits.
 
 #include <fparser.hh>
 
@@ -19,7 +19,7 @@ int main() {
     if (parser.Parse(std::string(line, static_cast<std::size_t>(length)), "") >= 0)
       std::printf("error: %s\n", parser.ErrorMsg());
     else
-      std::printf("%.7g\n", parser.Eval(&none));
+      std::printf("%.15g\n", parser.Eval(&none));
   }
   std::free(line);
   return 0;

@@ -1,5 +1,5 @@
 // A line calculator over muparser, the peer of numora-eval in the end-to-end figure: each line of
-// standard input is handed over then evaluated once, and its value printed with 7 significant
+// standard input is handed over then evaluated once, and its value printed with 15 significant
 // digits.
 
 #include <muParser.h>
@@ -18,7 +18,7 @@ int main() {
       line[--length] = '\0';
     try {
       parser.SetExpr(std::string(line, static_cast<std::size_t>(length)));
-      std::printf("%.7g\n", parser.Eval());
+      std::printf("%.15g\n", parser.Eval());
     } catch (const mu::Parser::exception_type& e) {
       std::printf("error: %s\n", e.GetMsg().c_str());
     }

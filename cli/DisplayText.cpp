@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <variant>
 
 #include "cli/Utf8.h"
 #include "runtime/NumberText.h"
@@ -62,7 +61,7 @@ bool Scale(std::uint64_t m, int q, int k, Wide& whole, Fraction& fraction) {
   }
   const int width = 64 - std::countl_zero(m);
   if (up <= 19 && down <= 19 && width + 4 * up + left <= 64 && right < 64) {
-    // Singles and many doubles need no more than 64 bits, whose arithmetic is much the cheaper:
+    // Many doubles need no more than 64 bits, whose arithmetic is much the cheaper:
     // 10^k takes less than 4·k bits.
     const std::uint64_t numerator =
         (m * static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(up)])) << left;
@@ -97,7 +96,7 @@ bool Scale(std::uint64_t m, int q, int k, Wide& whole, Fraction& fraction) {
   }
   const Wide denominator = divisor << right;
   if ((numerator >> 64) == 0) {
-    // Most magnitudes of a single fit in 64 bits, whose division is much the cheaper.
+    // Numbers that fit in 64 bits are divided in 64 bits, much the cheaper.
     const auto n = static_cast<std::uint64_t>(numerator);
     const auto d = static_cast<std::uint64_t>(denominator);
     whole = n / d;
@@ -217,46 +216,33 @@ char* WriteMagnitude(double magnitude, int precision, char* out) {
 }
 
 // The sign as the calculator shows it: a blank before 0 or more (minus zero counts as 0).
-template <typename Number>
-char SignOf(Number number) {
+char SignOf(double number) {
   return std::signbit(number) && number != 0 ? '-' : ' ';
 }
 
 }  // namespace
 
-// Integers and zero are written at once, singles with 7 significant digits and doubles with 15
-// through the exact rounding; an empty value, infinities and magnitudes beyond it by the runtime,
-// whose display texts are ASCII of at most 24 characters.
+// Zero is written at once, other doubles with 15 significant digits through the exact rounding;
+// no value, infinities and magnitudes beyond it by the runtime, whose display texts are ASCII of at
+// most 24 characters.
 char* WriteDisplayText(const Value& value, char* out) {
-  if (const auto* integer = std::get_if<std::int16_t>(&value)) {
-    *out++ = *integer < 0 ? '-' : ' ';
-    return std::to_chars(out, out + 8, *integer < 0 ? -int{*integer} : int{*integer}).ptr;
-  }
-  double magnitude = 0;
-  int precision = 0;
   char* const start = out;
-  if (const auto* single = std::get_if<float>(&value)) {
-    *out++ = SignOf(*single);
-    magnitude = std::fabs(static_cast<double>(*single));
-    precision = 7;
-  } else if (const auto* number = std::get_if<double>(&value)) {
-    *out++ = SignOf(*number);
-    magnitude = std::fabs(*number);
-    precision = 15;
-  }
-  if (precision != 0 && magnitude == 0) {
-    *out++ = '0';
-    return out;
-  }
-  // A whole number of no more digits than the precision is written as it is.
-  if (precision != 0 && magnitude < (precision == 7 ? 1e7 : 1e15)) {
-    const auto whole = static_cast<std::uint64_t>(magnitude);
-    if (static_cast<double>(whole) == magnitude) {
-      return std::to_chars(out, out + 16, whole).ptr;
+  if (value) {
+    const double number = *value;
+    *out++ = SignOf(number);
+    const double magnitude = std::fabs(number);
+    if (magnitude == 0) {
+      *out++ = '0';
+      return out;
     }
-  }
-  if (precision != 0) {
-    if (char* const end = WriteMagnitude(magnitude, precision, out)) {
+    // A whole number of no more digits than the display shows is written as it is.
+    if (magnitude < 1e15) {
+      const auto whole = static_cast<std::uint64_t>(magnitude);
+      if (static_cast<double>(whole) == magnitude) {
+        return std::to_chars(out, out + 16, whole).ptr;
+      }
+    }
+    if (char* const end = WriteMagnitude(magnitude, kDisplayDigits, out)) {
       return end;
     }
   }

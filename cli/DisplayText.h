@@ -8,8 +8,8 @@
 
 namespace numora::cli {
 
-// Appends the text the calculator shows for a value (numora::DisplayText), in ASCII. Singles and
-// doubles of everyday magnitudes are rounded to their significant digits in exact integer
+// Appends the text the calculator shows for a value (numora::DisplayText), in ASCII. Doubles of
+// everyday magnitudes are rounded to their significant digits in exact integer
 // arithmetic, which gives the same digits as the runtime's formatting at a fraction of its cost;
 // any other value is written by the runtime itself.
 void AppendDisplayText(const Value& value, Bytes& out);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -16,10 +15,6 @@
 namespace numora::cli {
 
 namespace {
-
-// The value's representation, named as the JSON line gives it; the order is that of Value.
-constexpr std::array<std::string_view, 4> kKindNames = {"empty", "integer", "single", "double"};
-static_assert(std::variant_size_v<Value> == kKindNames.size());
 
 // The ASCII characters that stand in a JSON string as they are: all but the controls, the quote
 // and the backslash.
@@ -68,11 +63,10 @@ void AppendJsonString(std::u16string_view text, Bytes& out) {
   }
 }
 
-// Appends the value of an accepted entry (a single, widened exactly to a double, or a double;
-// always finite) as a JSON number, written by the JSON library's own number writer: the shortest
-// digits that read back as the same double, ".0" after a whole number. The writer is the one the
-// library's dump() uses, called directly: dump() itself builds a serializer and a string per
-// number, which made --json lines half as slow again.
+// Appends the value of an accepted entry (always finite) as a JSON number, written by the JSON
+// library's own number writer: the shortest digits that read back as the same double, ".0" after a
+// whole number. The writer is the one the library's dump() uses, called directly: dump() itself
+// builds a serializer and a string per number, which made --json lines half as slow again.
 void AppendJsonNumber(const Value& value, Bytes& out) {
   char text[64];
   const char* const end = nlohmann::detail::to_chars(text, text + sizeof text, AsDouble(value));
@@ -163,8 +157,9 @@ void Session::WriteReportBlock(const Outcome& outcome) {
   WriteReport(outcome, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
 }
 
-// One JSON object on one line: input, text, kind, value, number, errors, tokens. A rejected
-// entry has no text, kind, value or number: what its faulty parts left behind is no result.
+// One JSON object on one line: input, text, value, number, errors, tokens. The value is the display
+// text without its leading blank. A rejected entry has no text, value or number: what its faulty
+// parts left behind is no result.
 void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* input) {
   const Value& value = outcome.value;
   const ErrorList& errors = outcome.errors;
@@ -177,17 +172,18 @@ void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* i
   if (outcome.accepted()) {
     out_.Put(",\"text\":");
     PutJsonString(outcome.text);
-    out_.Put(",\"kind\":\"");
-    out_.Put(kKindNames[value.index()]);
-    out_.Put("\",\"value\":");
+    out_.Put(",\"value\":");
     Bytes& out = out_.buffer();
+    char shown[kMaxDisplayText];
+    const char* const end = WriteDisplayText(value, shown);
+    const char* const begin = shown[0] == ' ' ? shown + 1 : shown;
     out.push_back('"');
-    AppendDisplayText(value, out);
+    out.append({begin, static_cast<std::size_t>(end - begin)});
     out.push_back('"');
     out.append(",\"number\":");
     AppendJsonNumber(value, out);
   } else {
-    out_.Put(",\"text\":null,\"kind\":null,\"value\":null,\"number\":null");
+    out_.Put(",\"text\":null,\"value\":null,\"number\":null");
   }
   out_.Put(",\"errors\":[");
   for (std::size_t i = 0; i < errors.size(); ++i) {

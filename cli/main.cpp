@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
       "numora-eval"};
   bool json = false;
   app.add_flag("--json", json,
-               "Write one JSON object per expression: input, text, kind, value, number, errors, "
-               "tokens");
+               "Write one JSON object per expression: input, text, value, number, errors, tokens");
   // Listed in the help only: it takes no value itself, the expressions come from Expressions().
   app.add_option("EXPRESSION")
       ->description(

@@ -1,7 +1,5 @@
 #include "engine/Evaluator.h"
 
-#include <optional>
-
 #include "runtime/NumberText.h"
 
 namespace numora {
@@ -16,30 +14,26 @@ constexpr int kOnePassTokens = 128;
 
 // Short entries are scanned by walking, long ones through the index, unless a strategy was
 // chosen.
-void Evaluator::Evaluate(const Tokens& tokens, Value& value) {
+double Evaluator::Evaluate(const Tokens& tokens) {
   tokens_ = &tokens;
   faults_.clear();
   calledNames_.clear();
   ScanMode mode = scanMode_;
   if (mode == ScanMode::Automatic)
     mode = tokens.count() <= kOnePassTokens ? ScanMode::OnePass : ScanMode::Indexed;
-  Number number;
   switch (mode) {
     case ScanMode::Walk:
       walkScans_.Prepare(tokens.symbols());
-      number = EvaluateWith(walkScans_);
-      break;
+      return EvaluateWith(walkScans_);
     case ScanMode::OnePass:
     case ScanMode::Automatic:
       onePassScans_.Prepare(tokens.symbols());
-      number = EvaluateWith(onePassScans_);
-      break;
+      return EvaluateWith(onePassScans_);
     case ScanMode::Indexed:
       indexedScans_.Prepare(tokens.symbols());
-      number = EvaluateWith(indexedScans_);
-      break;
+      return EvaluateWith(indexedScans_);
   }
-  StoreResult(number, value);
+  return 1.0;  // every mode is handled above
 }
 
 // A range of tokens is, by the first rule that applies: a range wrapped in one pair of brackets,
@@ -50,7 +44,7 @@ void Evaluator::Evaluate(const Tokens& tokens, Value& value) {
 // evaluated left before right on an explicit stack, so the deepest nesting costs memory, not call
 // depth.
 template <typename Scans>
-Number Evaluator::EvaluateWith(Scans& scans) {
+double Evaluator::EvaluateWith(Scans& scans) {
   const Tokens& tokens = *tokens_;
   const std::span<const Symbol> symbols = tokens.symbols();
   // Every waiting frame belongs to a token of its own (its operator or function name), so the stack
@@ -60,7 +54,7 @@ Number Evaluator::EvaluateWith(Scans& scans) {
   std::size_t waiting = 0;
   int first = 1;
   int last = tokens.count();
-  Number value;
+  double value = 0;
   for (;;) {
     // Settle first..last, or open frames for its parts and go on with the first part.
     bool opened = false;
@@ -92,9 +86,9 @@ Number Evaluator::EvaluateWith(Scans& scans) {
         if (split.position == first + 1) {
           // A left side of one token is settled at once; only the right side waits, unless it is
           // one token too.
-          const float left = Operand(SingleToken(first), first, first);
+          const double left = SingleToken(first);
           if (split.position + 1 == last) {
-            const float right = Operand(SingleToken(last), last, last);
+            const double right = SingleToken(last);
             value = Combine(split.op, left, right, first, last);
             break;
           }
@@ -131,21 +125,19 @@ Number Evaluator::EvaluateWith(Scans& scans) {
       Frame& frame = frames_[waiting - 1];
       switch (frame.phase) {
         case Frame::Phase::Left:
-          frame.left = Operand(value, frame.first, frame.split - 1);
+          frame.left = value;
           frame.phase = Frame::Phase::Right;
           first = frame.split + 1;
           last = frame.last;
           resumed = true;
           break;
         case Frame::Phase::Right: {
-          const float right = Operand(value, frame.split + 1, frame.last);
-          value = Combine(frame.op, frame.left, right, frame.first, frame.last);
+          value = Combine(frame.op, frame.left, value, frame.first, frame.last);
           --waiting;
           break;
         }
         case Frame::Phase::Argument: {
-          const float x = Operand(value, frame.first + 1, frame.last);
-          value = Apply(frame.function, x, frame.first, frame.last);
+          value = Apply(frame.function, value, frame.first, frame.last);
           --waiting;
           break;
         }
@@ -157,7 +149,7 @@ Number Evaluator::EvaluateWith(Scans& scans) {
 }
 
 // A fault is recorded for its range, which counts as 1.
-Number Evaluator::RecordFault(ErrorKind kind, int first, int last) {
+double Evaluator::RecordFault(ErrorKind kind, int first, int last) {
   AppendError(kind, first, last);
   return Faulty(kind).value;
 }
@@ -181,26 +173,17 @@ int Evaluator::RowsLeft() const {
 }
 
 // A range of one token is a number, or else a name or symbol out of place.
-Number Evaluator::SingleToken(int k) {
+double Evaluator::SingleToken(int k) {
   if (tokens_->ClassOf(k) != TokenClass::Number)
     return RecordFault(ErrorKind::NotDefined, k, k);
   const ParsedNumber number = TextToNumber(tokens_->Text(k));
   if (number.overflow)
     return RecordFault(ErrorKind::Overflow, k, k);
-  return {number.value, NumberKind::Double};
-}
-
-// A value entering a single-precision operand or argument; a double beyond that range is an
-// overflow of the operand's range and counts as 1.
-float Evaluator::Operand(Number value, int first, int last) {
-  if (const std::optional<float> single = OperandOf(value))
-    return *single;
-  AppendError(ErrorKind::Overflow, first, last);
-  return 1.0f;
+  return number.value;
 }
 
 // An operator's step; a fault is recorded for the operation's range.
-Number Evaluator::Combine(Symbol op, float left, float right, int first, int last) {
+double Evaluator::Combine(Symbol op, double left, double right, int first, int last) {
   const Step step = Combined(op, left, right);
   if (step.fault)
     return RecordFault(*step.fault, first, last);
@@ -208,7 +191,7 @@ Number Evaluator::Combine(Symbol op, float left, float right, int first, int las
 }
 
 // A function call's step; a fault is recorded for the call's range.
-Number Evaluator::Apply(Function function, float x, int first, int last) {
+double Evaluator::Apply(Function function, double x, int first, int last) {
   const Step step = Applied(function, x);
   if (step.fault)
     return RecordFault(*step.fault, first, last);

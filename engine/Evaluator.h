@@ -8,7 +8,6 @@
 #include "engine/Scans.h"
 #include "engine/Steps.h"
 #include "engine/Tokens.h"
-#include "runtime/Value.h"
 
 namespace numora {
 
@@ -25,9 +24,8 @@ class Evaluator {
     int last;
   };
 
-  // Stores the value of the whole token range into `value`, in the representation it reaches the
-  // report with: the integer 1 when its outermost step is a fault, a single, or a double.
-  void Evaluate(const Tokens& tokens, Value& value);
+  // The value of the whole token range; 1 when its outermost step is a fault.
+  double Evaluate(const Tokens& tokens);
 
   // The faults of the last evaluation, in the order they were found.
   const std::vector<Fault>& faults() const { return faults_; }
@@ -48,16 +46,15 @@ class Evaluator {
     int split;  // operator position, for Left and Right
     Symbol op;
     Function function;
-    float left;
+    double left;
   };
 
   template <typename Scans>
-  Number EvaluateWith(Scans& scans);
-  Number SingleToken(int k);
-  float Operand(Number value, int first, int last);
-  Number Combine(Symbol op, float left, float right, int first, int last);
-  Number Apply(Function function, float x, int first, int last);
-  Number RecordFault(ErrorKind kind, int first, int last);
+  double EvaluateWith(Scans& scans);
+  double SingleToken(int k);
+  double Combine(Symbol op, double left, double right, int first, int last);
+  double Apply(Function function, double x, int first, int last);
+  double RecordFault(ErrorKind kind, int first, int last);
   void AppendError(ErrorKind kind, int first, int last);
   int RowsLeft() const;
 

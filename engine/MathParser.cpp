@@ -9,7 +9,7 @@ namespace numora {
 // read straight from its text, which also gives the tokens for the listing.
 const Outcome& MathParser::Parse(std::u16string_view entry) {
   outcome_.text.clear();
-  outcome_.value = Value{};
+  outcome_.value.reset();
   if (entry.size() > kMaxEntryLength) {
     // An entry that is not tokenized leaves no tokens and an empty listing.
     tokens_.Clear();
@@ -17,7 +17,7 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
       ShowListing();
     return Reject(ErrorKind::TooLong);
   }
-  Number number;
+  double number = 0;
   const bool read = evaluator_.scanMode() == ScanMode::Automatic &&
                     wellFormed_.Read(entry, number, listing_ ? &listed_ : nullptr);
   if (read) {
@@ -28,7 +28,7 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
       tokens_.Tokenize(entry);
       ShowListing();
     }
-    StoreResult(number, outcome_.value);
+    outcome_.value = number;
     Normalise(entry, wellFormed_.signs());
     outcome_.errors.Clear();
     return outcome_;
@@ -42,7 +42,7 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
   if (!tokens_.numbersValid())
     return Reject(ErrorKind::InvalidNumber);
 
-  evaluator_.Evaluate(tokens_, outcome_.value);
+  outcome_.value = evaluator_.Evaluate(tokens_);
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
     Normalise(tokens_.entry(), tokens_.signs());

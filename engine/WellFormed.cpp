@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Scans.h"
+#include "runtime/NumberText.h"
 #include "runtime/Text.h"
 
 namespace numora {
@@ -21,7 +22,7 @@ constexpr bool IsLetter(char16_t c) {
 }  // namespace
 
 // The whole entry must be one operation, and no step a fault.
-bool WellFormedReader::Read(std::u16string_view entry, Number& value,
+bool WellFormedReader::Read(std::u16string_view entry, double& value,
                             std::vector<ListedToken>* tokens) {
   if (entry.size() > kLongestEntry)
     return false;
@@ -60,8 +61,8 @@ char16_t WellFormedReader::Peek() {
 // operand of a left-grouping operator takes only tighter operators, so that the next equal one
 // joins the result so far.
 template <bool kNoting>
-Number WellFormedReader::ReadOperation(int loosest) {
-  Number value = ReadOperand<kNoting>();
+double WellFormedReader::ReadOperation(int loosest) {
+  double value = ReadOperand<kNoting>();
   while (!failed_) {
     const int op = OperatorIndexOf(SymbolOf(Peek()));
     if (op < loosest)
@@ -71,14 +72,10 @@ Number WellFormedReader::ReadOperation(int loosest) {
     const Symbol symbol = OperatorAt(op);
     if (symbol == Symbol::Plus || symbol == Symbol::Minus)
       ++signs_;
-    const Number right = ReadOperation<kNoting>(SplitsAtRightmost(op) ? op + 1 : op);
-    const std::optional<float> left = OperandOf(value);
-    const std::optional<float> rightOperand = OperandOf(right);
-    if (failed_ || !left || !rightOperand) {
-      failed_ = true;
+    const double right = ReadOperation<kNoting>(SplitsAtRightmost(op) ? op + 1 : op);
+    if (failed_)
       break;
-    }
-    const Step step = Combined(symbol, *left, *rightOperand);
+    const Step step = Combined(symbol, value, right);
     failed_ = step.fault.has_value();
     value = step.value;
   }
@@ -88,14 +85,14 @@ Number WellFormedReader::ReadOperation(int loosest) {
 // A number, an operation in brackets, or a function name followed by a number or an operation in
 // brackets (a letter cannot follow the name: it would be part of it).
 template <bool kNoting>
-Number WellFormedReader::ReadOperand() {
+double WellFormedReader::ReadOperand() {
   const char16_t c = Peek();
   if (IsDigit(c) || c == u'.')
     return ReadNumber<kNoting>();
   if (c == u'(') {
     Note<kNoting>(TokenClass::Symbol, next_, next_ + 1);
     ++next_;
-    const Number value = ReadOperation<kNoting>(0);
+    const double value = ReadOperation<kNoting>(0);
     if (Peek() == u')') {
       Note<kNoting>(TokenClass::Symbol, next_, next_ + 1);
       ++next_;
@@ -110,12 +107,10 @@ Number WellFormedReader::ReadOperand() {
       failed_ = true;
       return {};
     }
-    const std::optional<float> x = OperandOf(ReadOperand<kNoting>());
-    if (failed_ || !x) {
-      failed_ = true;
+    const double x = ReadOperand<kNoting>();
+    if (failed_)
       return {};
-    }
-    const Step step = Applied(function, *x);
+    const Step step = Applied(function, x);
     failed_ = step.fault.has_value();
     return step.value;
   }
@@ -126,7 +121,7 @@ Number WellFormedReader::ReadOperand() {
 // A run of digits with at most one decimal point, blanks left out, of up to kExactDigits digits; a
 // comma, a second point or more digits are left to the splitting rules.
 template <bool kNoting>
-Number WellFormedReader::ReadNumber() {
+double WellFormedReader::ReadNumber() {
   const char16_t* const begin = next_;
   std::uint64_t digits = 0;
   int count = 0;
@@ -149,7 +144,7 @@ Number WellFormedReader::ReadNumber() {
     return {};
   }
   Note<kNoting>(TokenClass::Number, begin, next_);
-  return {DecimalValue(digits, fractionDigits), NumberKind::Double};
+  return DecimalValue(digits, fractionDigits);
 }
 
 // A run of letters, blanks left out, naming a function in any letter case.

@@ -24,7 +24,7 @@ class WellFormedReader {
   // The value of the entry when it is well-formed and no step of it is a fault; false otherwise,
   // and also for an entry over kLongestEntry. With `tokens`, the tokens read are noted there as
   // the listing shows them.
-  bool Read(std::u16string_view entry, Number& value, std::vector<ListedToken>* tokens = nullptr);
+  bool Read(std::u16string_view entry, double& value, std::vector<ListedToken>* tokens = nullptr);
   // How many "+" and "-" the last entry read holds.
   int signs() const { return signs_; }
   // Whether the tokens noted by the last Read are its tokens: not when a blank stood inside a
@@ -35,11 +35,11 @@ class WellFormedReader {
   // Each reading step comes in two forms, one that notes the tokens it reads and one that does not,
   // so that reading without a listing pays nothing for it.
   template <bool kNoting>
-  Number ReadOperation(int loosest);
+  double ReadOperation(int loosest);
   template <bool kNoting>
-  Number ReadOperand();
+  double ReadOperand();
   template <bool kNoting>
-  Number ReadNumber();
+  double ReadNumber();
   template <bool kNoting>
   Function ReadFunctionName();
   char16_t Peek();

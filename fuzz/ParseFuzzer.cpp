@@ -18,7 +18,6 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "engine/Errors.h"
@@ -76,7 +75,7 @@ struct Place {
   const Outcome* outcome;
 };
 
-using testing::KindName;
+using testing::ValueText;
 
 // Stops the run with the broken rule, the entry and what Parse gave back; libFuzzer then saves
 // the whole input as the reproducer.
@@ -85,7 +84,7 @@ using testing::KindName;
                         " of " + Decimal(place.count) + " (" + Decimal(place.entry.size()) +
                         " code units): " + Escape(place.entry) + "\n";
   if (const Outcome* o = place.outcome) {
-    message += "  text on return: " + Escape(o->text) + "\n  value: " + KindName(o->value) + " " +
+    message += "  text on return: " + Escape(o->text) + "\n  value: " + ValueText(o->value) + " " +
                Escape(DisplayText(o->value)) + "\n  rows: " + Decimal(o->errors.size()) + "\n";
     for (std::size_t i = 0; i < o->errors.size() && i < 20; ++i) {
       message += "    " + Escape(o->errors.code(i)) + " " + Escape(o->errors.message(i)) + " " +
@@ -264,9 +263,8 @@ class RunFinder {
   std::size_t searches_ = 0;
 };
 
-// The display text of an accepted value reads back as that value to its 7 (single) or 15
-// (double) significant digits, with a blank before a value of 0 or more and "-" before a
-// negative one.
+// The display text of an accepted value reads back as that value to its 15 significant digits,
+// with a blank before a value of 0 or more and "-" before a negative one.
 void CheckDisplayText(const Place& place, const Value& value) {
   const std::u16string shown = DisplayText(value);
   const double exact = AsDouble(value);
@@ -285,7 +283,7 @@ void CheckDisplayText(const Place& place, const Value& value) {
     Fail(place, "display text " + Escape(shown) + " is not a number");
   }
   // Half a unit in the last shown digit, and a little for reading the digits back into a double.
-  const double bound = std::holds_alternative<float>(value) ? 5.000001e-7 : 5.2e-15;
+  const double bound = 5.2e-15;
   if (std::fabs(read - std::fabs(exact)) > bound * std::fabs(exact)) {
     Fail(place, "display text " + Escape(shown) + " does not read back as the value");
   }
@@ -315,7 +313,7 @@ void CompareWithReference(const Place& place, const Outcome& o) {
   const Value value = reference.Run();
   const auto& faults = reference.faults();
   if (!SameValue(value, o.value)) {
-    Fail(place, "the value differs from the literal evaluation's, " + KindName(value) + " " +
+    Fail(place, "the value differs from the literal evaluation's, " + ValueText(value) + " " +
                     Escape(DisplayText(value)) + " with " + Decimal(faults.size()) + " rows");
   }
   for (std::size_t i = 0; i < faults.size() || i < o.errors.size(); ++i) {
@@ -360,7 +358,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
     }
     if (!o.text.empty())
       Fail(place, "an entry that is too long has a text");
-    if (o.value.index() != 0)
+    if (o.value.has_value())
       Fail(place, "an entry that is too long left a value");
     if (!o.listing.tokens.empty())
       Fail(place, "an entry that is too long left a listing");
@@ -374,7 +372,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
     }
     if (!o.text.empty())
       Fail(place, "an empty entry does not come back empty");
-    if (o.value.index() != 0)
+    if (o.value.has_value())
       Fail(place, "an empty entry left a value");
     if (!o.listing.tokens.empty())
       Fail(place, "an empty entry left a listing");
@@ -398,7 +396,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
     }
     if (!o.text.empty())
       Fail(place, "an invalid number has a text");
-    if (o.value.index() != 0)
+    if (o.value.has_value())
       Fail(place, "an invalid number left a value");
     return;
   }
@@ -413,9 +411,8 @@ void CheckOutcome(const Place& place, const Outcome& o) {
     }
     if (o.text != Rebuilt(tokens))
       Fail(place, "the text is not the rebuilt token texts");
-    if (!std::holds_alternative<float>(o.value) && !std::holds_alternative<double>(o.value)) {
-      Fail(place, "an accepted entry gives no single or double");
-    }
+    if (!o.value)
+      Fail(place, "an accepted entry gives no value");
     if (!std::isfinite(AsDouble(o.value)))
       Fail(place, "an accepted entry gives no finite value");
     CheckDisplayText(place, o.value);
@@ -425,11 +422,8 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   // Faults found while evaluating.
   if (!o.text.empty())
     Fail(place, "a rejected entry has a text");
-  if (o.value.index() == 0)
+  if (!o.value)
     Fail(place, "an evaluated entry left no value");
-  if (const auto* one = std::get_if<std::int16_t>(&o.value); one && *one != 1) {
-    Fail(place, "a faulty entry counts as an integer other than 1");
-  }
   RunFinder runs(tokens);
   for (std::size_t i = 0; i < errors.size(); ++i) {
     // Past the first distinct texts, a sample of the rows keeps entries with a thousand rows
@@ -485,7 +479,7 @@ void CompareScanModes(const Place& place, const Outcome& session) {
     if (!same) {
       Fail(place, std::string("a fresh parser with ") + name + " scans gives another outcome (" +
                       Decimal(fresh.errors.size()) + " rows, text " + Escape(fresh.text) +
-                      ", value " + KindName(fresh.value) + " " + Escape(DisplayText(fresh.value)) +
+                      ", value " + ValueText(fresh.value) + " " + Escape(DisplayText(fresh.value)) +
                       ")");
     }
   }

@@ -3,7 +3,7 @@
 # source of the version and date that --version, the metainfo, the manual pages and the package
 # carry.
 
-set(NUMORA_RELEASE_DATE 2026-12-22)
+set(NUMORA_RELEASE_DATE 2026-12-25)
 set(NUMORA_MAINTAINER "Numora developers <maintainers@numora.org>"
     CACHE STRING "Maintainer named by the Debian package and its changelog")
 set(numora_data ${PROJECT_BINARY_DIR}/data)

@@ -25,6 +25,12 @@ double Reduced(double degrees) {
   return r;
 }
 
+// Sine of a folded angle in [0, 90]: exactly 0.5 at 30 degrees, where the sine of the nearest
+// radian angle falls just short of it; elsewhere the sine of the angle in radians.
+double SineOfFolded(double a) {
+  return a == 30 ? 0.5 : std::sin(Radians(a));
+}
+
 // Sine of a reduced angle: the third and fourth quadrants are the first two negated, the second
 // mirrors the first; past 45 degrees the cosine of the complement is the closer computation.
 double SineOfReduced(double r) {
@@ -36,7 +42,7 @@ double SineOfReduced(double r) {
   }
   if (a > 90)
     a = 180 - a;
-  return sign * (a <= 45 ? std::sin(Radians(a)) : std::cos(Radians(90 - a)));
+  return sign * (a <= 45 ? SineOfFolded(a) : std::cos(Radians(90 - a)));
 }
 
 // Cosine of a reduced angle: the lower half mirrors the upper, and the second quadrant is the
@@ -50,7 +56,7 @@ double CosineOfReduced(double r) {
     sign = -1;
     a = 180 - a;
   }
-  return sign * (a < 45 ? std::cos(Radians(a)) : std::sin(Radians(90 - a)));
+  return sign * (a < 45 ? std::cos(Radians(a)) : SineOfFolded(90 - a));
 }
 
 }  // namespace

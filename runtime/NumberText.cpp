@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 #include <system_error>
-#include <type_traits>
 
 namespace numora {
 
@@ -21,8 +20,7 @@ bool IsDigit(char16_t c) {
 }
 
 // The magnitude in the calculator's number format, with `digits` significant digits.
-template <typename Float>
-std::u16string Magnitude(Float magnitude, int digits) {
+std::u16string Magnitude(double magnitude, int digits) {
   char buffer[64];
   auto [end, ec] =
       std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general, digits);
@@ -113,20 +111,11 @@ std::u16string IntegerToText(std::int64_t number) {
 }
 
 std::u16string DisplayText(const Value& value) {
-  if (std::holds_alternative<std::monostate>(value))
+  if (!value)
     return {};
-  std::u16string out;
-  if (const auto* integer = std::get_if<std::int16_t>(&value)) {
-    out = *integer < 0 ? u"-" : u" ";
-    out += IntegerToText(*integer < 0 ? -std::int64_t{*integer} : std::int64_t{*integer});
-  } else if (const auto* single = std::get_if<float>(&value)) {
-    out = std::signbit(*single) && *single != 0 ? u"-" : u" ";
-    out += Magnitude(std::fabs(*single), 7);
-  } else {
-    const double number = std::get<double>(value);
-    out = std::signbit(number) && number != 0 ? u"-" : u" ";
-    out += Magnitude(std::fabs(number), 15);
-  }
+  const double number = *value;
+  std::u16string out = std::signbit(number) && number != 0 ? u"-" : u" ";
+  out += Magnitude(std::fabs(number), kDisplayDigits);
   return out;
 }
 

@@ -1,11 +1,12 @@
 // The display text numora-eval writes for a value is the runtime's DisplayText, character for
 // character: for chosen values where the rounding or the notation changes, and for sweeps over
-// many values of each representation.
+// many doubles.
 
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <random>
@@ -37,7 +38,7 @@ std::string Expected(const Value& value) {
 
 std::string Describe(const Value& value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%s %.17g", value.index() == 2 ? "single" : "value",
+  std::snprintf(text, sizeof text, "%s %.17g", value ? "value" : "no value",
                 numora::AsDouble(value));
   return text;
 }
@@ -60,30 +61,22 @@ TEST_P(DisplayTextOf, IsTheCalculatorsText) {
   EXPECT_EQ(Written(c.value), Expected(c.value)) << Describe(c.value);
 }
 
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DisplayTextOf,
     ::testing::Values(
-        ValueCase{"Empty", Value{}, ""}, ValueCase{"IntegerOne", std::int16_t{1}, " 1"},
-        ValueCase{"LowestInteger", std::int16_t{-32768}, "-32768"},
-        ValueCase{"SingleZero", 0.0f, " 0"}, ValueCase{"SingleMinusZero", -0.0f, " 0"},
-        ValueCase{"SingleThree", 3.0f, " 3"}, ValueCase{"SingleNearPointThree", 0.3f, " 0.3"},
-        ValueCase{"SingleNegative", -2.5f, "-2.5"},
-        ValueCase{"SingleSevenDigits", 1234567.0f, " 1234567"},
-        ValueCase{"SingleLargestWholeWithoutExponent", 9999999.0f, " 9999999"},
-        ValueCase{"SingleTenMillion", 1e7f, " 1E+07"},
-        // Eight digits take the exponent; the eighth rounds, a tie to the even digit.
-        ValueCase{"SingleEightDigits", 12345678.0f, " 1.234568E+07"},
-        ValueCase{"SingleTieToEvenDown", 12345685.0f, " 1.234568E+07"},
-        ValueCase{"SingleTieToEvenUp", 12345675.0f, " 1.234568E+07"},
-        ValueCase{"SingleRoundsUpToAPowerOfTen", 9999999.5f, " 1E+07"},
-        ValueCase{"SingleSmallestFixed", 0.0001f, " 0.0001"},
-        ValueCase{"SingleBelowFixed", 0.00001f, " 1E-05"},
-        ValueCase{"SingleLargest", FLT_MAX, " 3.402823E+38"},
-        ValueCase{"SingleSmallestNormal", FLT_MIN, " 1.175494E-38"},
-        ValueCase{"SingleSubnormal", 1e-45f, " 1.401298E-45"},
-        ValueCase{"SingleInfinity", kInfinity, " INF"},
+        ValueCase{"NoValue", Value{}, ""}, ValueCase{"One", 1.0, " 1"},
+        ValueCase{"Counter", -32768.0, "-32768"}, ValueCase{"Zero", 0.0, " 0"},
+        ValueCase{"MinusZero", -0.0, " 0"}, ValueCase{"Three", 3.0, " 3"},
+        ValueCase{"NearPointThree", 0.1 + 0.2, " 0.3"}, ValueCase{"Negative", -2.5, "-2.5"},
+        ValueCase{"Difference", 100 - 99.9, " 0.0999999999999943"},
+        ValueCase{"Third", 1.0 / 3, " 0.333333333333333"},
+        ValueCase{"SmallestFixed", 0.0001, " 0.0001"}, ValueCase{"BelowFixed", 0.00001, " 1E-05"},
+        ValueCase{"Largest", DBL_MAX, " 1.79769313486232E+308"},
+        ValueCase{"SmallestNormal", DBL_MIN, " 2.2250738585072E-308"},
+        ValueCase{"Subnormal", 4.9406564584124654e-324, " 4.94065645841247E-324"},
+        ValueCase{"Infinity", kInfinity, " INF"},
         ValueCase{"DoubleSqrtTwo", 1.4142135623730951, " 1.4142135623731"},
         ValueCase{"DoubleTwelve", 12.0, " 12"},
         ValueCase{"DoubleLargestWholeWithoutExponent", 999999999999999.0, " 999999999999999"},
@@ -127,36 +120,18 @@ TEST_P(DisplayTextSweep, MatchesTheRuntime) {
 INSTANTIATE_TEST_SUITE_P(
     Values, DisplayTextSweep,
     ::testing::Values(
-        // Any bit pattern of a single or a double, so every exponent.
-        SweepCase{"AnySingle",
-                  [](std::mt19937_64& r, std::size_t) {
-                    return Value{std::bit_cast<float>(static_cast<std::uint32_t>(r()))};
-                  },
-                  200'000},
+        // Any bit pattern of a double, so every exponent.
         SweepCase{"AnyDouble",
                   [](std::mt19937_64& r, std::size_t) { return Value{std::bit_cast<double>(r())}; },
                   200'000},
         // Everyday magnitudes, where results mostly lie.
-        SweepCase{"SingleOfEverydayMagnitude",
-                  [](std::mt19937_64& r, std::size_t) {
-                    return Value{
-                        static_cast<float>(std::ldexp(static_cast<double>(r() >> 11) * 0x1p-53,
-                                                      static_cast<int>(r() % 80) - 30))};
-                  },
-                  200'000},
         SweepCase{"DoubleOfEverydayMagnitude",
                   [](std::mt19937_64& r, std::size_t) {
                     return Value{std::ldexp(static_cast<double>(r() >> 11) * 0x1p-53,
                                             static_cast<int>(r() % 80) - 30)};
                   },
                   200'000},
-        // Whole singles of eight digits ending in 5 are exactly halfway between two texts.
-        SweepCase{"SingleHalfway",
-                  [](std::mt19937_64&, std::size_t i) {
-                    return Value{static_cast<float>(10'000'005 + 10 * i)};
-                  },
-                  676'721},
-        // Whole doubles of sixteen digits ending in 5, likewise.
+        // Whole doubles of sixteen digits ending in 5 are exactly halfway between two texts.
         SweepCase{"DoubleHalfway",
                   [](std::mt19937_64& r, std::size_t) {
                     return Value{static_cast<double>(1'000'000'000'000'000 +
@@ -164,23 +139,25 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   200'000},
         // Whole numbers around the most digits written without an exponent.
-        SweepCase{"WholeSingles",
-                  [](std::mt19937_64& r, std::size_t) {
-                    return Value{static_cast<float>(r() % 20'000'000)};
-                  },
-                  200'000},
         SweepCase{"WholeDoubles",
                   [](std::mt19937_64& r, std::size_t i) {
                     const std::uint64_t limit = i % 2 == 0 ? 2'000'000'000'000'000 : 100'000;
                     return Value{static_cast<double>(r() % limit)};
                   },
                   200'000},
-        // Products of small decimals, as sums and products of entries give.
-        SweepCase{"SingleDecimalProducts",
+        // Sums, differences and products of small decimals, as everyday entries give.
+        SweepCase{"DecimalProducts",
                   [](std::mt19937_64& r, std::size_t) {
-                    const float a = static_cast<float>(r() % 100'000) / 100.0f;
-                    const float b = static_cast<float>(r() % 100'000) / 1000.0f;
+                    const double a = static_cast<double>(r() % 100'000) / 100.0;
+                    const double b = static_cast<double>(r() % 100'000) / 1000.0;
                     return Value{a * b};
+                  },
+                  200'000},
+        SweepCase{"DecimalDifferences",
+                  [](std::mt19937_64& r, std::size_t) {
+                    const double a = static_cast<double>(r() % 10'000'000) / 100.0;
+                    const double b = static_cast<double>(r() % 10'000'000) / 1000.0;
+                    return Value{a - b};
                   },
                   200'000}),
     [](const auto& info) { return info.param.name; });

@@ -259,15 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // ---------------------------------------------------------------------------------------------
-// --json: one object per entry. An accepted entry has its text, the value's representation and
-// the value; a rejected one only its error rows: text, kind, value and number are null, since
-// what its faulty parts left behind is no result.
+// --json: one object per entry. An accepted entry has its text, its value as the report shows it
+// without the leading blank, and the number; a rejected one only its error rows: text, value and
+// number are null, since what its faulty parts left behind is no result.
 
 struct JsonCase {
   std::string expression;
   std::vector<std::vector<std::string>> errors;  // code, message, text
   std::optional<std::string> text = std::nullopt;
-  std::optional<std::string> kind = std::nullopt;
   std::optional<std::string> value = std::nullopt;
   std::optional<double> number = std::nullopt;
 };
@@ -297,12 +296,12 @@ TEST_P(JsonFields, DescribeTheEntry) {
   const json& j = lines[0];
   EXPECT_EQ(j.at("input"), c.expression);
   ExpectStringOrNull(j, "text", c.text);
-  ExpectStringOrNull(j, "kind", c.kind);
+  EXPECT_FALSE(j.contains("kind"));
   ExpectStringOrNull(j, "value", c.value);
   if (c.number) {
     ASSERT_TRUE(j.at("number").is_number()) << j.at("number");
     EXPECT_EQ(j.at("number").get<double>(), *c.number) << "written as " << j.at("number").dump();
-    EXPECT_EQ(j.at("number").is_number_integer(), c.kind == "integer") << j.at("number").dump();
+    EXPECT_TRUE(j.at("number").is_number_float()) << j.at("number").dump();
   } else {
     EXPECT_TRUE(j.at("number").is_null()) << j.at("number");
   }
@@ -315,23 +314,28 @@ TEST_P(JsonFields, DescribeTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, JsonFields,
-    ::testing::Values(
-        JsonCase{"2+3*4", {}, "2 + 3*4", "single", " 14", 14.0},
-        JsonCase{"1+2", {}, "1 + 2", "single", " 3", 3.0},
-        JsonCase{"1-2-3-4", {}, "1 - 2 - 3 - 4", "single", "-8", -8.0},
-        // The single nearest 0.3, widened exactly: not the double nearest 0.3.
-        JsonCase{"0.1+0.2", {}, "0.1 + 0.2", "single", " 0.3", static_cast<double>(0.3f)},
-        JsonCase{"2^0.5", {}, "2^0.5", "double", " 1.4142135623731", 1.4142135623730951},
-        JsonCase{"1 2", {}, "12", "double", " 12", 12.0},
-        JsonCase{"", {{"00", "Bad Expression", ""}}},
-        JsonCase{"12.5.1+1", {{"02", "Invalid Number", ""}}},
-        // The faulty part stands for the integer 1, and the rest is evaluated around it; neither
-        // that value nor the text of the last token is a result.
-        JsonCase{"x", {{"01", kNotDefined, "x"}}}, JsonCase{"2+x", {{"01", kNotDefined, "x"}}},
-        JsonCase{"2+1/0", {{"03", "Divide By Zero", "1/0"}}},
-        JsonCase{"1/0", {{"03", "Divide By Zero", "1/0"}}},
-        // A quote in the entry stays one JSON string.
-        JsonCase{"1+\"", {{"01", kNotDefined, "\""}}}),
+    ::testing::Values(JsonCase{"2+3*4", {}, "2 + 3*4", "14", 14.0},
+                      JsonCase{"1+2", {}, "1 + 2", "3", 3.0},
+                      JsonCase{"1-2-3-4", {}, "1 - 2 - 3 - 4", "-8", -8.0},
+                      // The display rounds to 15 digits; the number is the double itself.
+                      JsonCase{"0.1+0.2", {}, "0.1 + 0.2", "0.3", 0.1 + 0.2},
+                      JsonCase{"100-99.9", {}, "100 - 99.9", "0.0999999999999943", 100 - 99.9},
+                      JsonCase{"2^0.5", {}, "2^0.5", "1.4142135623731", 1.4142135623730951},
+                      JsonCase{"0-2^0.5", {}, "0 - 2^0.5", "-1.4142135623731", -1.4142135623730951},
+                      JsonCase{"1 2", {}, "12", "12", 12.0},
+                      JsonCase{"sin(30)*2-1", {}, "sin(30)*2 - 1", "0", 0.0},
+                      JsonCase{"10^39+1", {}, "10^39 + 1", "1E+39", 1e39},
+                      JsonCase{"2^1024", {{"04", "Overflow", "2^1024"}}},
+                      JsonCase{"", {{"00", "Bad Expression", ""}}},
+                      JsonCase{"12.5.1+1", {{"02", "Invalid Number", ""}}},
+                      // The faulty part stands for 1, and the rest is evaluated around it; neither
+                      // that value nor the text of the last token is a result.
+                      JsonCase{"x", {{"01", kNotDefined, "x"}}},
+                      JsonCase{"2+x", {{"01", kNotDefined, "x"}}},
+                      JsonCase{"2+1/0", {{"03", "Divide By Zero", "1/0"}}},
+                      JsonCase{"1/0", {{"03", "Divide By Zero", "1/0"}}},
+                      // A quote in the entry stays one JSON string.
+                      JsonCase{"1+\"", {{"01", kNotDefined, "\""}}}),
     [](const auto& info) { return NameOf(info.param.expression); });
 
 struct TokensCase {
@@ -392,17 +396,21 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, JsonLine,
     ::testing::Values(
         ExactCase{"Accepted", "1+2\r\n",
-                  R"({"input":"1+2","text":"1 + 2","kind":"single","value":" 3","number":3.0,)"
+                  R"({"input":"1+2","text":"1 + 2","value":"3","number":3.0,)"
                   R"("errors":[],"tokens":[{"class":"N","text":"1"},{"class":"S","text":"+"},)"
                   R"({"class":"N","text":"2"}]})"},
+        ExactCase{"AcceptedNegative", "0-2.5\n",
+                  R"({"input":"0-2.5","text":"0 - 2.5","value":"-2.5","number":-2.5,)"
+                  R"("errors":[],"tokens":[{"class":"N","text":"0"},{"class":"S","text":"-"},)"
+                  R"({"class":"N","text":"2.5"}]})"},
         ExactCase{
             "Rejected", "2+1/0\n",
-            R"({"input":"2+1/0","text":null,"kind":null,"value":null,"number":null,)"
+            R"({"input":"2+1/0","text":null,"value":null,"number":null,)"
             R"("errors":[{"code":"03","message":"Divide By Zero","text":"1/0"}],)"
             R"("tokens":[{"class":"N","text":"2"},{"class":"S","text":"+"},)"
             R"({"class":"N","text":"1"},{"class":"S","text":"/"},{"class":"N","text":"0"}]})"},
         ExactCase{"TooLongToKeep", std::string(40'000, '1') + "\n",
-                  R"({"input":null,"text":null,"kind":null,"value":null,"number":null,)"
+                  R"({"input":null,"text":null,"value":null,"number":null,)"
                   R"("errors":[{"code":"06","message":"Expression too long","text":""}],)"
                   R"("tokens":[]})"}),
     [](const auto& info) { return info.param.name; });
@@ -452,12 +460,15 @@ TEST(JsonTokensOfEachEntry, WriteHalvesOfACharacterAsReplacement) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Help: the exit statuses the report table above checks, as the help explains them.
+// Help: the exit statuses the report table above checks and the JSON members the lines above
+// hold, as the help explains them.
 
-TEST(Help, ExplainsTheExitStatus) {
+TEST(Help, ExplainsTheExitStatusAndTheJsonMembers) {
   const Outcome run = RunEval({"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("--json"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("input, text, value, number, errors, tokens"), std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find("0  every expression was accepted"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("1  at least one expression reported an error"), std::string::npos);
   EXPECT_NE(run.out.find("2  usage error"), std::string::npos) << run.out;
@@ -681,7 +692,7 @@ TEST(LongEntry, OneCharacterMoreIsTooLong) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].at("input"), entry);
   EXPECT_TRUE(lines[0].at("text").is_null());
-  EXPECT_TRUE(lines[0].at("kind").is_null());
+  EXPECT_TRUE(lines[0].at("value").is_null());
   EXPECT_TRUE(lines[0].at("number").is_null());
   EXPECT_EQ(lines[0].at("tokens"), json::array());
   EXPECT_EQ(lines[0].at("errors"),

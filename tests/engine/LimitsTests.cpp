@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& os, const DeepCase& c) {
 double NestedSine(int depth) {
   double value = 1;
   for (int i = 0; i < depth; ++i) {
-    value = SineOfDegrees(static_cast<float>(value));
+    value = SineOfDegrees(value);
   }
   return value;
 }
@@ -31,11 +31,11 @@ std::vector<DeepCase> DeepCases() {
   return {
       {"SixteenThousandBrackets", Repeated(u"(", 16000) + u"1" + Repeated(u")", 16000), 1.0},
       {"PowerChain", u"1" + Repeated(u"^1", 16382), 1.0},
-      {"DifferenceChainOdd", u"1" + Repeated(u"-1", 16382), -16381.0f},
-      {"DifferenceChainEven", u"1" + Repeated(u"-1", 16381), -16380.0f},
-      {"QuotientChain", u"1" + Repeated(u"/1", 16382), 1.0f},
-      {"ProductChain", u"2" + Repeated(u"*1", 16382), 2.0f},
-      {"SumOfBracketedOnes", Repeated(u"(1)+", 8000) + u"1", 8001.0f},
+      {"DifferenceChainOdd", u"1" + Repeated(u"-1", 16382), -16381.0},
+      {"DifferenceChainEven", u"1" + Repeated(u"-1", 16381), -16380.0},
+      {"QuotientChain", u"1" + Repeated(u"/1", 16382), 1.0},
+      {"ProductChain", u"2" + Repeated(u"*1", 16382), 2.0},
+      {"SumOfBracketedOnes", Repeated(u"(1)+", 8000) + u"1", 8001.0},
       {"NestedSines", Repeated(u"sin(", 6500) + u"1" + Repeated(u")", 6500), NestedSine(6500)},
       {"BracketedPowerTower", Repeated(u"(1^", 8000) + u"1" + Repeated(u")", 8000), 1.0},
   };
@@ -49,8 +49,7 @@ TEST_P(Deep, EvaluatesWithoutExhaustingTheStack) {
   const Outcome outcome = Enter(c.entry);
   EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.size() << " rows";
   EXPECT_TRUE(SameValue(outcome.value, c.value))
-      << "got " << KindName(outcome.value) << " " << AsDouble(outcome.value) << ", want "
-      << KindName(c.value) << " " << AsDouble(c.value);
+      << "got " << ValueText(outcome.value) << ", want " << ValueText(c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Deep, ::testing::ValuesIn(DeepCases()),
@@ -68,7 +67,7 @@ TEST(Limits, RowCapRecordsTooManyErrorsOnceAndKeepsCounting) {
   EXPECT_EQ(outcome.errors.code(1000), u"07");
   EXPECT_EQ(outcome.errors.message(1000), u"Too many errors");
   EXPECT_EQ(outcome.errors.text(1000), u"");
-  EXPECT_TRUE(SameValue(outcome.value, Value{std::int16_t{1}}));
+  EXPECT_TRUE(SameValue(outcome.value, Value{1.0}));
 }
 
 TEST(Limits, FaultsPastTheCapStillCountAsOne) {
@@ -78,7 +77,7 @@ TEST(Limits, FaultsPastTheCapStillCountAsOne) {
   const Outcome outcome = Enter(entry);
   ASSERT_EQ(outcome.errors.size(), MathParser::kMaxRecordedRows + 1);
   EXPECT_EQ(outcome.errors.code(1000), u"07");
-  EXPECT_TRUE(SameValue(outcome.value, Value{2.0f}));
+  EXPECT_TRUE(SameValue(outcome.value, Value{2.0}));
 }
 
 TEST(Limits, FewRowsStayFarBelowTheCap) {
@@ -93,7 +92,7 @@ TEST(Limits, NumberBeyondTheDoubleRangeIsAnOverflow) {
   EXPECT_EQ(Rows(alone.errors), (std::vector<Row>{Overflow(huge)}));
   const Outcome sum = Enter(u"1+" + huge);
   EXPECT_EQ(Rows(sum.errors), (std::vector<Row>{Overflow(huge)}));
-  EXPECT_TRUE(SameValue(sum.value, Value{2.0f}));
+  EXPECT_TRUE(SameValue(sum.value, Value{2.0}));
   // Four hundred zeros after the point are merely tiny.
   const Outcome tiny = Enter(u"0." + std::u16string(400, u'0') + u"1");
   EXPECT_TRUE(tiny.errors.empty());

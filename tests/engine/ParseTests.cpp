@@ -56,8 +56,7 @@ TEST_P(Parse, TextValueAndRows) {
     EXPECT_EQ(outcome.text, c.text);
     EXPECT_EQ(Rows(outcome.errors), c.rows);
     EXPECT_EQ(outcome.accepted(), c.rows.empty());
-    EXPECT_EQ(std::holds_alternative<std::monostate>(outcome.value), !c.evaluated)
-        << KindName(outcome.value);
+    EXPECT_EQ(outcome.value.has_value(), c.evaluated) << ValueText(outcome.value);
   }
 }
 

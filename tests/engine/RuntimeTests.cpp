@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <clocale>
 #include <cmath>
 
@@ -37,6 +36,15 @@ TEST(TextToNumber, ReadsTheLeadingDecimalNumber) {
       {u"007", 7},
       {u"4", 4},
       {u"-0.25", -0.25},
+      // Sixteen and seventeen digits read as the nearest double, ties to even.
+      {u"1234567890123456", 1234567890123456.0},
+      {u"12345678901234567", 12345678901234567.0},
+      {u"9007199254740993", 9007199254740992.0},
+      {u"9007199254740995", 9007199254740996.0},
+      {u"0.30000000000000004", 0.30000000000000004},
+      {u"-0.1234567890123456", -0.1234567890123456},
+      {u"179769313486231570" + std::u16string(291, u'0'), 1.7976931348623157e308},
+      {u"1" + std::u16string(309, u'0'), HUGE_VAL, true},
       {std::u16string(400, u'9'), HUGE_VAL, true},
       {u"0." + std::u16string(400, u'0') + u"1", 0},
   };
@@ -58,7 +66,7 @@ TEST(TextToNumber, IgnoresTheUserLocale) {
     SCOPED_TRACE(name);
     EXPECT_EQ(TextToNumber(u"12.5").value, 12.5);
     EXPECT_EQ(TextToNumber(u"12,5").value, 12);
-    EXPECT_EQ(DisplayText(Value{0.1f + 0.2f}), u" 0.3");
+    EXPECT_EQ(DisplayText(Value{0.1 + 0.2}), u" 0.3");
   }
   std::setlocale(LC_ALL, saved.c_str());
 }
@@ -71,47 +79,33 @@ struct DisplayCase {
 
 TEST(DisplayText, CalculatorNumberFormat) {
   const DisplayCase cases[] = {
-      {"SingleWhole", 25.0f, u" 25"},
-      {"SingleSum", 0.1f + 0.2f, u" 0.3"},
-      {"DoubleSine", 0.4999996169872557, u" 0.499999616987256"},
-      {"DoubleRoot", 1.4142135623730951, u" 1.4142135623731"},
-      {"DoubleHuge", 1e39, u" 1E+39"},
-      {"SingleRounded", 16777216.0f, u" 1.677722E+07"},
-      {"DoubleWhole", 16777217.0, u" 16777217"},
-      {"SingleNegative", -2.0f, u"-2"},
-      {"SingleMinusZero", -0.0f, u" 0"},
-      {"DoubleMinusZero", -0.0, u" 0"},
-      {"IntegerOne", std::int16_t{1}, u" 1"},
-      {"IntegerNegative", std::int16_t{-5}, u"-5"},
-      {"IntegerLowest", std::int16_t{-32768}, u"-32768"},
-      {"DoubleSmallExponent", 0.00001, u" 1E-05"},
-      {"DoubleFourPlaces", 0.0001, u" 0.0001"},
-      {"DoubleFifteenDigits", 123456789012345.0, u" 123456789012345"},
-      {"DoubleSixteenDigits", 1234567890123456.0, u" 1.23456789012346E+15"},
-      {"SingleSevenDigits", 1234567.0f, u" 1234567"},
-      {"SingleEightDigits", 12345678.0f, u" 1.234568E+07"},
-      {"SingleTenth", 0.1f, u" 0.1"},
-      {"DoubleNegativeFraction", -0.5, u"-0.5"},
-      {"Empty", Value{}, u""},
+      {"Whole", 25.0, u" 25"},
+      {"Sum", 0.1 + 0.2, u" 0.3"},
+      {"Difference", 100 - 99.9, u" 0.0999999999999943"},
+      {"Third", 1.0 / 3, u" 0.333333333333333"},
+      {"NearlyHalf", 0.4999996169872557, u" 0.499999616987256"},
+      {"Root", 1.4142135623730951, u" 1.4142135623731"},
+      {"Huge", 1e39, u" 1E+39"},
+      {"Largest", 1.7976931348623157e308, u" 1.79769313486232E+308"},
+      {"Smallest", 4.9406564584124654e-324, u" 4.94065645841247E-324"},
+      {"WholeBeyondSingles", 16777217.0, u" 16777217"},
+      {"Negative", -2.0, u"-2"},
+      {"MinusZero", -0.0, u" 0"},
+      {"Counter", 32767.0, u" 32767"},
+      {"SmallExponent", 0.00001, u" 1E-05"},
+      {"FourPlaces", 0.0001, u" 0.0001"},
+      {"FifteenDigits", 123456789012345.0, u" 123456789012345"},
+      {"FifteenNines", 999999999999999.0, u" 999999999999999"},
+      {"RoundsUpToAPowerOfTen", 999999999999999.5, u" 1E+15"},
+      {"SixteenDigits", 1234567890123456.0, u" 1.23456789012346E+15"},
+      {"SeventeenDigits", 12345678901234567.0, u" 1.23456789012346E+16"},
+      {"NegativeFraction", -0.5, u"-0.5"},
+      {"NoValue", Value{}, u""},
   };
   for (const DisplayCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(DisplayText(c.value), c.text);
   }
-}
-
-TEST(ToSingle, RoundsToNearestAndRefusesWhatIsBeyondTheRange) {
-  EXPECT_EQ(ToSingle(0.1), 0.1f);
-  EXPECT_EQ(ToSingle(16777217.0), 16777216.0f);
-  EXPECT_EQ(ToSingle(3.4028235e38), FLT_MAX);
-  EXPECT_EQ(ToSingle(-3.4028235e38), -FLT_MAX);
-  // Just below the halfway point to 2^128 still rounds to the largest single.
-  EXPECT_EQ(ToSingle(std::nextafter(0x1.ffffffp+127, 0.0)), FLT_MAX);
-  EXPECT_EQ(ToSingle(0x1.ffffffp+127), std::nullopt);
-  EXPECT_EQ(ToSingle(1e39), std::nullopt);
-  EXPECT_EQ(ToSingle(-1e39), std::nullopt);
-  EXPECT_EQ(ToSingle(HUGE_VAL), std::nullopt);
-  EXPECT_EQ(ToSingle(1e-50), 0.0f);
 }
 
 TEST(Text, LowerCaseFoldsAsciiLettersOnly) {

@@ -78,8 +78,8 @@ void ExpectLiteralOutcome(const std::u16string& entry, const Outcome& outcome,
   ReferenceEvaluator literal(listing.tokens);
   const Value value = literal.Run();
   ASSERT_TRUE(SameValue(value, outcome.value))
-      << "entry: " << Escape(entry) << " literal " << KindName(value) << " " << AsDouble(value)
-      << ", engine " << KindName(outcome.value) << " " << AsDouble(outcome.value);
+      << "entry: " << Escape(entry) << " literal " << ValueText(value) << ", engine "
+      << ValueText(outcome.value);
   std::vector<Row> rows;
   for (const ReferenceEvaluator::Fault& fault : literal.faults())
     rows.push_back({std::u16string(ErrorCode(fault.kind)), std::u16string(ErrorMessage(fault.kind)),
@@ -98,8 +98,8 @@ void ExpectSameOutcome(const std::u16string& entry, Parsers& parsers) {
                                                     : "automatic";
     ASSERT_EQ(reference.text, other.text) << name << ", entry: " << Escape(entry);
     ASSERT_TRUE(SameValue(reference.value, other.value))
-        << name << ", entry: " << Escape(entry) << " walk " << AsDouble(reference.value) << " "
-        << name << " " << AsDouble(other.value);
+        << name << ", entry: " << Escape(entry) << " walk " << ValueText(reference.value) << " "
+        << name << " " << ValueText(other.value);
     ASSERT_EQ(Rows(reference.errors), Rows(other.errors)) << name << ", entry: " << Escape(entry);
   }
 }

@@ -13,8 +13,6 @@
 namespace numora::testing {
 namespace {
 
-using I = std::int16_t;
-
 // What a code unit is to the calculator.
 enum class Kind {
   Blank,
@@ -84,7 +82,7 @@ Seen Accepted(std::u16string text, Value value, std::vector<KeptToken> tokens) {
 
 // Faults found while evaluating: no text, and the faulty whole counts as 1.
 Seen Faulty(std::vector<Row> rows, std::vector<KeptToken> tokens) {
-  return {u"", I{1}, std::move(rows), std::move(tokens), 1};
+  return {u"", 1.0, std::move(rows), std::move(tokens), 1};
 }
 
 // A number holding a comma is not read: one row without offending text and no value.
@@ -126,11 +124,11 @@ Seen Between(char16_t c) {
     case Kind::Comma:
       return CommaInNumber({{kNumber, entry}});
     case Kind::Plus:
-      return Accepted(u"1 + 2", 3.0f, three);
+      return Accepted(u"1 + 2", 3.0, three);
     case Kind::Minus:
-      return Accepted(u"1 - 2", -1.0f, three);
+      return Accepted(u"1 - 2", -1.0, three);
     case Kind::Times:
-      return Accepted(entry, 2.0f, three);
+      return Accepted(entry, 2.0, three);
     case Kind::Over:
       return Accepted(entry, 0.5f, three);
     case Kind::Power:
@@ -241,10 +239,10 @@ const NamedEntry kMixed[] = {
             {{kNumber, u"1"}, {kSymbol, u"\r"}, {kSymbol, u"\n"}, {kNumber, u"2"}})},
     {"TabsAroundSum", u"\t1+2\t",
      FaultyWith(
-         2.0f, {BadExpression(u"\t1"), BadExpression(u"2\t")},
+         2.0, {BadExpression(u"\t1"), BadExpression(u"2\t")},
          {{kSymbol, u"\t"}, {kNumber, u"1"}, {kSymbol, u"+"}, {kNumber, u"2"}, {kSymbol, u"\t"}})},
     {"NulInsideSum", std::u16string(u"1+\0+2", 5),
-     FaultyWith(4.0f, {NotDefined(std::u16string(1, u'\0'))},
+     FaultyWith(4.0, {NotDefined(std::u16string(1, u'\0'))},
                 {{kNumber, u"1"},
                  {kSymbol, u"+"},
                  {kSymbol, std::u16string(1, u'\0')},
@@ -253,13 +251,13 @@ const NamedEntry kMixed[] = {
     {"SurrogatePair", u"\xD835\xDFD9",
      Faulty({BadExpression(u"\xD835\xDFD9")}, {{kSymbol, u"\xD835"}, {kSymbol, u"\xDFD9"}})},
     {"SurrogatePairAfterSum", u"2+\xD835\xDFD9",
-     FaultyWith(3.0f, {BadExpression(u"\xD835\xDFD9")},
+     FaultyWith(3.0, {BadExpression(u"\xD835\xDFD9")},
                 {{kNumber, u"2"}, {kSymbol, u"+"}, {kSymbol, u"\xD835"}, {kSymbol, u"\xDFD9"}})},
     {"LoneLowSurrogateAsOperand", u"2*\xDC00",
-     FaultyWith(2.0f, {NotDefined(u"\xDC00")},
+     FaultyWith(2.0, {NotDefined(u"\xDC00")},
                 {{kNumber, u"2"}, {kSymbol, u"*"}, {kSymbol, u"\xDC00"}})},
     {"NonBreakingSpaceIsNoBlank", u"1\xA0+2",
-     FaultyWith(3.0f, {BadExpression(u"1\xA0")},
+     FaultyWith(3.0, {BadExpression(u"1\xA0")},
                 {{kNumber, u"1"}, {kSymbol, u"\xA0"}, {kSymbol, u"+"}, {kNumber, u"2"}})},
     {"FullwidthLetterIsNoLetter", u"\xFF53in(30)",
      Faulty({BadExpression(u"\xFF53in(30)")}, {{kSymbol, u"\xFF53"},
@@ -269,7 +267,7 @@ const NamedEntry kMixed[] = {
                                                {kSymbol, u")"}})},
     {"KelvinSignIsNoLetter", u"\x212A", Faulty({NotDefined(u"\x212A")}, {{kSymbol, u"\x212A"}})},
     {"FullwidthDigitIsNoDigit", u"2+\xFF11",
-     FaultyWith(3.0f, {NotDefined(u"\xFF11")},
+     FaultyWith(3.0, {NotDefined(u"\xFF11")},
                 {{kNumber, u"2"}, {kSymbol, u"+"}, {kSymbol, u"\xFF11"}})},
 };
 

@@ -14,8 +14,6 @@
 namespace numora::testing {
 namespace {
 
-using I = std::int16_t;
-
 constexpr std::size_t kLimit = MathParser::kMaxEntryLength;
 
 // What an entry over the limit leaves: one row, and an emptied listing.
@@ -51,13 +49,13 @@ std::vector<LengthCase> LengthCases() {
        {u"", Value{}, {BadExpression(u"")}, {}, 1}},
       {"Sum32765ThenABlankIsEvaluated",
        u"1" + Repeated(u"+1", 16382) + u" ",
-       {u"1" + Repeated(u" + 1", 16382), 16383.0f, {}, SumTokens(16383), 1}},
+       {u"1" + Repeated(u" + 1", 16382), 16383.0, {}, SumTokens(16383), 1}},
       {"Blanks32767", std::u16string(kLimit + 1, u' '), Refused()},
       {"Digits32766IsOneNumberBeyondTheDoubleRange",
        ones,
-       {u"", I{1}, {Overflow(ones)}, {{kNumber, ones}}, 1}},
+       {u"", 1.0, {Overflow(ones)}, {{kNumber, ones}}, 1}},
       {"Digits32767", ones + u"1", Refused()},
-      {"Name32766IsOneLoneName", names, {u"", I{1}, {NotDefined(names)}, {{kName, names}}, 1}},
+      {"Name32766IsOneLoneName", names, {u"", 1.0, {NotDefined(names)}, {{kName, names}}, 1}},
       {"Name32767", names + u"x", Refused()},
       {"SumWithoutBlanks32767", sum, Refused()},
       {"LineBreaksAndBlanks32767", lineBreaks, Refused()},
@@ -88,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, EntryLength, ::testing::ValuesIn(LengthCases()
 TEST(RefusedEntry, LeavesNothingBehind) {
   KeptListing listing;
   MathParser parser(&listing);
-  const Seen accepted = {
-      u"2 + 3", 5.0f, {}, {{kNumber, u"2"}, {kSymbol, u"+"}, {kNumber, u"3"}}, 1};
+  const Seen accepted = {u"2 + 3", 5.0, {}, {{kNumber, u"2"}, {kSymbol, u"+"}, {kNumber, u"3"}}, 1};
   EXPECT_EQ(Differences(EnterSeen(parser, listing, u"2+3"), accepted), "");
   const std::u16string tooLong = Repeated(u"(", kLimit + 1);
   EXPECT_EQ(Differences(EnterSeen(parser, listing, tooLong), Refused()), "");

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <optional>
 
 #include "engine/MathParser.h"
 #include "runtime/NumberText.h"
@@ -20,12 +19,7 @@ ReferenceEvaluator::ReferenceEvaluator(const std::vector<KeptToken>& tokens) {
 }
 
 Value ReferenceEvaluator::Run() {
-  const Number n = Evaluate(1, texts_.size() - 1);
-  if (n.kind == Kind::Integer)
-    return std::int16_t{1};
-  if (n.kind == Kind::Single)
-    return static_cast<float>(n.value);
-  return n.value;
+  return Evaluate(1, texts_.size() - 1);
 }
 
 std::u16string ReferenceEvaluator::TextOf(const Fault& f) const {
@@ -36,61 +30,52 @@ std::u16string ReferenceEvaluator::TextOf(const Fault& f) const {
 }
 
 // Records a fault for a range; past the 1,000th, one "Too many errors" and then nothing. The
-// faulty range counts as the integer 1.
-ReferenceEvaluator::Number ReferenceEvaluator::Record(ErrorKind kind, std::size_t first,
-                                                      std::size_t last) {
+// faulty range counts as 1.
+double ReferenceEvaluator::Record(ErrorKind kind, std::size_t first, std::size_t last) {
   if (faults_.size() < MathParser::kMaxRecordedRows) {
     faults_.push_back({kind, first, last});
   } else if (faults_.size() == MathParser::kMaxRecordedRows) {
     faults_.push_back({ErrorKind::TooManyErrors, 0, 0});
   }
-  return {1, Kind::Integer};
-}
-
-// A value stored into a single-precision operand slot; beyond the single range it is an overflow
-// of the operand's range, and counts as 1.
-float ReferenceEvaluator::Operand(Number n, std::size_t first, std::size_t last) {
-  if (n.kind != Kind::Double)
-    return static_cast<float>(n.value);
-  if (const std::optional<float> single = ToSingle(n.value))
-    return *single;
-  Record(ErrorKind::Overflow, first, last);
   return 1;
 }
 
-ReferenceEvaluator::Number ReferenceEvaluator::Combine(char16_t op, float left, float right,
-                                                       std::size_t first, std::size_t last) {
+double ReferenceEvaluator::Combine(char16_t op, double left, double right, std::size_t first,
+                                   std::size_t last) {
   if (op == u'^') {
     const double base = left;
     const double exponent = right;
     if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
       return Record(ErrorKind::InvalidPower, first, last);
-    const double power = std::pow(base, exponent);
+    // A square is the base times itself, rounded once.
+    const double power = exponent == 2 ? base * base : std::pow(base, exponent);
     if (!std::isfinite(power))
       return Record(ErrorKind::Overflow, first, last);
-    return {power, Kind::Double};
+    return power;
   }
   if (op == u'/' && right == 0)
     return Record(ErrorKind::DivideByZero, first, last);
-  const float value = op == u'+'   ? left + right
-                      : op == u'-' ? left - right
-                      : op == u'*' ? left * right
-                                   : left / right;
+  const double value = op == u'+'   ? left + right
+                       : op == u'-' ? left - right
+                       : op == u'*' ? left * right
+                                    : left / right;
   if (!std::isfinite(value))
     return Record(ErrorKind::Overflow, first, last);
-  return {value, Kind::Single};
+  return value;
 }
 
 // sin, cos and tan of x degrees, step by step: x reduced into [0, 360), then folded into the
-// first quadrant with its sign, converted with pi (multiplied, then divided by 180).
-ReferenceEvaluator::Number ReferenceEvaluator::Function(const std::u16string& name, float x,
-                                                        std::size_t first, std::size_t last) {
-  double r = std::fmod(static_cast<double>(x), 360.0);
+// first quadrant with its sign, converted with pi (multiplied, then divided by 180); the sine of a
+// folded 30 is 0.5.
+double ReferenceEvaluator::Function(const std::u16string& name, double x, std::size_t first,
+                                    std::size_t last) {
+  double r = std::fmod(x, 360.0);
   if (r < 0)
     r = r + 360;
   if (r == 360)
     r = 0;
   const auto radians = [](double a) { return (a * std::numbers::pi) / 180; };
+  const auto sineOf = [&](double a) { return a == 30 ? 0.5 : std::sin(radians(a)); };
 
   double sineSign = 1;
   double a = r;
@@ -100,7 +85,7 @@ ReferenceEvaluator::Number ReferenceEvaluator::Function(const std::u16string& na
   }
   if (a > 90)
     a = 180 - a;
-  const double sine = sineSign * (a <= 45 ? std::sin(radians(a)) : std::cos(radians(90 - a)));
+  const double sine = sineSign * (a <= 45 ? sineOf(a) : std::cos(radians(90 - a)));
 
   double cosineSign = 1;
   a = r;
@@ -110,15 +95,15 @@ ReferenceEvaluator::Number ReferenceEvaluator::Function(const std::u16string& na
     cosineSign = -1;
     a = 180 - a;
   }
-  const double cosine = cosineSign * (a < 45 ? std::cos(radians(a)) : std::sin(radians(90 - a)));
+  const double cosine = cosineSign * (a < 45 ? std::cos(radians(a)) : sineOf(90 - a));
 
   if (name == u"sin")
-    return {sine, Kind::Double};
+    return sine;
   if (name == u"cos")
-    return {cosine, Kind::Double};
+    return cosine;
   if (cosine == 0)
     return Record(ErrorKind::Overflow, first, last);
-  return {sine / cosine, Kind::Double};
+  return sine / cosine;
 }
 
 // The "(" at first and the ")" at last are one pair: the depth counted from first does not come
@@ -136,7 +121,7 @@ bool ReferenceEvaluator::Paired(std::size_t first, std::size_t last) const {
   return true;
 }
 
-ReferenceEvaluator::Number ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
+double ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
   if (texts_[first] == u"(" && texts_[last] == u")" && Paired(first, last)) {
     if (first + 1 < last)
       return Evaluate(first + 1, last - 1);
@@ -148,7 +133,7 @@ ReferenceEvaluator::Number ReferenceEvaluator::Evaluate(std::size_t first, std::
     const ParsedNumber number = TextToNumber(texts_[first]);
     if (number.overflow)
       return Record(ErrorKind::Overflow, first, last);
-    return {number.value, Kind::Double};
+    return number.value;
   }
   for (const char16_t op : {u'+', u'-', u'*', u'/', u'^'}) {
     const bool rightmost = op == u'-' || op == u'/';
@@ -168,21 +153,21 @@ ReferenceEvaluator::Number ReferenceEvaluator::Evaluate(std::size_t first, std::
       // Below depth 0 the "+" and "-" scans record a row at every position and go on (a later
       // split still decides the range); the other scans record one and decide.
       if (depth < 0) {
-        const Number one = Record(ErrorKind::BadParentheses, first, last);
+        const double one = Record(ErrorKind::BadParentheses, first, last);
         if (op != u'+' && op != u'-')
           return one;
       }
     }
     if (split != 0) {
-      const float left = Operand(Evaluate(first, split - 1), first, split - 1);
-      const float right = Operand(Evaluate(split + 1, last), split + 1, last);
+      const double left = Evaluate(first, split - 1);
+      const double right = Evaluate(split + 1, last);
       return Combine(op, left, right, first, last);
     }
   }
   const std::u16string name = LowerCase(texts_[first]);
   if (name == u"sin" || name == u"cos" || name == u"tan") {
     texts_[first] = name;
-    const float x = Operand(Evaluate(first + 1, last), first + 1, last);
+    const double x = Evaluate(first + 1, last);
     return Function(name, x, first, last);
   }
   return Record(ErrorKind::BadExpression, first, last);

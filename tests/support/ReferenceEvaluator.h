@@ -14,7 +14,7 @@ namespace numora::testing {
 // a range in one pair of brackets, a single token, the five operator scans ("-" and "/" at their
 // rightmost place, the others at their leftmost), functions in degrees, else "Bad Expression".
 // The engine gets there by other means (an explicit stack, precomputed scans, memoised answers),
-// so the two must agree on the value, its representation and every row, in order. Recursion
+// so the two must agree on the value and every row, in order. Recursion
 // depth follows the entry, so it is meant for entries of a few hundred tokens.
 class ReferenceEvaluator {
  public:
@@ -26,7 +26,7 @@ class ReferenceEvaluator {
 
   explicit ReferenceEvaluator(const std::vector<KeptToken>& tokens);
 
-  // The value of the whole token range, in the representation it reaches the caller with.
+  // The value of the whole token range; 1 when its outermost step is a fault.
   Value Run();
 
   const std::vector<Fault>& faults() const { return faults_; }
@@ -35,18 +35,11 @@ class ReferenceEvaluator {
   std::u16string TextOf(const Fault& f) const;
 
  private:
-  enum class Kind { Integer, Single, Double };
-  struct Number {
-    double value;
-    Kind kind;
-  };
-
-  Number Record(ErrorKind kind, std::size_t first, std::size_t last);
-  float Operand(Number n, std::size_t first, std::size_t last);
-  Number Combine(char16_t op, float left, float right, std::size_t first, std::size_t last);
-  Number Function(const std::u16string& name, float x, std::size_t first, std::size_t last);
+  double Record(ErrorKind kind, std::size_t first, std::size_t last);
+  double Combine(char16_t op, double left, double right, std::size_t first, std::size_t last);
+  double Function(const std::u16string& name, double x, std::size_t first, std::size_t last);
   bool Paired(std::size_t first, std::size_t last) const;
-  Number Evaluate(std::size_t first, std::size_t last);
+  double Evaluate(std::size_t first, std::size_t last);
 
   std::vector<std::u16string> texts_;  // texts_[1..]; function names lower-cased when evaluated
   std::vector<TokenClass> classes_;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <variant>
 
 #include "runtime/NumberText.h"
 
@@ -17,22 +16,16 @@ void KeptListing::Show(std::span<const ListedToken> listed) {
 }
 
 bool SameValue(const Value& a, const Value& b) {
-  if (a.index() != b.index())
+  if (a.has_value() != b.has_value())
     return false;
-  if (const auto* x = std::get_if<float>(&a)) {
-    const float y = std::get<float>(b);
-    return std::memcmp(x, &y, sizeof y) == 0;
-  }
-  if (const auto* x = std::get_if<double>(&a)) {
-    const double y = std::get<double>(b);
-    return std::memcmp(x, &y, sizeof y) == 0;
-  }
-  return a == b;
+  return !a || std::memcmp(&*a, &*b, sizeof(double)) == 0;
 }
 
-std::string KindName(const Value& value) {
-  static constexpr const char* kNames[] = {"empty", "integer", "single", "double"};
-  return kNames[value.index()];
+std::string ValueText(const Value& value) {
+  if (!value)
+    return "no value";
+  char digits[32];
+  return std::string(digits, std::to_chars(digits, digits + sizeof digits, *value).ptr);
 }
 
 std::string Hex(std::uint32_t value, int width) {
@@ -208,8 +201,9 @@ Seen EnterSeen(MathParser& parser, KeptListing& listing, std::u16string_view ent
 
 namespace {
 
-std::string ValueText(const Value& value) {
-  return KindName(value) + " " + Escape(DisplayText(value));
+// A value with the text the report shows for it.
+std::string ValueAndDisplay(const Value& value) {
+  return ValueText(value) + " " + Escape(DisplayText(value));
 }
 
 std::string RowsText(const std::vector<Row>& rows) {
@@ -237,7 +231,8 @@ std::string Differences(const Seen& got, const Seen& want) {
     out += " text " + Escape(got.text) + " instead of " + Escape(want.text) + ";";
   }
   if (!SameValue(got.value, want.value)) {
-    out += " value " + ValueText(got.value) + " instead of " + ValueText(want.value) + ";";
+    out +=
+        " value " + ValueAndDisplay(got.value) + " instead of " + ValueAndDisplay(want.value) + ";";
   }
   if (got.rows != want.rows) {
     out += " " + RowsText(got.rows) + " instead of " + RowsText(want.rows) + ";";

@@ -39,11 +39,11 @@ class KeptListing final : public TokenListing {
   std::u16string formatted;
 };
 
-// Same representation and the same bits.
+// Both without a value, or both the same bits.
 bool SameValue(const Value& a, const Value& b);
 
-// The representation of a value, by name: empty, integer, single or double.
-std::string KindName(const Value& value);
+// A value for a failure message: the shortest digits that read back as it, or "no value".
+std::string ValueText(const Value& value);
 
 // A number as hexadecimal digits, at least `width` of them.
 std::string Hex(std::uint32_t value, int width = 4);
