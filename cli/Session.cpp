@@ -109,15 +109,16 @@ void JsonListing::Show(std::span<const ListedToken> tokens) {
 Session::Session(OutputFormat format, Output& out)
     : format_(format), out_(out), parser_(format == OutputFormat::Json ? &listing_ : nullptr) {}
 
-// The entry is decoded and its line breaks taken out, as the Enter key of the input box does.
-bool Session::Evaluate(std::string_view entry) {
-  input_ = WithoutLineBreaks(FromUtf8(entry));
-  return Run(input_, true);
+void Session::Evaluate(std::string_view text) {
+  input_ = FromUtf8(text);
+  EvaluateEntries(input_);
 }
 
-// Only the JSON line shows the entry as given; for the report nothing of it is kept.
-bool Session::EvaluateLine(std::u16string_view line) {
-  return Run(line, true);
+// A line break never joins two entries; a text without any holds the one empty entry.
+void Session::EvaluateEntries(std::u16string_view text) {
+  for (const std::u16string_view entry : EntryLines(text)) {
+    Run(entry, true);
+  }
 }
 
 // The engine itself reports the entry, given one that is just too long, so the report is the
@@ -130,7 +131,7 @@ void Session::RejectTooLong() {
 }
 
 // The entry is handed to the parser and its output gathered in the chosen form.
-bool Session::Run(std::u16string_view entry, bool kept) {
+void Session::Run(std::u16string_view entry, bool kept) {
   listing_.Clear();
   const Outcome& outcome = parser_.Parse(entry);
   if (format_ == OutputFormat::Json) {
@@ -138,9 +139,7 @@ bool Session::Run(std::u16string_view entry, bool kept) {
   } else {
     WriteReportBlock(outcome);
   }
-  const bool accepted = outcome.accepted();
-  allAccepted_ = allAccepted_ && accepted;
-  return accepted;
+  allAccepted_ = allAccepted_ && outcome.accepted();
 }
 
 // The block the output box receives, with LF ending each line: for an accepted entry its text,

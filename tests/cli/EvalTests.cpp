@@ -232,9 +232,17 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         ReportCase{{"[1,2]"}, Rejected({{"02", "Invalid Number", ""}}), 1},
         ReportCase{{"[]"}, Rejected({{"00", "Bad Expression", "[]"}}), 1, "7\n"},
-        // Line breaks inside an entry are taken out, as the Enter key of the input box does.
-        ReportCase{{"1\n+2"}, Accepted("1 + 2", " 3"), 0},
-        ReportCase{{"1\r\n2\r"}, Accepted("12", " 12"), 0},
+        // A line break never joins two entries: each line that holds more than blanks is one,
+        // whatever ends it, and a text without any is the one empty entry.
+        ReportCase{{"1+1\n2+2"}, Accepted("1 + 1", " 2") + Accepted("2 + 2", " 4"), 0},
+        ReportCase{{"1+2\r3*4"}, Accepted("1 + 2", " 3") + Accepted("3*4", " 12"), 0},
+        ReportCase{{"1\r\n \r\n\n2\r"}, Accepted("1", " 1") + Accepted("2", " 2"), 0},
+        ReportCase{{"1\xE2\x80\xA8"
+                    "2\xE2\x80\xA9"
+                    "3"},
+                   Accepted("1", " 1") + Accepted("2", " 2") + Accepted("3", " 3"),
+                   0},
+        ReportCase{{" \n\r\n "}, Rejected({{"00", "Bad Expression", ""}}), 1},
         // The status is 1 when any entry was rejected, wherever it stands.
         ReportCase{{"1+2", "2^3", "(4)"},
                    Accepted("1 + 2", " 3") + Accepted("2^3", " 8") + Accepted("(4)", " 4"),
@@ -252,7 +260,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{{"--", "-1"}, Rejected({{"00", "Bad Expression", "-1"}}), 1},
         ReportCase{
             {"--", "--json"}, Rejected({{"01", kNotDefined, "-"}, {"01", kNotDefined, "json"}}), 1},
-        ReportCase{{"--bogus", "1+2"}, "", 2}, ReportCase{{"-q"}, "", 2, "1+2\n"}),
+        ReportCase{{"--bogus", "1+2"}, "", 2}, ReportCase{{"-q"}, "", 2, "1+2\n"},
+        // A minus sign before anything but a letter or a second minus sign starts an expression;
+        // "--" after the first is an expression too.
+        ReportCase{{"-.5"}, Rejected({{"00", "Bad Expression", "-.5"}}), 1},
+        ReportCase{{"-"}, Rejected({{"01", kNotDefined, "-"}}), 1},
+        ReportCase{{"--", "--"}, Rejected({{"00", "Bad Expression", "--"}}), 1},
+        // No option takes a value, and no other argument that looks like an option is one.
+        ReportCase{{"--json=false", "1+2"}, "", 2}, ReportCase{{"--json=true", "1+2"}, "", 2},
+        ReportCase{{"--json=", "1+2"}, "", 2}, ReportCase{{"--help=x"}, "", 2},
+        ReportCase{{"--version=1"}, "", 2}, ReportCase{{"-hx"}, "", 2}, ReportCase{{"---"}, "", 2},
+        ReportCase{{"---json"}, "", 2}, ReportCase{{"--help", "--bogus"}, "", 2}),
     [](const auto& info) {
       return info.param.args.empty() ? "StandardInput_" + NameOf(info.param.input)
                                      : NameOf(info.param.args);
@@ -451,6 +469,38 @@ TEST(JsonTokensOfEachEntry, WriteHalvesOfACharacterAsReplacement) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A usage error names the argument at fault and what is wrong with it, on standard error only.
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string message;  // the first line of standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.args);
+}
+
+class UsageError : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageError, NamesTheArgumentAtFault) {
+  const UsageCase& c = GetParam();
+  const Outcome run = RunEval(c.args, "1+2\n");
+  EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.args);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, c.message + "\nRun numora-eval --help for the usage.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageError,
+    ::testing::Values(UsageCase{{"--json=false"},
+                                "numora-eval: option --json takes no value: --json=false"},
+                      UsageCase{{"--help="}, "numora-eval: option --help takes no value: --help="},
+                      UsageCase{{"-hj"}, "numora-eval: option -h takes no value: -hj"},
+                      UsageCase{{"--helpme"}, "numora-eval: unknown option: --helpme"},
+                      UsageCase{{"---"}, "numora-eval: unknown option: ---"},
+                      // The first argument at fault is the one named.
+                      UsageCase{{"1+2", "-x", "--json=1"}, "numora-eval: unknown option: -x"}),
+    [](const auto& info) { return NameOf(info.param.args); });
+
 // ---------------------------------------------------------------------------------------------
 // Help: the exit statuses the report table above checks, as the help explains them.
 
@@ -464,7 +514,8 @@ TEST(Help, ExplainsTheExitStatus) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Standard input: one entry per line, CR taken out, the last line counted without LF.
+// Standard input: CR LF, CR and LF each end a line, the last line counts without one, and each
+// line is a text of entries as an argument is. A byte-order mark at the very start is skipped.
 
 struct InputCase {
   std::string name;
@@ -495,8 +546,50 @@ INSTANTIATE_TEST_SUITE_P(
                   Accepted("1 + 2", " 3") + Rejected({{"00", "Bad Expression", ""}}) +
                       Accepted("3 - 2", " 1")},
         InputCase{"LoneNewline", "\n", Rejected({{"00", "Bad Expression", ""}})},
-        InputCase{"CrInsideALine", "1\r2\n\r\n",
-                  Accepted("12", " 12") + Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"LoneCrEndsALine", "1+2\r3*4", Accepted("1 + 2", " 3") + Accepted("3*4", " 12")},
+        InputCase{"CrThenCrLf", "1\r\r\n2\n\r",
+                  Accepted("1", " 1") + Rejected({{"00", "Bad Expression", ""}}) +
+                      Accepted("2", " 2") + Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{
+            "LfThenCr", "1\n\r2",
+            Accepted("1", " 1") + Rejected({{"00", "Bad Expression", ""}}) + Accepted("2", " 2")},
+        // The CR is the last byte of a block, the LF after it the first of the next.
+        InputCase{"CrLfAcrossBlocks", Repeated("1\n", 32767) + "2\r\n3",
+                  Repeated(Accepted("1", " 1"), 32767) + Accepted("2", " 2") + Accepted("3", " 3")},
+        InputCase{
+            "RunOfCrsAcrossBlocks", std::string(70'000, '\r') + "1+2",
+            Repeated(Rejected({{"00", "Bad Expression", ""}}), 70'000) + Accepted("1 + 2", " 3")},
+        InputCase{"LineSeparatorsInsideALine",
+                  "1+2\xE2\x80\xA8"
+                  "3*4\xE2\x80\xA9\n\xE2\x80\xA8\n",
+                  Accepted("1 + 2", " 3") + Accepted("3*4", " 12") +
+                      Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF"
+                  "1+2\n",
+                  Accepted("1 + 2", " 3")},
+        InputCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", ""},
+        InputCase{"ByteOrderMarkThenEmptyLine", "\xEF\xBB\xBF\n",
+                  Rejected({{"00", "Bad Expression", ""}})},
+        // Only the mark at the very start is skipped, and only the whole mark.
+        InputCase{"SecondByteOrderMark",
+                  "\xEF\xBB\xBF\xEF\xBB\xBF"
+                  "1\n",
+                  Rejected({{"00", "Bad Expression",
+                             "\xEF\xBB\xBF"
+                             "1"}})},
+        InputCase{"ByteOrderMarkOnTheSecondLine",
+                  "1\n\xEF\xBB\xBF"
+                  "2\n",
+                  Accepted("1", " 1") + Rejected({{"00", "Bad Expression",
+                                                   "\xEF\xBB\xBF"
+                                                   "2"}})},
+        InputCase{"StartOfAByteOrderMark",
+                  "\xEF\xBB"
+                  "1\n",
+                  Rejected({{"00", "Bad Expression",
+                             "\xEF\xBF\xBD"
+                             "1"}})},
         InputCase{"NoInput", "", ""},
         InputCase{"InvalidByte", "1+\xFF\n", Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}})},
         InputCase{"TruncatedSequenceAtTheEnd", "1+\xE2\x82",
@@ -515,9 +608,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Rejected({{"06", "Expression too long", ""}}) + Accepted("1 + 2", " 3")}),
     [](const auto& info) { return info.param.name; });
 
-// Whether a line is too long depends on its code units once its CRs are taken out, whatever
-// bytes spell them: each character of up to three bytes is one unit, one of four bytes two, and
-// a broken sequence one U+FFFD. A line too long has no input in its JSON line.
+// Whether a line is too long depends on its code units, whatever bytes spell them: each character
+// of up to three bytes is one unit, one of four bytes two, and a broken sequence one U+FFFD. A line
+// too long has no input in its JSON line.
 struct LengthCase {
   std::string name;
   std::string line;
@@ -554,7 +647,23 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"OneThreeByteCharacterMore", Repeated("\xE2\x82\xAC", 32767), true},
         LengthCase{"LongestOfFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 16383), false},
         LengthCase{"OneFourByteCharacterMore", Repeated("\xF0\x9F\x98\x80", 16384), true},
-        LengthCase{"CrsDoNotCount", std::string(32766, 'x') + std::string(100'000, '\r'), false},
+        LengthCase{"LongestAsciiEndedByCr", std::string(32766, 'x') + "\r", false},
+        LengthCase{"OneAsciiMoreEndedByCr", std::string(32767, 'x') + "\r", true},
+        // Past the limit, in every shape a line can go on in for many blocks.
+        LengthCase{"ManyTwoByteCharacters", Repeated("\xC3\xA9", 200'000), true},
+        LengthCase{"ManyThreeByteCharacters", Repeated("\xE2\x82\xAC", 200'000), true},
+        LengthCase{"ManyFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 200'000), true},
+        LengthCase{"ManyInvalidBytes", std::string(200'000, '\xFF'), true},
+        LengthCase{"AsciiThenFourByteCharacters",
+                   std::string(32'000, 'x') + Repeated("\xF0\x9F\x98\x80", 100'000), true},
+        LengthCase{"FourByteCharactersThenAscii",
+                   Repeated("\xF0\x9F\x98\x80", 20'000) + std::string(100'000, 'x'), true},
+        // The limit falls between the two halves of a character beyond 16 bits.
+        LengthCase{"PairJustFits", std::string(32764, 'x') + "\xF0\x9F\x98\x80", false},
+        LengthCase{"LimitInsideAPair", std::string(32765, 'x') + "\xF0\x9F\x98\x80", true},
+        // The limit falls inside the bytes of a three-byte character, and a block ends in one.
+        LengthCase{"LimitInsideASequence", std::string(32766, 'x') + "\xE2\x82\xAC", true},
+        LengthCase{"BlockEndsInsideASequence", std::string(65'535, 'x') + "\xE2\x82\xAC", true},
         // Continuation bytes after a character, or from the start of the line, are each a
         // U+FFFD; after the start of a broken sequence they all belong to its one U+FFFD.
         LengthCase{"ContinuationBytesAfterACharacter", "x" + std::string(100'000, '\x80'), true},
@@ -589,9 +698,7 @@ TEST_P(LongLineOfAShortEntry, GivesWhatTheShortLineGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LongLineOfAShortEntry,
-    ::testing::Values(SameCase{"CrsBeforeTheEntry", std::string(200'000, '\r') + "1+2", "1+2"},
-                      SameCase{"CrsInsideTheEntry", "1+" + std::string(70'000, '\r') + "2", "1+2"},
-                      SameCase{"BrokenSequenceWithManyContinuationBytes",
+    ::testing::Values(SameCase{"BrokenSequenceWithManyContinuationBytes",
                                "\xC0" + std::string(200'000, '\x80') + "+1", "\xC0\x80+1"},
                       SameCase{"OverlongSequenceWithManyContinuationBytes",
                                "2+\xE0\x80" + std::string(100'000, '\x80'), "2+\xE0\x80\x80"}),
