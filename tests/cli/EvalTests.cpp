@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -704,13 +706,136 @@ INSTANTIATE_TEST_SUITE_P(
                                "2+\xE0\x80" + std::string(100'000, '\x80'), "2+\xE0\x80\x80"}),
     [](const auto& info) { return info.param.name; });
 
-// Standard input or output that cannot be used is a usage error, told on standard error.
-TEST(Streams, OutputThatCannotBeWrittenIsReported) {
-  TempFile in("1+2\n");
-  const Outcome run = RunEvalOn({}, in.path(), "/dev/full");
+// Output that cannot be written: a full device, or a pipe whose reader has gone, with SIGPIPE
+// ignored as the tool's caller may have left it, or at its default.
+enum class BrokenOutput { FullDevice, ClosedPipeSignalIgnored, ClosedPipeSignalDefault };
+
+std::string NameOf(BrokenOutput output) {
+  switch (output) {
+    case BrokenOutput::FullDevice:
+      return "FullDevice";
+    case BrokenOutput::ClosedPipeSignalIgnored:
+      return "ClosedPipeSignalIgnored";
+    case BrokenOutput::ClosedPipeSignalDefault:
+      return "ClosedPipeSignalDefault";
+  }
+  return "";
+}
+
+void PrintTo(BrokenOutput output, std::ostream* os) {
+  *os << NameOf(output);
+}
+
+struct BrokenRun {
+  bool ended = false;  // false: still running when the guard gave up waiting, and killed
+  int status = -1;
+  std::string err;
+};
+
+// Runs numora-eval with `args` and its output broken as `output` says. Its standard input is a
+// pipe fed with as many lines as it takes without waiting, and kept open: a tool that went on
+// reading after its output failed would wait there. The wait is only a guard against a test that
+// would otherwise hang.
+BrokenRun RunWithBrokenOutput(const std::vector<std::string>& args, BrokenOutput output) {
+  // The test itself writes into a pipe whose reader may have ended.
+  struct IgnoreSigpipe {
+    IgnoreSigpipe() : previous(std::signal(SIGPIPE, SIG_IGN)) {}
+    ~IgnoreSigpipe() { std::signal(SIGPIPE, previous); }
+    void (*previous)(int);
+  } ignore;
+  TempFile err;
+  int in[2];
+  int out[2] = {-1, -1};
+  EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  if (output == BrokenOutput::FullDevice) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  } else {
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ::close(out[0]);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (output == BrokenOutput::ClosedPipeSignalDefault) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
+  std::vector<std::string> words{NUMORA_EVAL};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(in[0]);
+  if (out[1] >= 0)
+    ::close(out[1]);
+  BrokenRun run;
+  EXPECT_EQ(spawned, 0) << "cannot start " << NUMORA_EVAL;
+  if (spawned == 0) {
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    const std::string lines = Repeated("1+2\n", 1 << 14);
+    std::size_t fed = 0;
+    while (fed < lines.size()) {
+      const ssize_t n = ::write(in[1], lines.data() + fed, lines.size() - fed);
+      if (n <= 0)
+        break;
+      fed += static_cast<std::size_t>(n);
+    }
+    int wstatus = 0;
+    for (int waited = 0; waited < 3000 && !run.ended; ++waited) {
+      run.ended = ::waitpid(pid, &wstatus, WNOHANG) == pid;
+      if (!run.ended)
+        ::usleep(10'000);
+    }
+    if (!run.ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+    }
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+  ::close(in[1]);
+  run.err = err.Read();
+  return run;
+}
+
+class WriteFailure
+    : public ::testing::TestWithParam<std::tuple<std::vector<std::string>, BrokenOutput>> {};
+
+// The first write that fails ends the run at once, with status 2 and one line on standard error,
+// whatever was being written and whatever the disposition of SIGPIPE: nothing more is read.
+TEST_P(WriteFailure, EndsTheRunAtOnce) {
+  const auto& [args, output] = GetParam();
+  const BrokenRun run = RunWithBrokenOutput(args, output);
+  EXPECT_TRUE(run.ended) << "still running, with its input open, after its output failed";
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "numora-eval: cannot write standard output\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WriteFailure,
+    ::testing::Combine(
+        ::testing::Values(std::vector<std::string>{"1+2", "x"},
+                          std::vector<std::string>{"--json", "1+2"}, std::vector<std::string>{},
+                          std::vector<std::string>{"--json"}, std::vector<std::string>{"--help"},
+                          std::vector<std::string>{"--version"}),
+        ::testing::Values(BrokenOutput::FullDevice, BrokenOutput::ClosedPipeSignalIgnored,
+                          BrokenOutput::ClosedPipeSignalDefault)),
+    [](const auto& info) {
+      const std::vector<std::string>& args = std::get<0>(info.param);
+      return (args.empty() ? std::string("StandardInput") : NameOf(args)) + "_" +
+             NameOf(std::get<1>(info.param));
+    });
 
 TEST(Streams, InputThatCannotBeReadIsReported) {
   TempFile out;
