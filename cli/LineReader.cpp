@@ -144,7 +144,7 @@ void LineReader::Take(std::string_view bytes, bool lineEnds, std::u16string& tex
       text.append(run, kReplacement);
     }
     bytes.remove_prefix(run);
-    tooLong_ = text.size() > longest_;
+    NoteLength(text);
     if (tooLong_ || bytes.empty()) {
       return;
     }
@@ -175,7 +175,7 @@ void LineReader::DecodeHeldPart(std::u16string& text) {
     text.append(held_.size(), kReplacement);
     continuations_ = Continuations::Replaced;
     held_.clear();
-    tooLong_ = text.size() > longest_;
+    NoteLength(text);
     return;
   }
   --last;  // the last byte that is not a continuation byte
@@ -183,21 +183,13 @@ void LineReader::DecodeHeldPart(std::u16string& text) {
     Decode(std::string_view(held_).substr(0, last), text);
     held_.erase(0, last);
   }
-  if (tooLong_) {
-    held_.clear();
-    return;
-  }
-  if (held_.size() < kBlock / 2) {
+  if (tooLong_ || held_.size() < kBlock / 2) {
     return;
   }
   const std::string_view head(held_.data(), 5);
   const std::size_t five = FromUtf8(head).size();
   const std::size_t six = FromUtf8(std::string_view(held_.data(), 6)).size();
   Decode(head, text);
-  if (tooLong_) {
-    held_.clear();
-    return;
-  }
   if (six > five) {
     text.append(held_.size() - head.size(), kReplacement);
     continuations_ = Continuations::Replaced;
@@ -205,14 +197,11 @@ void LineReader::DecodeHeldPart(std::u16string& text) {
     continuations_ = Continuations::Skipped;
   }
   held_.clear();
-  tooLong_ = text.size() > longest_;
-  if (tooLong_) {
-    text.clear();
-  }
+  NoteLength(text);
 }
 
-// Appends the text of a piece of the line and notes when the line has become too long; then
-// nothing more of it is kept. A piece of ASCII, as nearly every line is, is widened at once.
+// Appends the text of a piece of the line and notes whether the line has become too long. A piece
+// of ASCII, as nearly every line is, is widened at once.
 void LineReader::Decode(std::string_view bytes, std::u16string& text) {
   const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t at = text.size();
@@ -229,6 +218,11 @@ void LineReader::Decode(std::string_view bytes, std::u16string& text) {
     text.resize(at);
     AppendFromUtf8(bytes, text);
   }
+  NoteLength(text);
+}
+
+// A line whose text has grown past the longest is too long, and nothing more of it is kept.
+void LineReader::NoteLength(std::u16string& text) {
   if (text.size() > longest_) {
     tooLong_ = true;
     text.clear();

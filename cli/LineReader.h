@@ -43,6 +43,7 @@ class LineReader {
   void Take(std::string_view bytes, bool lineEnds, std::u16string& text);
   void DecodeHeldPart(std::u16string& text);
   void Decode(std::string_view bytes, std::u16string& text);
+  void NoteLength(std::u16string& text);
 
   static constexpr std::size_t kBlock = 1 << 16;
 
