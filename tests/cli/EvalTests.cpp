@@ -504,6 +504,152 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return NameOf(info.param.args); });
 
 // ---------------------------------------------------------------------------------------------
+// Every character through the writers: each code point U+0000 to U+10FFFF but the line breaks,
+// and each surrogate spelled in UTF-8 as if it were one, read from standard input 64 to a line.
+
+// The UTF-8 bytes of a code point, surrogates included, spelled out here on their own.
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Where the first byte that is not valid UTF-8 stands (overlong forms, surrogates and code points
+// past U+10FFFF are not), or npos when every byte is.
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
+    if (length == 0 || i + length > bytes.size())
+      return i;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return i;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+      return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
+struct CharacterLine {
+  char32_t first;      // the first code point of the line, for messages
+  std::string bytes;   // the line as read
+  std::string input;   // as the tool decodes it: a surrogate is one U+FFFD
+  std::string listed;  // the token texts joined: no blanks, each half of a pair one U+FFFD
+};
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+// Lines of 64 code points each, in order, from `from` up to `to`; the line breaks are left out.
+std::vector<CharacterLine> CharacterLines(char32_t from, char32_t to) {
+  std::vector<CharacterLine> lines;
+  for (char32_t c = from; c <= to; ++c) {
+    if (c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029')
+      continue;
+    if (lines.empty() || (c - from) / 64 != (lines.back().first - from) / 64)
+      lines.push_back({c, "", "", ""});
+    CharacterLine& line = lines.back();
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    const std::string read = surrogate ? std::string(kReplacementUtf8) : Utf8(c);
+    line.bytes += Utf8(c);
+    line.input += read;
+    if (c != U' ')
+      line.listed += c >= 0x10000 ? Repeated(kReplacementUtf8, 2) : read;
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<CharacterLine>& lines) {
+  std::string text;
+  for (const CharacterLine& line : lines)
+    text += line.bytes + "\n";
+  return text;
+}
+
+// Each JSON line parses with a real JSON parser, gives back the line as its input and its tokens'
+// texts, and names only parts of the line as offending texts.
+TEST(EveryCharacter, GoesThroughTheJsonLineAndBack) {
+  const std::vector<CharacterLine> lines = CharacterLines(0, 0x10FFFF);
+  const Outcome run = RunEval({"--json"}, Joined(lines));
+  EXPECT_EQ(FirstInvalidUtf8(run.out), std::string_view::npos);
+  const std::vector<std::string> written = Lines(run.out);
+  ASSERT_EQ(written.size(), lines.size());
+  int faults = 0;
+  for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
+    const CharacterLine& line = lines[i];
+    const std::string at = "line from U+" + numora::testing::Hex(line.first) + ": " + written[i];
+    json j;
+    try {
+      j = json::parse(written[i]);
+    } catch (const json::parse_error& e) {
+      ADD_FAILURE() << e.what() << "\n" << at;
+      ++faults;
+      continue;
+    }
+    std::string listed;
+    for (const json& token : j.at("tokens"))
+      listed += token.at("text").get<std::string>();
+    std::string stripped;
+    for (const char c : line.input)
+      if (c != ' ')
+        stripped += c;
+    bool inside = true;
+    for (const json& row : j.at("errors"))
+      inside = inside && stripped.find(row.at("text").get<std::string>()) != std::string::npos;
+    if (j.at("input") != line.input || listed != line.listed || !inside) {
+      ADD_FAILURE() << at;
+      ++faults;
+    }
+  }
+}
+
+// A line without ASCII is one range of symbols that fits no form: its report names the whole of
+// it, written back exactly, and the whole output is valid UTF-8.
+TEST(EveryCharacter, GoesThroughTheReportAndBack) {
+  const std::vector<CharacterLine> lines = CharacterLines(0x80, 0x10FFFF);
+  const Outcome run = RunEval({}, Joined(lines));
+  EXPECT_EQ(FirstInvalidUtf8(run.out), std::string_view::npos);
+  std::size_t at = 0;
+  int faults = 0;
+  for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
+    const std::string block = Rejected({{"00", "Bad Expression", lines[i].input}});
+    if (run.out.compare(at, block.size(), block) != 0) {
+      ADD_FAILURE() << "line from U+" << numora::testing::Hex(lines[i].first) << ": "
+                    << ::testing::PrintToString(run.out.substr(at, block.size()));
+      ++faults;
+    }
+    at += block.size();
+  }
+  EXPECT_EQ(at, run.out.size());
+}
+
+// ---------------------------------------------------------------------------------------------
 // Help: the exit statuses the report table above checks, as the help explains them.
 
 TEST(Help, ExplainsTheExitStatus) {
