@@ -991,8 +991,8 @@ TEST(Streams, InputThatCannotBeReadIsReported) {
 }
 
 // A caller that feeds lines one at a time through a pipe gets each answer before it sends the
-// next line, and before it closes the input. The wait is only a guard against a test that would
-// otherwise hang.
+// next line, and before it closes the input, whatever ends each line. The wait is only a guard
+// against a test that would otherwise hang.
 TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
   int toTool[2];
   int fromTool[2];
@@ -1011,9 +1011,14 @@ TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
   ::close(fromTool[1]);
   ASSERT_EQ(spawned, 0);
 
+  // A byte-order mark sent in two pieces is waited for, and skipped.
   const std::vector<std::pair<std::string, std::string>> exchanges = {
-      {"1+2\n", Accepted("1 + 2", " 3")},
-      {"4/0\r\n", Rejected({{"03", "Divide By Zero", "4/0"}})},
+      {"\xEF\xBB", ""},
+      {"\xBF"
+       "1+2\n",
+       Accepted("1 + 2", " 3")},
+      {"4/0\r", Rejected({{"03", "Divide By Zero", "4/0"}})},
+      {"\n2*3\r\n", Accepted("2*3", " 6")},
       {"SIN(30)\n", Accepted("sin(30)", " 0.5")}};
   for (const auto& [line, answer] : exchanges) {
     ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
