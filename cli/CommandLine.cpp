@@ -86,16 +86,16 @@ std::string HelpText() {
   static constexpr std::size_t kNameWidth = 28;
   std::string text =
       "Evaluates calculator expressions and writes the report the output box would show.\n"
-      "Usage: numora-eval [OPTIONS] [--] [EXPRESSION...]\n"
+      "Usage: numora-eval [OPTIONS] [--] [TEXT...]\n"
       "\n"
       "Positionals:\n";
   const auto column = [&text](std::string names, std::string_view description) {
     names.resize(std::max(kNameWidth, names.size() + 1), ' ');
     text += "  " + names + std::string(description) + "\n";
   };
-  column("EXPRESSION TEXT ...",
-         "Expressions to evaluate, in order; without any, standard input is read, one "
-         "expression per line; put -- before them if one could be taken for an option");
+  column("TEXT ...",
+         "Expressions to evaluate, one per line of each text, in order; without any, standard "
+         "input is read line by line; put -- before them if one could be taken for an option");
   text += "\nOptions:\n";
   for (const Option& option : kOptions) {
     const std::string names = option.shortName.empty() ? std::string(option.longName)
