@@ -116,7 +116,8 @@ void Session::Evaluate(std::string_view text) {
 
 // A line break never joins two entries; a text without any holds the one empty entry.
 void Session::EvaluateEntries(std::u16string_view text) {
-  for (const std::u16string_view entry : EntryLines(text)) {
+  EntryLines(text, entries_);
+  for (const std::u16string_view entry : entries_) {
     Run(entry, true);
   }
 }

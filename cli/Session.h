@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/Output.h"
 #include "engine/Errors.h"
@@ -62,7 +63,8 @@ class Session {
   Output& out_;
   JsonListing listing_;
   MathParser parser_;
-  std::u16string input_;     // a text given as UTF-8, decoded
+  std::u16string input_;                      // a text given as UTF-8, decoded
+  std::vector<std::u16string_view> entries_;  // the entries of the text being evaluated
   std::u16string overlong_;  // an entry one code unit longer than the longest, made when needed
   bool allAccepted_ = true;
 };
