@@ -109,6 +109,7 @@ void JsonListing::Show(std::span<const ListedToken> tokens) {
 Session::Session(OutputFormat format, Output& out)
     : format_(format), out_(out), parser_(format == OutputFormat::Json ? &listing_ : nullptr) {}
 
+// The text is decoded first, each invalid byte sequence becoming U+FFFD.
 void Session::Evaluate(std::string_view text) {
   input_ = FromUtf8(text);
   EvaluateEntries(input_);

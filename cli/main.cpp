@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
   // A closed pipe then fails the write like any other output, instead of ending the tool
   // without a word; a caller that ignores the signal gets the same.
   std::signal(SIGPIPE, SIG_IGN);
-  const numora::cli::CommandLine line = numora::cli::ReadCommandLine(std::span<const char* const>(
-      const_cast<const char* const*>(argv) + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
+  const numora::cli::CommandLine line = numora::cli::ReadCommandLine(
+      std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (!line.usageError.empty()) {
     std::fprintf(stderr, "numora-eval: %s\nRun numora-eval --help for the usage.\n",
                  line.usageError.c_str());
