@@ -60,7 +60,7 @@ CommandLine ReadCommandLine(std::span<const char* const> args) {
   for (const char* const word : args) {
     const std::string_view arg(word);
     if (optionsEnded || !LooksLikeOption(arg)) {
-      line.expressions.push_back(arg);
+      line.texts.push_back(arg);
       continue;
     }
     if (arg == kEndOfOptions) {

@@ -55,11 +55,11 @@ int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
   numora::cli::Session session(
       line.json ? numora::cli::OutputFormat::Json : numora::cli::OutputFormat::Report, out);
   bool inputRead = true;
-  if (line.expressions.empty()) {
+  if (line.texts.empty()) {
     inputRead = EvaluateLines(out, session);
   } else {
-    for (const std::string_view expression : line.expressions) {
-      session.Evaluate(expression);
+    for (const std::string_view text : line.texts) {
+      session.Evaluate(text);
     }
   }
   out.Flush();
@@ -72,10 +72,10 @@ int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
 
 }  // namespace
 
-// numora-eval [--json] [--] [EXPRESSION...]: evaluates each expression given, or each line of
-// standard input when none is given, through one parser, and writes the calculator's report or a
-// JSON line for each. The first write that fails ends the run with status 2, whether the output
-// is full, broken or a pipe that was closed.
+// numora-eval [--json] [--] [TEXT...]: evaluates each expression of each text given, one per
+// line, or of each line of standard input when none is given, through one parser, and writes the
+// calculator's report or a JSON line for each. The first write that fails ends the run with status
+// 2, whether the output is full, broken or a pipe that was closed.
 int main(int argc, char** argv) {
   // A closed pipe then fails the write like any other output, instead of ending the tool
   // without a word; a caller that ignores the signal gets the same.
