@@ -795,6 +795,8 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"OneThreeByteCharacterMore", Repeated("\xE2\x82\xAC", 32767), true},
         LengthCase{"LongestOfFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 16383), false},
         LengthCase{"OneFourByteCharacterMore", Repeated("\xF0\x9F\x98\x80", 16384), true},
+        // The limit is on the line, even when U+2028 splits it into short entries.
+        LengthCase{"ShortEntriesOnOneLongLine", Repeated("1+1\xE2\x80\xA8", 10'000), true},
         LengthCase{"LongestAsciiEndedByCr", std::string(32766, 'x') + "\r", false},
         LengthCase{"OneAsciiMoreEndedByCr", std::string(32767, 'x') + "\r", true},
         // Past the limit, in every shape a line can go on in for many blocks.
