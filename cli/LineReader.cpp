@@ -16,36 +16,50 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-// A line ends at LF or at the end of the input; its bytes are decoded as they arrive, so what is
+// A line ends at a CR, at an LF or at the end of the input; an LF right after the CR that ended
+// the last line is part of that line break. A line's bytes are decoded as they arrive, so what is
 // held of a line stays within a block and the longest line's text.
 LineReader::Result LineReader::Next(std::u16string& text) {
   text.clear();
   held_.clear();
   continuations_ = Continuations::Held;
   tooLong_ = false;
+  if (!started_) {
+    started_ = true;
+    SkipByteOrderMark();
+  }
   bool any = false;
   while (true) {
-    if (begin_ == end_) {
-      if (!Fill()) {
-        if (failed_) {
-          return Result::Failed;
-        }
-        if (!any) {
-          return Result::End;
-        }
-        break;
+    if (begin_ == end_ && !Fill()) {
+      if (failed_) {
+        return Result::Failed;
+      }
+      if (!any) {
+        return Result::End;
+      }
+      break;
+    }
+    if (afterCr_) {
+      afterCr_ = false;
+      if (block_[begin_] == '\n') {
+        ++begin_;
+        continue;
       }
     }
     any = true;
-    const char* const start = block_.data() + begin_;
-    const std::size_t available = end_ - begin_;
-    const char* const lf = static_cast<const char*>(std::memchr(start, '\n', available));
-    const std::size_t length = lf ? static_cast<std::size_t>(lf - start) : available;
-    begin_ += lf ? length + 1 : length;
-    if (!tooLong_) {
-      Take({start, length}, lf != nullptr, text);
+    const std::size_t lineEnd = NextLineEnd();
+    const bool ends = lineEnd != end_;
+    const std::string_view piece(block_.data() + begin_, lineEnd - begin_);
+    if (ends) {
+      afterCr_ = block_[lineEnd] == '\r';
+      begin_ = lineEnd + 1;
+    } else {
+      begin_ = end_;
     }
-    if (lf) {
+    if (!tooLong_) {
+      Take(piece, ends, text);
+    }
+    if (ends) {
       break;
     }
   }
@@ -55,23 +69,68 @@ LineReader::Result LineReader::Next(std::u16string& text) {
   return tooLong_ ? Result::TooLong : Result::Line;
 }
 
-// Output is handed on before a read that may wait; a read cut short by a signal is made again.
+// A new block, read from the start of the buffer.
 bool LineReader::Fill() {
+  begin_ = 0;
+  end_ = 0;
+  return ReadMore();
+}
+
+// Reads what comes next into the block, after what it holds. Output is handed on before a read
+// that may wait; a read cut short by a signal is made again; after the end of the input or a
+// failure nothing more is read.
+bool LineReader::ReadMore() {
+  nextCr_ = kUnknown;
+  nextLf_ = kUnknown;
+  if (ended_ || failed_) {
+    return false;
+  }
   if (beforeWait_) {
     beforeWait_();
   }
   ssize_t n = 0;
   do {
-    n = ::read(fd_, block_.data(), block_.size());
+    n = ::read(fd_, block_.data() + end_, block_.size() - end_);
   } while (n < 0 && errno == EINTR);
-  begin_ = 0;
-  end_ = 0;
-  failed_ = n < 0;
   if (n <= 0) {
+    failed_ = n < 0;
+    ended_ = n == 0;
     return false;
   }
-  end_ = static_cast<std::size_t>(n);
+  end_ += static_cast<std::size_t>(n);
   return true;
+}
+
+// The byte-order mark EF BB BF. Its bytes are waited for only while those read so far could be
+// its start, so a caller typing its first line is never kept waiting.
+void LineReader::SkipByteOrderMark() {
+  static constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  while (true) {
+    const std::string_view read(block_.data() + begin_, std::min(end_ - begin_, kMark.size()));
+    if (!kMark.starts_with(read)) {
+      return;
+    }
+    if (read.size() == kMark.size()) {
+      begin_ += kMark.size();
+      return;
+    }
+    if (!ReadMore()) {
+      return;
+    }
+  }
+}
+
+// Where the current line ends in the block, at its first CR or LF, or end_ when the block holds
+// neither.
+std::size_t LineReader::NextLineEnd() {
+  const auto next = [this](char byte, std::size_t& at) {
+    if (at == kUnknown || at < begin_) {
+      const void* const found = std::memchr(block_.data() + begin_, byte, end_ - begin_);
+      at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - block_.data()) : end_;
+    }
+    return at;
+  };
+  return std::min(next('\r', nextCr_), next('\n', nextLf_));
 }
 
 // A piece of the current line. Continuation bytes that go on after a long run are taken as that
@@ -85,7 +144,7 @@ void LineReader::Take(std::string_view bytes, bool lineEnds, std::u16string& tex
       text.append(run, kReplacement);
     }
     bytes.remove_prefix(run);
-    tooLong_ = text.size() > longest_;
+    NoteLength(text);
     if (tooLong_ || bytes.empty()) {
       return;
     }
@@ -116,7 +175,7 @@ void LineReader::DecodeHeldPart(std::u16string& text) {
     text.append(held_.size(), kReplacement);
     continuations_ = Continuations::Replaced;
     held_.clear();
-    tooLong_ = text.size() > longest_;
+    NoteLength(text);
     return;
   }
   --last;  // the last byte that is not a continuation byte
@@ -124,21 +183,13 @@ void LineReader::DecodeHeldPart(std::u16string& text) {
     Decode(std::string_view(held_).substr(0, last), text);
     held_.erase(0, last);
   }
-  if (tooLong_) {
-    held_.clear();
-    return;
-  }
-  if (held_.size() < kBlock / 2) {
+  if (tooLong_ || held_.size() < kBlock / 2) {
     return;
   }
   const std::string_view head(held_.data(), 5);
   const std::size_t five = FromUtf8(head).size();
   const std::size_t six = FromUtf8(std::string_view(held_.data(), 6)).size();
   Decode(head, text);
-  if (tooLong_) {
-    held_.clear();
-    return;
-  }
   if (six > five) {
     text.append(held_.size() - head.size(), kReplacement);
     continuations_ = Continuations::Replaced;
@@ -146,39 +197,32 @@ void LineReader::DecodeHeldPart(std::u16string& text) {
     continuations_ = Continuations::Skipped;
   }
   held_.clear();
-  tooLong_ = text.size() > longest_;
-  if (tooLong_) {
-    text.clear();
-  }
+  NoteLength(text);
 }
 
-// Appends the text of a piece of the line, CRs taken out, and notes when the line has become
-// too long; then nothing more of it is kept. A piece of ASCII without CR, as nearly every line
-// is, is widened at once.
+// Appends the text of a piece of the line and notes whether the line has become too long. A piece
+// of ASCII, as nearly every line is, is widened at once.
 void LineReader::Decode(std::string_view bytes, std::u16string& text) {
   const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t at = text.size();
-  bool widened = false;
-  if (std::memchr(data, '\r', bytes.size()) == nullptr) {
-    // One pass that compiles to vector code: every byte is widened, and any beyond ASCII shows
-    // in the bits gathered.
-    text.resize(at + bytes.size());
-    char16_t* const units = text.data() + at;
-    unsigned char all = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      all |= data[i];
-      units[i] = data[i];
-    }
-    widened = all < 0x80;
-    if (!widened) {
-      text.resize(at);
-    }
+  // One pass that compiles to vector code: every byte is widened, and any beyond ASCII shows in
+  // the bits gathered.
+  text.resize(at + bytes.size());
+  char16_t* const units = text.data() + at;
+  unsigned char all = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    all |= data[i];
+    units[i] = data[i];
   }
-  if (!widened) {
+  if (all >= 0x80) {
+    text.resize(at);
     AppendFromUtf8(bytes, text);
-    text.erase(std::remove(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), u'\r'),
-               text.end());
   }
+  NoteLength(text);
+}
+
+// A line whose text has grown past the longest is too long, and nothing more of it is kept.
+void LineReader::NoteLength(std::u16string& text) {
   if (text.size() > longest_) {
     tooLong_ = true;
     text.clear();

@@ -9,9 +9,9 @@
 namespace numora::cli {
 
 // Reads a file descriptor line by line in blocks of fixed size, and gives each line as the
-// calculator's 16-bit text with its CRs taken out. A line longer than the longest entry is read
-// on to its end in pieces and given only as too long, so that no line is ever held much beyond
-// that length.
+// calculator's 16-bit text. CR LF, CR and LF each end a line, and a byte-order mark at the very
+// start is skipped. A line longer than the longest entry is read on to its end in pieces and
+// given only as too long, so that no line is ever held much beyond that length.
 class LineReader {
  public:
   enum class Result { Line, TooLong, End, Failed };
@@ -22,10 +22,13 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // The next line: Line with its text in `text`; TooLong when its text, CRs taken out, holds
-  // more code units than the longest line; End after the last line; Failed when reading failed.
-  // The last line counts even without a final LF, and an empty line is a line.
+  // The next line: Line with its text in `text`; TooLong when its text holds more code units
+  // than the longest line; End after the last line; Failed when reading failed. The last line
+  // counts even without a line break after it, and an empty line is a line.
   Result Next(std::u16string& text);
+
+  // How many bytes the reader holds of a line that spans blocks, at most, so far.
+  std::size_t heldCapacity() const { return held_.capacity(); }
 
  private:
   // How the continuation bytes that go on right after what was decoded are taken, once more of
@@ -34,9 +37,13 @@ class LineReader {
   enum class Continuations { Held, Replaced, Skipped };
 
   bool Fill();
+  bool ReadMore();
+  void SkipByteOrderMark();
+  std::size_t NextLineEnd();
   void Take(std::string_view bytes, bool lineEnds, std::u16string& text);
   void DecodeHeldPart(std::u16string& text);
   void Decode(std::string_view bytes, std::u16string& text);
+  void NoteLength(std::u16string& text);
 
   static constexpr std::size_t kBlock = 1 << 16;
 
@@ -46,6 +53,14 @@ class LineReader {
   std::array<char, kBlock> block_;
   std::size_t begin_ = 0;  // the unread part of block_
   std::size_t end_ = 0;
+  // Where the next CR and the next LF stand in the block, end_ when it holds none, or kUnknown
+  // before it was searched: each part of a block is searched once, whatever its line breaks.
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t nextCr_ = kUnknown;
+  std::size_t nextLf_ = kUnknown;
+  bool started_ = false;  // the byte-order mark was looked for
+  bool afterCr_ = false;  // the last line ended at a CR, so an LF right after belongs to it
+  bool ended_ = false;    // the input has ended
   bool failed_ = false;
 
   // The current line: its bytes not decoded yet, how continuation bytes after them are taken,

@@ -7,16 +7,17 @@
 namespace numora::cli {
 
 // A write may take only part of the buffer, or be cut short by a signal; it goes on from there.
+// Any other failure, a closed pipe among them, ends the output for good.
 void Output::Flush() {
   std::size_t done = 0;
-  while (!failed_ && done < buffer_.size()) {
+  while (done < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) {
       continue;
     }
     if (n <= 0) {
-      failed_ = true;
-      break;
+      buffer_.clear();
+      throw OutputFailed();
     }
     done += static_cast<std::size_t>(n);
   }

@@ -1,11 +1,19 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <string_view>
 
 #include "cli/Bytes.h"
 
 namespace numora::cli {
+
+// Thrown when the output cannot be written. The tool stops where it is: nothing more is read,
+// evaluated or written.
+class OutputFailed final : public std::exception {
+ public:
+  const char* what() const noexcept override { return "cannot write standard output"; }
+};
 
 // Output gathered in one buffer and written to a file descriptor in large pieces: when the
 // buffer has grown past its limit, and when the tool is about to wait for input or ends.
@@ -27,16 +35,14 @@ class Output {
     Gathered();
   }
 
-  // Writes everything gathered. After a failed write nothing more is written.
+  // Writes everything gathered, or throws OutputFailed.
   void Flush();
-  bool failed() const { return failed_; }
 
  private:
   static constexpr std::size_t kLimit = 1 << 16;
 
   int fd_;
   Bytes buffer_;
-  bool failed_ = false;
 };
 
 }  // namespace numora::cli

@@ -103,15 +103,18 @@ void JsonListing::Show(std::span<const ListedToken> tokens) {
 Session::Session(OutputFormat format, Output& out)
     : format_(format), out_(out), parser_(format == OutputFormat::Json ? &listing_ : nullptr) {}
 
-// The entry is decoded and its line breaks taken out, as the Enter key of the input box does.
-bool Session::Evaluate(std::string_view entry) {
-  input_ = WithoutLineBreaks(FromUtf8(entry));
-  return Run(input_, true);
+// The text is decoded first, each invalid byte sequence becoming U+FFFD.
+void Session::Evaluate(std::string_view text) {
+  input_ = FromUtf8(text);
+  EvaluateEntries(input_);
 }
 
-// Only the JSON line shows the entry as given; for the report nothing of it is kept.
-bool Session::EvaluateLine(std::u16string_view line) {
-  return Run(line, true);
+// A line break never joins two entries; a text without any holds the one empty entry.
+void Session::EvaluateEntries(std::u16string_view text) {
+  EntryLines(text, entries_);
+  for (const std::u16string_view entry : entries_) {
+    Run(entry, true);
+  }
 }
 
 // The engine itself reports the entry, given one that is just too long, so the report is the
@@ -124,7 +127,7 @@ void Session::RejectTooLong() {
 }
 
 // The entry is handed to the parser and its output gathered in the chosen form.
-bool Session::Run(std::u16string_view entry, bool kept) {
+void Session::Run(std::u16string_view entry, bool kept) {
   listing_.Clear();
   const Outcome& outcome = parser_.Parse(entry);
   if (format_ == OutputFormat::Json) {
@@ -132,9 +135,7 @@ bool Session::Run(std::u16string_view entry, bool kept) {
   } else {
     WriteReportBlock(outcome);
   }
-  const bool accepted = outcome.accepted();
-  allAccepted_ = allAccepted_ && accepted;
-  return accepted;
+  allAccepted_ = allAccepted_ && outcome.accepted();
 }
 
 // The block the output box receives, with LF ending each line: for an accepted entry its text,

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/Output.h"
 #include "engine/Errors.h"
@@ -36,12 +37,12 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Evaluates one entry given as UTF-8 and writes its output; a CR or LF inside it is taken out,
-  // so the entry's lines are joined. True when the entry was accepted (no error row).
-  bool Evaluate(std::string_view entry);
+  // Evaluates each entry of a text given as UTF-8, one per line as EntryLines finds them, and
+  // writes the output of each, as a text pasted into the input box is evaluated.
+  void Evaluate(std::string_view text);
 
-  // Evaluates one entry already decoded, without line breaks, and writes its output.
-  bool EvaluateLine(std::u16string_view line);
+  // The same for a text already decoded.
+  void EvaluateEntries(std::u16string_view text);
 
   // Writes what the calculator reports for an entry longer than the longest it takes, for a line
   // that was too long to be kept: its JSON line has no input.
@@ -52,7 +53,7 @@ class Session {
 
  private:
   // `kept`: the entry is the one given, which the JSON line shows as its input.
-  bool Run(std::u16string_view entry, bool kept);
+  void Run(std::u16string_view entry, bool kept);
   void WriteReportBlock(const Outcome& outcome);
   void WriteJsonLine(const Outcome& outcome, const std::u16string_view* input);
   void PutUtf8(std::u16string_view text);
@@ -62,7 +63,8 @@ class Session {
   Output& out_;
   JsonListing listing_;
   MathParser parser_;
-  std::u16string input_;     // an entry given as UTF-8, decoded
+  std::u16string input_;                      // a text given as UTF-8, decoded
+  std::vector<std::u16string_view> entries_;  // the entries of the text being evaluated
   std::u16string overlong_;  // an entry one code unit longer than the longest, made when needed
   bool allAccepted_ = true;
 };

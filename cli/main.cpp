@@ -1,11 +1,11 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <span>
 #include <string>
-#include <vector>
 
-#include <CLI/CLI.hpp>
-
+#include "cli/CommandLine.h"
 #include "cli/LineReader.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
@@ -16,17 +16,10 @@ constexpr int kAllAccepted = 0;
 constexpr int kSomeRejected = 1;
 constexpr int kUsageError = 2;
 
-constexpr const char* kExitStatus =
-    "Exit status:\n"
-    "  0  every expression was accepted\n"
-    "  1  at least one expression reported an error\n"
-    "  2  usage error, or standard input or output failed";
-
-// Reads standard input one line per expression, CRs taken out. The last line counts even without
-// a final LF, and an empty line is evaluated like an empty entry; a line longer than the longest
-// entry is reported as too long without being kept. What was gathered is written before the tool
-// waits for more input, so a caller feeding lines one by one sees each answer as soon as it is
-// ready.
+// Reads standard input one line at a time, each line a text of entries as an argument is, and
+// evaluates it. A line longer than the longest entry is reported as too long without being kept.
+// What was gathered is written before the tool waits for more input, so a caller feeding lines
+// one by one sees each answer as soon as it is ready. False when reading failed.
 bool EvaluateLines(numora::cli::Output& out, numora::cli::Session& session) {
   using numora::cli::LineReader;
   LineReader reader(STDIN_FILENO, numora::MathParser::kMaxEntryLength, [&out] { out.Flush(); });
@@ -34,7 +27,7 @@ bool EvaluateLines(numora::cli::Output& out, numora::cli::Session& session) {
   while (true) {
     switch (reader.Next(line)) {
       case LineReader::Result::Line:
-        session.EvaluateLine(line);
+        session.EvaluateEntries(line);
         break;
       case LineReader::Result::TooLong:
         session.RejectTooLong();
@@ -47,72 +40,26 @@ bool EvaluateLines(numora::cli::Output& out, numora::cli::Session& session) {
   }
 }
 
-// The tool's command line. The expressions are the arguments that are not options, taken exactly
-// as given: handed to a positional option, CLI11 would read an argument in square brackets such
-// as "[1,2]" as a list of two values.
-class CommandLine final : public CLI::App {
- public:
-  using CLI::App::App;
-
-  // After parsing: the expressions, in order; the first "--" only ends the options. An argument
-  // that CLI11 took for an option it does not know is a usage error.
-  std::vector<std::string> Expressions() const {
-    std::vector<std::string> expressions;
-    std::vector<std::string> unknown;
-    for (const auto& [kind, text] : missing_) {
-      if (kind == CLI::detail::Classifier::NONE) {
-        expressions.push_back(text);
-      } else if (kind != CLI::detail::Classifier::POSITIONAL_MARK) {
-        unknown.push_back(text);
-      }
-    }
-    if (!unknown.empty()) {
-      throw CLI::ExtrasError(get_name(), unknown);
-    }
-    return expressions;
+// Does what the command line asks, writing through `out`; returns the exit status.
+int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
+  if (line.version) {
+    out.Put(std::string("numora-eval ") + NUMORA_VERSION + "\n");
+    out.Flush();
+    return kAllAccepted;
   }
-};
-
-}  // namespace
-
-// numora-eval [--json] [EXPRESSION...]: evaluates each expression given, or each line of standard
-// input when none is given, through one parser, and writes the calculator's report or a JSON line
-// for each.
-int main(int argc, char** argv) {
-  CommandLine app{
-      "Evaluates calculator expressions and writes the report the output box would show.",
-      "numora-eval"};
-  bool json = false;
-  app.add_flag("--json", json,
-               "Write one JSON object per expression: input, text, value, number, errors, tokens");
-  // Listed in the help only: it takes no value itself, the expressions come from Expressions().
-  app.add_option("EXPRESSION")
-      ->description(
-          "Expressions to evaluate, in order; without any, standard input is read, one "
-          "expression per line; put -- before them if one could be taken for an option")
-      ->type_name("TEXT")
-      ->allow_extra_args(false)
-      ->expected(0, CLI::detail::expected_max_vector_size);
-  app.allow_extras();
-  app.set_version_flag("--version", std::string("numora-eval ") + NUMORA_VERSION);
-  app.footer(kExitStatus);
-  std::vector<std::string> expressions;
-  try {
-    app.parse(argc, argv);
-    expressions = app.Expressions();
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? kAllAccepted : kUsageError;
+  if (line.help) {
+    out.Put(numora::cli::HelpText());
+    out.Flush();
+    return kAllAccepted;
   }
-
-  numora::cli::Output out(STDOUT_FILENO);
   numora::cli::Session session(
-      json ? numora::cli::OutputFormat::Json : numora::cli::OutputFormat::Report, out);
+      line.json ? numora::cli::OutputFormat::Json : numora::cli::OutputFormat::Report, out);
   bool inputRead = true;
-  if (expressions.empty()) {
+  if (line.texts.empty()) {
     inputRead = EvaluateLines(out, session);
   } else {
-    for (const std::string& expression : expressions) {
-      session.Evaluate(expression);
+    for (const std::string_view text : line.texts) {
+      session.Evaluate(text);
     }
   }
   out.Flush();
@@ -120,9 +67,31 @@ int main(int argc, char** argv) {
     std::fputs("numora-eval: cannot read standard input\n", stderr);
     return kUsageError;
   }
-  if (out.failed()) {
-    std::fputs("numora-eval: cannot write standard output\n", stderr);
+  return session.AllAccepted() ? kAllAccepted : kSomeRejected;
+}
+
+}  // namespace
+
+// numora-eval [--json] [--] [TEXT...]: evaluates each expression of each text given, one per
+// line, or of each line of standard input when none is given, through one parser, and writes the
+// calculator's report or a JSON line for each. The first write that fails ends the run with status
+// 2, whether the output is full, broken or a pipe that was closed.
+int main(int argc, char** argv) {
+  // A closed pipe then fails the write like any other output, instead of ending the tool
+  // without a word; a caller that ignores the signal gets the same.
+  std::signal(SIGPIPE, SIG_IGN);
+  const numora::cli::CommandLine line = numora::cli::ReadCommandLine(
+      std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (!line.usageError.empty()) {
+    std::fprintf(stderr, "numora-eval: %s\nRun numora-eval --help for the usage.\n",
+                 line.usageError.c_str());
     return kUsageError;
   }
-  return session.AllAccepted() ? kAllAccepted : kSomeRejected;
+  numora::cli::Output out(STDOUT_FILENO);
+  try {
+    return Run(line, out);
+  } catch (const numora::cli::OutputFailed& failure) {
+    std::fprintf(stderr, "numora-eval: %s\n", failure.what());
+    return kUsageError;
+  }
 }

@@ -21,13 +21,25 @@ std::u16string WithoutLineBreaks(std::u16string_view text) {
 
 std::vector<std::u16string_view> EntryLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
+  EntryLines(text, lines);
+  return lines;
+}
+
+// Most texts are one line, so one pass that compiles to vector code looks first for any code
+// unit that could end a line: CR and LF lie below U+000E, U+2028 and U+2029 differ in their last
+// bit only.
+void EntryLines(std::u16string_view text, std::vector<std::u16string_view>& lines) {
+  lines.clear();
+  bool mayBreak = false;
+  for (const char16_t c : text)
+    mayBreak |= c <= u'\r' || (c | 1) == u'\u2029';
   std::size_t start = 0;
   const auto take = [&](std::size_t end) {
     const std::u16string_view line = text.substr(start, end - start);
     if (line.find_first_not_of(u' ') != std::u16string_view::npos)
       lines.push_back(line);
   };
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; mayBreak && i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c != u'\r' && c != u'\n' && c != u'\u2028' && c != u'\u2029')
       continue;
@@ -39,7 +51,6 @@ std::vector<std::u16string_view> EntryLines(std::u16string_view text) {
   take(text.size());
   if (lines.empty())
     lines.push_back(text.substr(0, 0));
-  return lines;
 }
 
 }  // namespace numora

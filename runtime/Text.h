@@ -23,4 +23,8 @@ std::u16string WithoutLineBreaks(std::u16string_view text);
 // without any entry holds the one empty entry, which is reported as such.
 std::vector<std::u16string_view> EntryLines(std::u16string_view text);
 
+// The same entries, put into `lines` in place of what it held, so that a caller that splits many
+// texts reuses the room.
+void EntryLines(std::u16string_view text, std::vector<std::u16string_view>& lines);
+
 }  // namespace numora

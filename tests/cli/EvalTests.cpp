@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -232,9 +234,17 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         ReportCase{{"[1,2]"}, Rejected({{"02", "Invalid Number", ""}}), 1},
         ReportCase{{"[]"}, Rejected({{"00", "Bad Expression", "[]"}}), 1, "7\n"},
-        // Line breaks inside an entry are taken out, as the Enter key of the input box does.
-        ReportCase{{"1\n+2"}, Accepted("1 + 2", " 3"), 0},
-        ReportCase{{"1\r\n2\r"}, Accepted("12", " 12"), 0},
+        // A line break never joins two entries: each line that holds more than blanks is one,
+        // whatever ends it, and a text without any is the one empty entry.
+        ReportCase{{"1+1\n2+2"}, Accepted("1 + 1", " 2") + Accepted("2 + 2", " 4"), 0},
+        ReportCase{{"1+2\r3*4"}, Accepted("1 + 2", " 3") + Accepted("3*4", " 12"), 0},
+        ReportCase{{"1\r\n \r\n\n2\r"}, Accepted("1", " 1") + Accepted("2", " 2"), 0},
+        ReportCase{{"1\xE2\x80\xA8"
+                    "2\xE2\x80\xA9"
+                    "3"},
+                   Accepted("1", " 1") + Accepted("2", " 2") + Accepted("3", " 3"),
+                   0},
+        ReportCase{{" \n\r\n "}, Rejected({{"00", "Bad Expression", ""}}), 1},
         // The status is 1 when any entry was rejected, wherever it stands.
         ReportCase{{"1+2", "2^3", "(4)"},
                    Accepted("1 + 2", " 3") + Accepted("2^3", " 8") + Accepted("(4)", " 4"),
@@ -252,7 +262,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{{"--", "-1"}, Rejected({{"00", "Bad Expression", "-1"}}), 1},
         ReportCase{
             {"--", "--json"}, Rejected({{"01", kNotDefined, "-"}, {"01", kNotDefined, "json"}}), 1},
-        ReportCase{{"--bogus", "1+2"}, "", 2}, ReportCase{{"-q"}, "", 2, "1+2\n"}),
+        ReportCase{{"--bogus", "1+2"}, "", 2}, ReportCase{{"-q"}, "", 2, "1+2\n"},
+        // A minus sign before anything but a letter or a second minus sign starts an expression;
+        // "--" after the first is an expression too.
+        ReportCase{{"-.5"}, Rejected({{"00", "Bad Expression", "-.5"}}), 1},
+        ReportCase{{"-"}, Rejected({{"01", kNotDefined, "-"}}), 1},
+        ReportCase{{"--", "--"}, Rejected({{"00", "Bad Expression", "--"}}), 1},
+        // No option takes a value, and no other argument that looks like an option is one.
+        ReportCase{{"--json=false", "1+2"}, "", 2}, ReportCase{{"--json=true", "1+2"}, "", 2},
+        ReportCase{{"--json=", "1+2"}, "", 2}, ReportCase{{"--help=x"}, "", 2},
+        ReportCase{{"--version=1"}, "", 2}, ReportCase{{"-hx"}, "", 2}, ReportCase{{"---"}, "", 2},
+        ReportCase{{"---json"}, "", 2}, ReportCase{{"--help", "--bogus"}, "", 2}),
     [](const auto& info) {
       return info.param.args.empty() ? "StandardInput_" + NameOf(info.param.input)
                                      : NameOf(info.param.args);
@@ -459,6 +479,184 @@ TEST(JsonTokensOfEachEntry, WriteHalvesOfACharacterAsReplacement) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A usage error names the argument at fault and what is wrong with it, on standard error only.
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string message;  // the first line of standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.args);
+}
+
+class UsageError : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageError, NamesTheArgumentAtFault) {
+  const UsageCase& c = GetParam();
+  const Outcome run = RunEval(c.args, "1+2\n");
+  EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.args);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, c.message + "\nRun numora-eval --help for the usage.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UsageError,
+    ::testing::Values(UsageCase{{"--json=false"},
+                                "numora-eval: option --json takes no value: --json=false"},
+                      UsageCase{{"--help="}, "numora-eval: option --help takes no value: --help="},
+                      UsageCase{{"-hj"}, "numora-eval: option -h takes no value: -hj"},
+                      UsageCase{{"--helpme"}, "numora-eval: unknown option: --helpme"},
+                      UsageCase{{"---"}, "numora-eval: unknown option: ---"},
+                      // The first argument at fault is the one named.
+                      UsageCase{{"1+2", "-x", "--json=1"}, "numora-eval: unknown option: -x"}),
+    [](const auto& info) { return NameOf(info.param.args); });
+
+// ---------------------------------------------------------------------------------------------
+// Every character through the writers: each code point U+0000 to U+10FFFF but the line breaks,
+// and each surrogate spelled in UTF-8 as if it were one, read from standard input 64 to a line.
+
+// The UTF-8 bytes of a code point, surrogates included, spelled out here on their own.
+std::string Utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Where the first byte that is not valid UTF-8 stands (overlong forms, surrogates and code points
+// past U+10FFFF are not), or npos when every byte is.
+std::size_t FirstInvalidUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    const std::size_t length = lead < 0x80   ? 1
+                               : lead < 0xC2 ? 0
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 0;
+    if (length == 0 || i + length > bytes.size())
+      return i;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80)
+        return i;
+      c = (c << 6) | (next & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+      return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
+struct CharacterLine {
+  char32_t first;      // the first code point of the line, for messages
+  std::string bytes;   // the line as read
+  std::string input;   // as the tool decodes it: a surrogate is one U+FFFD
+  std::string listed;  // the token texts joined: no blanks, each half of a pair one U+FFFD
+};
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+// Lines of 64 code points each, in order, from `from` up to `to`; the line breaks are left out.
+std::vector<CharacterLine> CharacterLines(char32_t from, char32_t to) {
+  std::vector<CharacterLine> lines;
+  for (char32_t c = from; c <= to; ++c) {
+    if (c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029')
+      continue;
+    if (lines.empty() || (c - from) / 64 != (lines.back().first - from) / 64)
+      lines.push_back({c, "", "", ""});
+    CharacterLine& line = lines.back();
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    const std::string read = surrogate ? std::string(kReplacementUtf8) : Utf8(c);
+    line.bytes += Utf8(c);
+    line.input += read;
+    if (c != U' ')
+      line.listed += c >= 0x10000 ? Repeated(kReplacementUtf8, 2) : read;
+  }
+  return lines;
+}
+
+std::string Joined(const std::vector<CharacterLine>& lines) {
+  std::string text;
+  for (const CharacterLine& line : lines)
+    text += line.bytes + "\n";
+  return text;
+}
+
+// Each JSON line parses with a real JSON parser, gives back the line as its input and its tokens'
+// texts, and names only parts of the line as offending texts.
+TEST(EveryCharacter, GoesThroughTheJsonLineAndBack) {
+  const std::vector<CharacterLine> lines = CharacterLines(0, 0x10FFFF);
+  const Outcome run = RunEval({"--json"}, Joined(lines));
+  EXPECT_EQ(FirstInvalidUtf8(run.out), std::string_view::npos);
+  const std::vector<std::string> written = Lines(run.out);
+  ASSERT_EQ(written.size(), lines.size());
+  int faults = 0;
+  for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
+    const CharacterLine& line = lines[i];
+    const std::string at = "line from U+" + numora::testing::Hex(line.first) + ": " + written[i];
+    json j;
+    try {
+      j = json::parse(written[i]);
+    } catch (const json::parse_error& e) {
+      ADD_FAILURE() << e.what() << "\n" << at;
+      ++faults;
+      continue;
+    }
+    std::string listed;
+    for (const json& token : j.at("tokens"))
+      listed += token.at("text").get<std::string>();
+    std::string stripped;
+    for (const char c : line.input)
+      if (c != ' ')
+        stripped += c;
+    bool inside = true;
+    for (const json& row : j.at("errors"))
+      inside = inside && stripped.find(row.at("text").get<std::string>()) != std::string::npos;
+    if (j.at("input") != line.input || listed != line.listed || !inside) {
+      ADD_FAILURE() << at;
+      ++faults;
+    }
+  }
+}
+
+// A line without ASCII is one range of symbols that fits no form: its report names the whole of
+// it, written back exactly, and the whole output is valid UTF-8.
+TEST(EveryCharacter, GoesThroughTheReportAndBack) {
+  const std::vector<CharacterLine> lines = CharacterLines(0x80, 0x10FFFF);
+  const Outcome run = RunEval({}, Joined(lines));
+  EXPECT_EQ(FirstInvalidUtf8(run.out), std::string_view::npos);
+  std::size_t at = 0;
+  int faults = 0;
+  for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
+    const std::string block = Rejected({{"00", "Bad Expression", lines[i].input}});
+    if (run.out.compare(at, block.size(), block) != 0) {
+      ADD_FAILURE() << "line from U+" << numora::testing::Hex(lines[i].first) << ": "
+                    << ::testing::PrintToString(run.out.substr(at, block.size()));
+      ++faults;
+    }
+    at += block.size();
+  }
+  EXPECT_EQ(at, run.out.size());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Help: the exit statuses the report table above checks and the JSON members the lines above
 // hold, as the help explains them.
@@ -475,7 +673,8 @@ TEST(Help, ExplainsTheExitStatusAndTheJsonMembers) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Standard input: one entry per line, CR taken out, the last line counted without LF.
+// Standard input: CR LF, CR and LF each end a line, the last line counts without one, and each
+// line is a text of entries as an argument is. A byte-order mark at the very start is skipped.
 
 struct InputCase {
   std::string name;
@@ -506,8 +705,50 @@ INSTANTIATE_TEST_SUITE_P(
                   Accepted("1 + 2", " 3") + Rejected({{"00", "Bad Expression", ""}}) +
                       Accepted("3 - 2", " 1")},
         InputCase{"LoneNewline", "\n", Rejected({{"00", "Bad Expression", ""}})},
-        InputCase{"CrInsideALine", "1\r2\n\r\n",
-                  Accepted("12", " 12") + Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"LoneCrEndsALine", "1+2\r3*4", Accepted("1 + 2", " 3") + Accepted("3*4", " 12")},
+        InputCase{"CrThenCrLf", "1\r\r\n2\n\r",
+                  Accepted("1", " 1") + Rejected({{"00", "Bad Expression", ""}}) +
+                      Accepted("2", " 2") + Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{
+            "LfThenCr", "1\n\r2",
+            Accepted("1", " 1") + Rejected({{"00", "Bad Expression", ""}}) + Accepted("2", " 2")},
+        // The CR is the last byte of a block, the LF after it the first of the next.
+        InputCase{"CrLfAcrossBlocks", Repeated("1\n", 32767) + "2\r\n3",
+                  Repeated(Accepted("1", " 1"), 32767) + Accepted("2", " 2") + Accepted("3", " 3")},
+        InputCase{
+            "RunOfCrsAcrossBlocks", std::string(70'000, '\r') + "1+2",
+            Repeated(Rejected({{"00", "Bad Expression", ""}}), 70'000) + Accepted("1 + 2", " 3")},
+        InputCase{"LineSeparatorsInsideALine",
+                  "1+2\xE2\x80\xA8"
+                  "3*4\xE2\x80\xA9\n\xE2\x80\xA8\n",
+                  Accepted("1 + 2", " 3") + Accepted("3*4", " 12") +
+                      Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"ByteOrderMark",
+                  "\xEF\xBB\xBF"
+                  "1+2\n",
+                  Accepted("1 + 2", " 3")},
+        InputCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", ""},
+        InputCase{"ByteOrderMarkThenEmptyLine", "\xEF\xBB\xBF\n",
+                  Rejected({{"00", "Bad Expression", ""}})},
+        // Only the mark at the very start is skipped, and only the whole mark.
+        InputCase{"SecondByteOrderMark",
+                  "\xEF\xBB\xBF\xEF\xBB\xBF"
+                  "1\n",
+                  Rejected({{"00", "Bad Expression",
+                             "\xEF\xBB\xBF"
+                             "1"}})},
+        InputCase{"ByteOrderMarkOnTheSecondLine",
+                  "1\n\xEF\xBB\xBF"
+                  "2\n",
+                  Accepted("1", " 1") + Rejected({{"00", "Bad Expression",
+                                                   "\xEF\xBB\xBF"
+                                                   "2"}})},
+        InputCase{"StartOfAByteOrderMark",
+                  "\xEF\xBB"
+                  "1\n",
+                  Rejected({{"00", "Bad Expression",
+                             "\xEF\xBF\xBD"
+                             "1"}})},
         InputCase{"NoInput", "", ""},
         InputCase{"InvalidByte", "1+\xFF\n", Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}})},
         InputCase{"TruncatedSequenceAtTheEnd", "1+\xE2\x82",
@@ -526,9 +767,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Rejected({{"06", "Expression too long", ""}}) + Accepted("1 + 2", " 3")}),
     [](const auto& info) { return info.param.name; });
 
-// Whether a line is too long depends on its code units once its CRs are taken out, whatever
-// bytes spell them: each character of up to three bytes is one unit, one of four bytes two, and
-// a broken sequence one U+FFFD. A line too long has no input in its JSON line.
+// Whether a line is too long depends on its code units, whatever bytes spell them: each character
+// of up to three bytes is one unit, one of four bytes two, and a broken sequence one U+FFFD. A line
+// too long has no input in its JSON line.
 struct LengthCase {
   std::string name;
   std::string line;
@@ -565,7 +806,25 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"OneThreeByteCharacterMore", Repeated("\xE2\x82\xAC", 32767), true},
         LengthCase{"LongestOfFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 16383), false},
         LengthCase{"OneFourByteCharacterMore", Repeated("\xF0\x9F\x98\x80", 16384), true},
-        LengthCase{"CrsDoNotCount", std::string(32766, 'x') + std::string(100'000, '\r'), false},
+        // The limit is on the line, even when U+2028 splits it into short entries.
+        LengthCase{"ShortEntriesOnOneLongLine", Repeated("1+1\xE2\x80\xA8", 10'000), true},
+        LengthCase{"LongestAsciiEndedByCr", std::string(32766, 'x') + "\r", false},
+        LengthCase{"OneAsciiMoreEndedByCr", std::string(32767, 'x') + "\r", true},
+        // Past the limit, in every shape a line can go on in for many blocks.
+        LengthCase{"ManyTwoByteCharacters", Repeated("\xC3\xA9", 200'000), true},
+        LengthCase{"ManyThreeByteCharacters", Repeated("\xE2\x82\xAC", 200'000), true},
+        LengthCase{"ManyFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 200'000), true},
+        LengthCase{"ManyInvalidBytes", std::string(200'000, '\xFF'), true},
+        LengthCase{"AsciiThenFourByteCharacters",
+                   std::string(32'000, 'x') + Repeated("\xF0\x9F\x98\x80", 100'000), true},
+        LengthCase{"FourByteCharactersThenAscii",
+                   Repeated("\xF0\x9F\x98\x80", 20'000) + std::string(100'000, 'x'), true},
+        // The limit falls between the two halves of a character beyond 16 bits.
+        LengthCase{"PairJustFits", std::string(32764, 'x') + "\xF0\x9F\x98\x80", false},
+        LengthCase{"LimitInsideAPair", std::string(32765, 'x') + "\xF0\x9F\x98\x80", true},
+        // The limit falls inside the bytes of a three-byte character, and a block ends in one.
+        LengthCase{"LimitInsideASequence", std::string(32766, 'x') + "\xE2\x82\xAC", true},
+        LengthCase{"BlockEndsInsideASequence", std::string(65'535, 'x') + "\xE2\x82\xAC", true},
         // Continuation bytes after a character, or from the start of the line, are each a
         // U+FFFD; after the start of a broken sequence they all belong to its one U+FFFD.
         LengthCase{"ContinuationBytesAfterACharacter", "x" + std::string(100'000, '\x80'), true},
@@ -600,21 +859,142 @@ TEST_P(LongLineOfAShortEntry, GivesWhatTheShortLineGives) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LongLineOfAShortEntry,
-    ::testing::Values(SameCase{"CrsBeforeTheEntry", std::string(200'000, '\r') + "1+2", "1+2"},
-                      SameCase{"CrsInsideTheEntry", "1+" + std::string(70'000, '\r') + "2", "1+2"},
-                      SameCase{"BrokenSequenceWithManyContinuationBytes",
+    ::testing::Values(SameCase{"BrokenSequenceWithManyContinuationBytes",
                                "\xC0" + std::string(200'000, '\x80') + "+1", "\xC0\x80+1"},
                       SameCase{"OverlongSequenceWithManyContinuationBytes",
                                "2+\xE0\x80" + std::string(100'000, '\x80'), "2+\xE0\x80\x80"}),
     [](const auto& info) { return info.param.name; });
 
-// Standard input or output that cannot be used is a usage error, told on standard error.
-TEST(Streams, OutputThatCannotBeWrittenIsReported) {
-  TempFile in("1+2\n");
-  const Outcome run = RunEvalOn({}, in.path(), "/dev/full");
+// Output that cannot be written: a full device, or a pipe whose reader has gone, with SIGPIPE
+// ignored as the tool's caller may have left it, or at its default.
+enum class BrokenOutput { FullDevice, ClosedPipeSignalIgnored, ClosedPipeSignalDefault };
+
+std::string NameOf(BrokenOutput output) {
+  switch (output) {
+    case BrokenOutput::FullDevice:
+      return "FullDevice";
+    case BrokenOutput::ClosedPipeSignalIgnored:
+      return "ClosedPipeSignalIgnored";
+    case BrokenOutput::ClosedPipeSignalDefault:
+      return "ClosedPipeSignalDefault";
+  }
+  return "";
+}
+
+void PrintTo(BrokenOutput output, std::ostream* os) {
+  *os << NameOf(output);
+}
+
+struct BrokenRun {
+  bool ended = false;  // false: still running when the guard gave up waiting, and killed
+  int status = -1;
+  std::string err;
+};
+
+// Runs numora-eval with `args` and its output broken as `output` says. Its standard input is a
+// pipe fed with as many lines as it takes without waiting, and kept open: a tool that went on
+// reading after its output failed would wait there. The wait is only a guard against a test that
+// would otherwise hang.
+BrokenRun RunWithBrokenOutput(const std::vector<std::string>& args, BrokenOutput output) {
+  // The test itself writes into a pipe whose reader may have ended.
+  struct IgnoreSigpipe {
+    IgnoreSigpipe() : previous(std::signal(SIGPIPE, SIG_IGN)) {}
+    ~IgnoreSigpipe() { std::signal(SIGPIPE, previous); }
+    void (*previous)(int);
+  } ignore;
+  TempFile err;
+  int in[2];
+  int out[2] = {-1, -1};
+  EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  if (output == BrokenOutput::FullDevice) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  } else {
+    EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ::close(out[0]);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (output == BrokenOutput::ClosedPipeSignalDefault) {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
+  std::vector<std::string> words{NUMORA_EVAL};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ::close(in[0]);
+  if (out[1] >= 0)
+    ::close(out[1]);
+  BrokenRun run;
+  EXPECT_EQ(spawned, 0) << "cannot start " << NUMORA_EVAL;
+  if (spawned == 0) {
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    const std::string lines = Repeated("1+2\n", 1 << 14);
+    std::size_t fed = 0;
+    while (fed < lines.size()) {
+      const ssize_t n = ::write(in[1], lines.data() + fed, lines.size() - fed);
+      if (n <= 0)
+        break;
+      fed += static_cast<std::size_t>(n);
+    }
+    int wstatus = 0;
+    for (int waited = 0; waited < 3000 && !run.ended; ++waited) {
+      run.ended = ::waitpid(pid, &wstatus, WNOHANG) == pid;
+      if (!run.ended)
+        ::usleep(10'000);
+    }
+    if (!run.ended) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+    }
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+  ::close(in[1]);
+  run.err = err.Read();
+  return run;
+}
+
+class WriteFailure
+    : public ::testing::TestWithParam<std::tuple<std::vector<std::string>, BrokenOutput>> {};
+
+// The first write that fails ends the run at once, with status 2 and one line on standard error,
+// whatever was being written and whatever the disposition of SIGPIPE: nothing more is read.
+TEST_P(WriteFailure, EndsTheRunAtOnce) {
+  const auto& [args, output] = GetParam();
+  const BrokenRun run = RunWithBrokenOutput(args, output);
+  EXPECT_TRUE(run.ended) << "still running, with its input open, after its output failed";
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "numora-eval: cannot write standard output\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, WriteFailure,
+    ::testing::Combine(
+        ::testing::Values(std::vector<std::string>{"1+2", "x"},
+                          std::vector<std::string>{"--json", "1+2"}, std::vector<std::string>{},
+                          std::vector<std::string>{"--json"}, std::vector<std::string>{"--help"},
+                          std::vector<std::string>{"--version"}),
+        ::testing::Values(BrokenOutput::FullDevice, BrokenOutput::ClosedPipeSignalIgnored,
+                          BrokenOutput::ClosedPipeSignalDefault)),
+    [](const auto& info) {
+      const std::vector<std::string>& args = std::get<0>(info.param);
+      return (args.empty() ? std::string("StandardInput") : NameOf(args)) + "_" +
+             NameOf(std::get<1>(info.param));
+    });
 
 TEST(Streams, InputThatCannotBeReadIsReported) {
   TempFile out;
@@ -624,8 +1004,8 @@ TEST(Streams, InputThatCannotBeReadIsReported) {
 }
 
 // A caller that feeds lines one at a time through a pipe gets each answer before it sends the
-// next line, and before it closes the input. The wait is only a guard against a test that would
-// otherwise hang.
+// next line, and before it closes the input, whatever ends each line. The wait is only a guard
+// against a test that would otherwise hang.
 TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
   int toTool[2];
   int fromTool[2];
@@ -644,9 +1024,14 @@ TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
   ::close(fromTool[1]);
   ASSERT_EQ(spawned, 0);
 
+  // A byte-order mark sent in two pieces is waited for, and skipped.
   const std::vector<std::pair<std::string, std::string>> exchanges = {
-      {"1+2\n", Accepted("1 + 2", " 3")},
-      {"4/0\r\n", Rejected({{"03", "Divide By Zero", "4/0"}})},
+      {"\xEF\xBB", ""},
+      {"\xBF"
+       "1+2\n",
+       Accepted("1 + 2", " 3")},
+      {"4/0\r", Rejected({{"03", "Divide By Zero", "4/0"}})},
+      {"\n2*3\r\n", Accepted("2*3", " 6")},
       {"SIN(30)\n", Accepted("sin(30)", " 0.5")}};
   for (const auto& [line, answer] : exchanges) {
     ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));

@@ -133,10 +133,21 @@ TEST(EntryLines, EveryKindOfLineBreakEndsAnEntry) {
       {u"\r\n\n\r", {u""}},
       {u"   ", {u""}},
       {u"1\t2", {u"1\t2"}},
+      // Beside the line breaks, but none.
+      {u"1\v2\f3\u2027"
+       u"4\u202A"
+       u"5\u3028",
+       {u"1\v2\f3\u2027"
+        u"4\u202A"
+        u"5\u3028"}},
   };
+  // The form that fills a kept vector gives the same, whatever the vector held before.
+  std::vector<std::u16string_view> kept{u"left", u"over", u"from", u"before"};
   for (const LinesCase& c : cases) {
     const std::vector<std::u16string_view> lines = EntryLines(c.text);
     EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.end()), c.lines) << TestName(c.text);
+    EntryLines(c.text, kept);
+    EXPECT_EQ(kept, lines) << TestName(c.text);
   }
 }
 

@@ -1,0 +1,178 @@
+// The reader of standard input on its own, over a file: a line past the longest entry, in any
+// shape, is given as too long while the reader holds no more of it than a fixed amount, and the
+// line after it is read as usual.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "cli/LineReader.h"
+#include "engine/MathParser.h"
+
+namespace {
+
+using numora::cli::LineReader;
+
+constexpr std::size_t kLongest = numora::MathParser::kMaxEntryLength;
+
+// What the reader may hold of one line, whatever its length: a few of its 64 KiB blocks of
+// bytes, and the text of the longest entry with a block's worth more.
+constexpr std::size_t kMostBytesHeld = 2 << 16;
+constexpr std::size_t kMostUnitsKept = kLongest + (2 << 16);
+
+std::string Repeated(std::string_view piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+// A file holding `contents`, open for reading and removed when the case ends.
+class InputFile {
+ public:
+  explicit InputFile(std::string_view contents) {
+    std::string path = ::testing::TempDir() + "numora-reader-XXXXXX";
+    fd_ = ::mkstemp(path.data());
+    EXPECT_GE(fd_, 0) << "cannot create " << path;
+    ::unlink(path.c_str());
+    for (std::size_t done = 0; fd_ >= 0 && done < contents.size();) {
+      const ssize_t n = ::write(fd_, contents.data() + done, contents.size() - done);
+      if (n <= 0)
+        break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::lseek(fd_, 0, SEEK_SET);
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile() { ::close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+struct LongLine {
+  std::string name;
+  std::string line;
+  std::string lineBreak;  // empty: the line ends the input
+};
+
+void PrintTo(const LongLine& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class TooLongLine : public ::testing::TestWithParam<LongLine> {};
+
+TEST_P(TooLongLine, IsGivenAsTooLongWithoutBeingHeld) {
+  const LongLine& c = GetParam();
+  InputFile input(c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
+  LineReader reader(input.fd(), kLongest, nullptr);
+  std::u16string text;
+  EXPECT_EQ(reader.Next(text), LineReader::Result::TooLong);
+  EXPECT_EQ(text, u"");
+  EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line.size();
+  EXPECT_LE(text.capacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
+  if (!c.lineBreak.empty()) {
+    EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
+    EXPECT_EQ(text, u"1+2");
+  }
+  EXPECT_EQ(reader.Next(text), LineReader::Result::End);
+}
+
+const std::string kGrin = "\xF0\x9F\x98\x80";  // two code units
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TooLongLine,
+    ::testing::Values(
+        LongLine{"Ascii", std::string(3'000'000, '1'), "\n"},
+        LongLine{"AsciiEndedByCr", std::string(3'000'000, '1'), "\r"},
+        LongLine{"AsciiEndedByCrLf", std::string(3'000'000, '1'), "\r\n"},
+        LongLine{"TwoByteCharacters", Repeated("\xC3\xA9", 1'000'000), "\n"},
+        LongLine{"ThreeByteCharacters", Repeated("\xE2\x82\xAC", 1'000'000), "\r\n"},
+        LongLine{"FourByteCharacters", Repeated(kGrin, 1'000'000), "\r"},
+        LongLine{"InvalidBytes", std::string(3'000'000, '\xFF'), "\n"},
+        LongLine{"ContinuationBytes", "1" + std::string(3'000'000, '\x80'), "\n"},
+        LongLine{"ContinuationBytesFromTheStart", std::string(3'000'000, '\x80'), "\r"},
+        LongLine{"BrokenSequenceThenContinuationBytes",
+                 std::string(40'000, '1') + "\xE0" + std::string(3'000'000, '\x80'), "\n"},
+        LongLine{"AsciiThenFourByteCharacters",
+                 std::string(32'765, '1') + Repeated(kGrin, 1'000'000), "\r"},
+        LongLine{"FourByteCharactersThenAscii",
+                 Repeated(kGrin, 16'383) + std::string(3'000'000, '1'), "\n"},
+        LongLine{"LimitInsideAPairThenMore",
+                 std::string(32'765, '1') + kGrin + Repeated("\xC3\xA9", 1'000'000), "\n"},
+        LongLine{"FourByteCharactersAcrossEveryBlockEnd", "1" + Repeated(kGrin + "12", 500'000),
+                 "\r\n"},
+        // The input ends with the block that made the line too long.
+        LongLine{"OneBlockOfContinuationBytesAtTheEnd", std::string(1 << 16, '\x80'), ""},
+        LongLine{"OneBlockEndingInContinuationBytesAtTheEnd",
+                 "1" + std::string((1 << 16) - 1, '\x80'), ""},
+        LongLine{"AsciiAtTheEnd", std::string(3'000'000, '1'), ""}),
+    [](const auto& info) { return info.param.name; });
+
+// With a longest line of many blocks, runs of continuation bytes are each U+FFFD up to it, or
+// all one with the broken sequence before them, and past it the line is too long.
+struct RunCase {
+  std::string name;
+  std::string line;
+  std::u16string text;  // empty: too long
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LongestOfManyBlocks : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(LongestOfManyBlocks, TakesRunsOfContinuationBytes) {
+  constexpr std::size_t kLongestOfManyBlocks = 300'000;
+  const RunCase& c = GetParam();
+  InputFile input(c.line + "\n1+2");
+  LineReader reader(input.fd(), kLongestOfManyBlocks, nullptr);
+  std::u16string text;
+  EXPECT_EQ(reader.Next(text),
+            c.text.empty() ? LineReader::Result::TooLong : LineReader::Result::Line);
+  EXPECT_TRUE(text == c.text) << "text of " << text.size() << " units, not " << c.text.size();
+  // The text grows as a string does, doubling its room.
+  EXPECT_LE(text.capacity(), 2 * (kLongestOfManyBlocks + (1 << 16)));
+  EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
+  EXPECT_EQ(text, u"1+2");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LongestOfManyBlocks,
+    ::testing::Values(
+        RunCase{"FromTheStart", std::string(250'000, '\x80'), std::u16string(250'000, u'\xFFFD')},
+        RunCase{"FromTheStartPastTheLongest", std::string(400'000, '\x80'), u""},
+        RunCase{"AfterACharacter", "1" + std::string(250'000, '\x80'),
+                u"1" + std::u16string(250'000, u'\xFFFD')},
+        RunCase{"AfterACharacterPastTheLongest", "1" + std::string(400'000, '\x80'), u""},
+        RunCase{"AfterABrokenSequence", "\xC0" + std::string(1'000'000, '\x80') + "+1",
+                u"\xFFFD+1"}),
+    [](const auto& info) { return info.param.name; });
+
+// The CR that ends a long line is followed by a run of CRs, each ending an empty line but the
+// last, whose LF is part of it.
+TEST(LineBreaks, AfterALongLineAreEmptyLines) {
+  InputFile input(Repeated(kGrin, 1'000'000) + std::string(100'000, '\r') + "\n1+2");
+  LineReader reader(input.fd(), kLongest, nullptr);
+  std::u16string text;
+  EXPECT_EQ(reader.Next(text), LineReader::Result::TooLong);
+  int empty = 0;
+  LineReader::Result result;
+  while ((result = reader.Next(text)) == LineReader::Result::Line && text.empty())
+    ++empty;
+  EXPECT_EQ(empty, 99'999);
+  EXPECT_EQ(result, LineReader::Result::Line);
+  EXPECT_EQ(text, u"1+2");
+  EXPECT_LE(reader.heldCapacity(), kMostBytesHeld);
+}
+
+}  // namespace
