@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/StepRecord.h"
 #include "runtime/NumberText.h"
 
 namespace numora {
@@ -81,8 +82,9 @@ Number Evaluator::EvaluateWith(Scans& scans) {
       }
 
       const Split split = scans.Find(first, last, RowsLeft());
+      // These faults leave the range to the split or to the fault that follows them.
       for (int i = 0; i < split.bracketFaults; ++i) {
-        value = RecordFault(ErrorKind::BadParentheses, first, last);
+        AppendError(ErrorKind::BadParentheses, first, last);
       }
       if (split.badBrackets) {
         value = RecordFault(ErrorKind::BadParentheses, first, last);
@@ -159,7 +161,15 @@ Number Evaluator::EvaluateWith(Scans& scans) {
 // A fault is recorded for its range, which counts as 1.
 Number Evaluator::RecordFault(ErrorKind kind, int first, int last) {
   AppendError(kind, first, last);
-  return Faulty(kind).value;
+  const Number one = Faulty(kind).value;
+  if (steps_ != nullptr) [[unlikely]]
+    NoteStep(first, last, one, kind);
+  return one;
+}
+
+// A settled range is a step of the evaluation, when steps are recorded.
+void Evaluator::NoteStep(int first, int last, Number value, std::optional<ErrorKind> fault) {
+  steps_->push_back({first, last, value, fault});
 }
 
 // A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
@@ -195,8 +205,7 @@ Number Evaluator::SingleToken(int k) {
 float Evaluator::Operand(Number value, int first, int last) {
   if (const std::optional<float> single = OperandOf(value))
     return *single;
-  AppendError(ErrorKind::Overflow, first, last);
-  return 1.0f;
+  return static_cast<float>(RecordFault(ErrorKind::Overflow, first, last).number);
 }
 
 // An operator's step; a fault is recorded for the operation's range.
@@ -204,6 +213,8 @@ Number Evaluator::Combine(Symbol op, float left, float right, int first, int las
   const Step step = Combined(op, left, right);
   if (step.fault)
     return RecordFault(*step.fault, first, last);
+  if (steps_ != nullptr) [[unlikely]]
+    NoteStep(first, last, step.value, std::nullopt);
   return step.value;
 }
 
@@ -212,6 +223,8 @@ Number Evaluator::Apply(Function function, float x, int first, int last) {
   const Step step = Applied(function, x);
   if (step.fault)
     return RecordFault(*step.fault, first, last);
+  if (steps_ != nullptr) [[unlikely]]
+    NoteStep(first, last, step.value, std::nullopt);
   return step.value;
 }
 

@@ -18,7 +18,7 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
     return Reject(ErrorKind::TooLong);
   }
   Number number;
-  const bool read = evaluator_.scanMode() == ScanMode::Automatic &&
+  const bool read = steps_ == nullptr && evaluator_.scanMode() == ScanMode::Automatic &&
                     wellFormed_.Read(entry, number, listing_ ? &listed_ : nullptr);
   if (read) {
     // The reader's tokens are the listing, unless a blank split one of them.
@@ -42,6 +42,8 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
   if (!tokens_.numbersValid())
     return Reject(ErrorKind::InvalidNumber);
 
+  if (steps_ != nullptr)
+    steps_->Evaluated(tokens_, evaluator_.calledNames());
   evaluator_.Evaluate(tokens_, outcome_.value);
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
@@ -65,6 +67,22 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
     outcome_.errors.Add(fault.kind, begin, tokens_.Start(fault.last + 1) - begin);
   }
   return outcome_;
+}
+
+// The evaluator records each step it settles into the view while the entry is parsed.
+const Outcome& MathParser::ParseWithSteps(std::u16string_view entry, StepsView& steps) {
+  struct Recording {
+    MathParser& parser;
+    ~Recording() {
+      parser.evaluator_.RecordSteps(nullptr);
+      parser.steps_ = nullptr;
+    }
+  };
+  steps.Begin(outcome_);
+  steps_ = &steps;
+  evaluator_.RecordSteps(&steps.records_);
+  const Recording recording{*this};
+  return Parse(entry);
 }
 
 // An entry turned away before evaluation has one row, without offending text.
