@@ -7,6 +7,7 @@
 #include "cli/Output.h"
 #include "engine/Errors.h"
 #include "engine/MathParser.h"
+#include "engine/StepsView.h"
 #include "engine/TokenListing.h"
 #include "runtime/Value.h"
 
@@ -47,6 +48,10 @@ class Session {
   // that was too long to be kept: its JSON line has no input.
   void RejectTooLong();
 
+  // From now on each entry's steps view stands in place of its report, a blank line between two
+  // entries; a JSON line gains the member "steps".
+  void ShowSteps() { showSteps_ = true; }
+
   // True while no entry so far reported an error.
   bool AllAccepted() const { return allAccepted_; }
 
@@ -55,6 +60,8 @@ class Session {
   bool Run(std::u16string_view entry, bool kept);
   void WriteReportBlock(const Outcome& outcome);
   void WriteJsonLine(const Outcome& outcome, const std::u16string_view* input);
+  void WriteStepsBlock();
+  void WriteJsonSteps();
   void PutUtf8(std::u16string_view text);
   void PutJsonString(std::u16string_view text);
 
@@ -65,6 +72,9 @@ class Session {
   std::u16string input_;     // an entry given as UTF-8, decoded
   std::u16string overlong_;  // an entry one code unit longer than the longest, made when needed
   bool allAccepted_ = true;
+  bool showSteps_ = false;
+  StepsView steps_;
+  bool stepsWritten_ = false;  // a steps view was written, so the next one follows a blank line
 };
 
 }  // namespace numora::cli

@@ -75,9 +75,9 @@ class CommandLine final : public CLI::App {
 
 }  // namespace
 
-// numora-eval [--json] [EXPRESSION...]: evaluates each expression given, or each line of standard
-// input when none is given, through one parser, and writes the calculator's report or a JSON line
-// for each.
+// numora-eval [--json] [--steps] [EXPRESSION...]: evaluates each expression given, or each line of
+// standard input when none is given, through one parser, and writes the calculator's report or a
+// JSON line for each.
 int main(int argc, char** argv) {
   CommandLine app{
       "Evaluates calculator expressions and writes the report the output box would show.",
@@ -86,6 +86,10 @@ int main(int argc, char** argv) {
   app.add_flag("--json", json,
                "Write one JSON object per expression: input, text, kind, value, number, errors, "
                "tokens");
+  bool steps = false;
+  app.add_flag("--steps", steps,
+               "Write how each value came about, step by step, in place of the report; with "
+               "--json, add the member steps");
   // Listed in the help only: it takes no value itself, the expressions come from Expressions().
   app.add_option("EXPRESSION")
       ->description(
@@ -108,6 +112,9 @@ int main(int argc, char** argv) {
   numora::cli::Output out(STDOUT_FILENO);
   numora::cli::Session session(
       json ? numora::cli::OutputFormat::Json : numora::cli::OutputFormat::Report, out);
+  if (steps) {
+    session.ShowSteps();
+  }
   bool inputRead = true;
   if (expressions.empty()) {
     inputRead = EvaluateLines(out, session);
