@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "engine/Report.h"
+#include "runtime/NumberText.h"
 
 #include "tests/support/Support.h"
 
@@ -195,6 +200,104 @@ INSTANTIATE_TEST_SUITE_P(
                 u"x: 01 Variable not defined or character out of place, counts as 1",
                 {u"\u2026 and 2000 more steps", u"= 1501"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Entries mostly in the shape users type (operands and operators in turn, brackets that pair,
+// functions with and without brackets), with a stray piece now and then, so that faults, nested
+// calls and bracket pairs around settled parts are all frequent.
+std::u16string PiecesEntry(std::mt19937& random) {
+  static const std::u16string_view kOperands[] = {u"1", u"2", u"0", u"0.5", u"90", u"x"};
+  static const std::u16string_view kOperators[] = {u"+", u"-", u"*", u"/", u"^"};
+  static const std::u16string_view kFunctions[] = {u"sin", u"Cos", u"tan"};
+  static const std::u16string_view kStray[] = {u"(", u")", u"+", u"()", u" ", u"1.2.3", u"-"};
+  const auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
+  std::u16string entry;
+  int open = 0;
+  bool operand = true;
+  for (unsigned pieces = 1 + random() % 12; pieces > 0; --pieces) {
+    if (random() % 12 == 0) {
+      entry += pick(kStray);
+      continue;
+    }
+    if (!operand) {
+      if (open > 0 && random() % 3 == 0) {
+        entry += u')';
+        --open;
+      } else {
+        entry += pick(kOperators);
+        operand = true;
+      }
+      continue;
+    }
+    const unsigned shape = random() % 6;
+    if (shape == 0) {
+      entry += u'(';
+      ++open;
+    } else if (shape == 1) {
+      entry += pick(kFunctions);
+      if (random() % 2 == 0) {
+        entry += u'(';
+        ++open;
+      }
+    } else {
+      entry += pick(kOperands);
+      operand = false;
+    }
+  }
+  if (operand)
+    entry += pick(kOperands);
+  for (; open > 0; --open)
+    entry += u')';
+  return entry;
+}
+
+// On any entry, parsing with steps gives the outcome an ordinary parse gives, and the view agrees
+// with the report: an accepted entry's first line is its text and its last line its value; a
+// faulty entry's view ends with the report's error lines. Every step stands on a line, up to the
+// cap.
+TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
+  std::mt19937 random(20261225);
+  MathParser withSteps;
+  MathParser plain;
+  StepsView steps;
+  for (int i = 0; i < 20000; ++i) {
+    const std::u16string entry = PiecesEntry(random);
+    const Outcome outcome = withSteps.ParseWithSteps(entry, steps);
+    const Outcome& expected = plain.Parse(entry);
+    ASSERT_EQ(Escape(outcome.text), Escape(expected.text)) << "entry " << Escape(entry);
+    ASSERT_TRUE(SameValue(outcome.value, expected.value)) << "entry " << Escape(entry);
+    ASSERT_EQ(Rows(outcome.errors), Rows(expected.errors)) << "entry " << Escape(entry);
+
+    std::vector<std::u16string> lines(1);
+    WriteStepsText(steps, u"\n", [&lines](std::u16string_view piece) {
+      if (piece == u"\n") {
+        lines.emplace_back();
+      } else {
+        lines.back() += piece;
+      }
+    });
+    std::u16string report;
+    WriteReport(outcome, u"\n", [&report](std::u16string_view piece) { report += piece; });
+    if (outcome.accepted()) {
+      std::u16string value = DisplayText(outcome.value);
+      if (value.starts_with(u' '))
+        value.erase(0, 1);
+      ASSERT_EQ(Escape(lines.front()), Escape(outcome.text)) << "entry " << Escape(entry);
+      ASSERT_EQ(Escape(lines.back()), Escape(u"= " + value)) << "entry " << Escape(entry);
+      ASSERT_EQ(lines.size(), 1 + std::max<std::size_t>(steps.records().size(), 1));
+      continue;
+    }
+    // The report's error lines, without the empty line after them.
+    std::u16string view;
+    for (const std::u16string& line : lines)
+      view += line + u"\n";
+    const std::u16string errorLines = report.substr(0, report.size() - 1);
+    ASSERT_TRUE(view.ends_with(errorLines))
+        << "entry " << Escape(entry) << "\nview " << Escape(view);
+    const std::size_t stepLines = lines.size() - 1 - outcome.errors.size();
+    ASSERT_EQ(stepLines, steps.records().size() + (view == errorLines ? 0 : 1))
+        << "entry " << Escape(entry);
+  }
+}
 
 // An ordinary parse records nothing and leaves the last view as it was.
 TEST(StepsView, OnlyParsingWithStepsRecords) {
