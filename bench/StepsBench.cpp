@@ -39,7 +39,8 @@ void TimeSteps(benchmark::State& state, const std::u16string& entry) {
     chars = sink.chars;
     benchmark::DoNotOptimize(chars);
   }
-  state.counters["steps"] = static_cast<double>(steps.records().size());
+  // A count that can be 0 is left out: its spread across repetitions would be written as NaN,
+  // which is no JSON.
   state.counters["view chars"] = static_cast<double>(chars);
 }
 
