@@ -1,6 +1,8 @@
 #include "engine/StepsView.h"
 
 #include "engine/Report.h"
+#include "engine/StepRecord.h"
+#include "engine/Tokens.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 
@@ -17,6 +19,7 @@ std::u16string ShownValue(const Value& value) {
   return text;
 }
 
+// A step's value, in the representation it would reach the report with.
 std::u16string ShownValue(Number number) {
   Value value;
   StoreResult(number, value);
@@ -115,8 +118,10 @@ class LineMaker {
       line_ += LowerCase(c);
   }
 
+  // Whether token k is a name called as a function.
   bool Called(int k) const { return called_[static_cast<std::size_t>(k)]; }
 
+  // The shown value of step i, made once.
   const std::u16string& ValueOf(std::size_t i) {
     if (values_[i].empty())
       values_[i] = ShownValue(records_[i].value);
@@ -168,6 +173,13 @@ void StepsView::Write(StepsSink& sink) const {
     WriteErrorRow(errors, i, [&line](std::u16string_view piece) { line += piece; });
     sink.Line(StepsLine::Error, line);
   }
+}
+
+StepsView::StepsView() = default;
+StepsView::~StepsView() = default;
+
+std::size_t StepsView::stepCount() const {
+  return records_.size();
 }
 
 void StepsView::Begin(const Outcome& outcome) {

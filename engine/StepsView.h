@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "engine/Outcome.h"
-#include "engine/StepRecord.h"
-#include "engine/Tokens.h"
 
 namespace numora {
+
+class Tokens;
+struct StepRecord;
 
 // The kinds of line of a steps view.
 enum class StepsLine : std::uint8_t {
@@ -40,17 +41,24 @@ class StepsView {
   // Most step lines shown; past them one line tells how many are left out, then the last step.
   static constexpr std::size_t kMaxShownSteps = 1000;
 
+  StepsView();
+  ~StepsView();
+  StepsView(const StepsView&) = delete;
+  StepsView& operator=(const StepsView&) = delete;
+
   // Writes the view, line by line; nothing before an entry was parsed with steps.
   void Write(StepsSink& sink) const;
 
-  // The steps recorded, in the order they were settled.
-  const std::vector<StepRecord>& records() const { return records_; }
+  // How many steps the evaluation settled; the view shows at most kMaxShownSteps + 1 of them.
+  std::size_t stepCount() const;
 
  private:
   friend class MathParser;
 
   // A new entry: no steps yet, and not evaluated unless Evaluated follows.
   void Begin(const Outcome& outcome);
+  // The entry is being evaluated: its lines are made from these tokens, with these names called
+  // as functions.
   void Evaluated(const Tokens& tokens, const std::vector<int>& calledNames);
 
   const Outcome* outcome_ = nullptr;

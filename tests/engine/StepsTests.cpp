@@ -149,7 +149,7 @@ TEST_P(StepsCapTest, ShowsTheFirstThousandStepsAndTheLast) {
   MathParser parser;
   StepsView steps;
   parser.ParseWithSteps(c.entry, steps);
-  EXPECT_EQ(steps.records().size(), c.steps);
+  EXPECT_EQ(steps.stepCount(), c.steps);
   std::vector<std::u16string> lines(1);
   WriteStepsText(steps, u"\n", [&lines](std::u16string_view piece) {
     if (piece == u"\n") {
@@ -283,7 +283,7 @@ TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
         value.erase(0, 1);
       ASSERT_EQ(Escape(lines.front()), Escape(outcome.text)) << "entry " << Escape(entry);
       ASSERT_EQ(Escape(lines.back()), Escape(u"= " + value)) << "entry " << Escape(entry);
-      ASSERT_EQ(lines.size(), 1 + std::max<std::size_t>(steps.records().size(), 1));
+      ASSERT_EQ(lines.size(), 1 + std::max<std::size_t>(steps.stepCount(), 1));
       continue;
     }
     // The report's error lines, without the empty line after them.
@@ -294,7 +294,7 @@ TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
     ASSERT_TRUE(view.ends_with(errorLines))
         << "entry " << Escape(entry) << "\nview " << Escape(view);
     const std::size_t stepLines = lines.size() - 1 - outcome.errors.size();
-    ASSERT_EQ(stepLines, steps.records().size() + (view == errorLines ? 0 : 1))
+    ASSERT_EQ(stepLines, steps.stepCount() + (view == errorLines ? 0 : 1))
         << "entry " << Escape(entry);
   }
 }
@@ -304,9 +304,9 @@ TEST(StepsView, OnlyParsingWithStepsRecords) {
   MathParser parser;
   StepsView steps;
   parser.ParseWithSteps(u"1+2*3", steps);
-  ASSERT_EQ(steps.records().size(), 2u);
+  ASSERT_EQ(steps.stepCount(), 2u);
   parser.Parse(u"4*5-6");
-  EXPECT_EQ(steps.records().size(), 2u);
+  EXPECT_EQ(steps.stepCount(), 2u);
   StepsView fresh;
   std::u16string text;
   WriteStepsText(fresh, u"\n", [&text](std::u16string_view piece) { text += piece; });
