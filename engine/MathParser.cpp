@@ -43,7 +43,7 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
     return Reject(ErrorKind::InvalidNumber);
 
   if (steps_ != nullptr)
-    steps_->Evaluated(tokens_, evaluator_.calledNames());
+    steps_->Evaluated();
   evaluator_.Evaluate(tokens_, outcome_.value);
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
@@ -69,7 +69,8 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
   return outcome_;
 }
 
-// The evaluator records each step it settles into the view while the entry is parsed.
+// The evaluator records each step it settles into the view while the entry is parsed; the view
+// then keeps what it needs of the entry.
 const Outcome& MathParser::ParseWithSteps(std::u16string_view entry, StepsView& steps) {
   struct Recording {
     MathParser& parser;
@@ -78,11 +79,13 @@ const Outcome& MathParser::ParseWithSteps(std::u16string_view entry, StepsView& 
       parser.steps_ = nullptr;
     }
   };
-  steps.Begin(outcome_);
+  steps.Begin();
   steps_ = &steps;
   evaluator_.RecordSteps(&steps.records_);
   const Recording recording{*this};
-  return Parse(entry);
+  Parse(entry);
+  steps.Keep(outcome_, tokens_, evaluator_.calledNames());
+  return outcome_;
 }
 
 // An entry turned away before evaluation has one row, without offending text.

@@ -39,25 +39,25 @@ std::u16string LeftOut(std::size_t count) {
 // tokens and stepping over each range that stands as a value.
 class LineMaker {
  public:
-  LineMaker(const Tokens& tokens, const std::vector<int>& calledNames,
+  LineMaker(std::u16string_view entry, std::span<const std::uint32_t> starts,
+            std::span<const Symbol> symbols, const std::vector<bool>& called,
             const std::vector<StepRecord>& records)
-      : tokens_(tokens),
+      : entry_(entry),
+        starts_(starts),
+        symbols_(symbols),
+        called_(called),
         records_(records),
-        ends_(static_cast<std::size_t>(tokens.count()) + 2, 0),
+        count_(static_cast<int>(symbols.size()) - 1),
+        ends_(symbols.size() + 1, 0),
         standing_(ends_.size(), 0),
-        called_(ends_.size(), false),
-        values_(records.size()) {
-    for (const int k : calledNames)
-      called_[static_cast<std::size_t>(k)] = true;
-  }
+        values_(records.size()) {}
 
   // From now on the range of step `i` stands as its value.
   void Settle(std::size_t i) {
-    const std::span<const Symbol> symbols = tokens_.symbols();
     int first = records_[i].first;
     int last = records_[i].last;
-    while (first > 1 && last < tokens_.count() && symbols[first - 1] == Symbol::Open &&
-           symbols[last + 1] == Symbol::Close && !(first > 2 && Called(first - 2))) {
+    while (first > 1 && last < count_ && symbols_[first - 1] == Symbol::Open &&
+           symbols_[last + 1] == Symbol::Close && !(first > 2 && Called(first - 2))) {
       --first;
       ++last;
     }
@@ -69,8 +69,7 @@ class LineMaker {
   // message, and that its range counts as 1.
   std::u16string_view Make(const StepRecord* step = nullptr) {
     line_.clear();
-    const int count = tokens_.count();
-    for (int k = 1; k <= count;) {
+    for (int k = 1; k <= count_;) {
       const int end = ends_[static_cast<std::size_t>(k)];
       if (end == 0) {
         AppendToken(k++, true);
@@ -79,7 +78,7 @@ class LineMaker {
       const std::u16string& value = ValueOf(standing_[static_cast<std::size_t>(k)]);
       // A negative value within the entry stands in brackets, so that its sign is not read as an
       // operator.
-      const bool bracketed = value.starts_with(u'-') && !(k == 1 && end == count);
+      const bool bracketed = value.starts_with(u'-') && !(k == 1 && end == count_);
       if (bracketed)
         line_ += u'(';
       line_ += value;
@@ -104,12 +103,14 @@ class LineMaker {
   // A token as the normalised entry shows it (`spaced`: "+" and "-" with a blank on each side) or
   // as an offending text does; either way a name called as a function in lower case.
   void AppendToken(int k, bool spaced) {
-    const Symbol symbol = tokens_.symbols()[k];
+    const Symbol symbol = symbols_[static_cast<std::size_t>(k)];
     if (spaced && (symbol == Symbol::Plus || symbol == Symbol::Minus)) {
       line_ += symbol == Symbol::Plus ? u" + " : u" - ";
       return;
     }
-    const std::u16string_view text = tokens_.Text(k);
+    const std::size_t at = starts_[static_cast<std::size_t>(k)];
+    const std::u16string_view text =
+        entry_.substr(at, starts_[static_cast<std::size_t>(k) + 1] - at);
     if (!Called(k)) {
       line_ += text;
       return;
@@ -128,11 +129,14 @@ class LineMaker {
     return values_[i];
   }
 
-  const Tokens& tokens_;
+  std::u16string_view entry_;
+  std::span<const std::uint32_t> starts_;
+  std::span<const Symbol> symbols_;
+  const std::vector<bool>& called_;
   const std::vector<StepRecord>& records_;
+  int count_;
   std::vector<int> ends_;               // by token: the last token of the range standing from it
   std::vector<std::size_t> standing_;   // by token: the step whose value stands from it
-  std::vector<bool> called_;            // by token: a name called as a function
   std::vector<std::u16string> values_;  // by step: its shown value, once made
   std::u16string line_;
 };
@@ -143,11 +147,11 @@ class LineMaker {
 // of a faulty entry. An entry that settles with no step (a number, in brackets or not) shows its
 // value as its one step line.
 void StepsView::Write(StepsSink& sink) const {
-  if (outcome_ == nullptr)
+  if (!parsed_)
     return;
-  const Outcome& outcome = *outcome_;
-  if (tokens_ != nullptr) {
-    LineMaker lines(*tokens_, *calledNames_, records_);
+  const Outcome& outcome = outcome_;
+  if (evaluated_) {
+    LineMaker lines(entry_, starts_, symbols_, called_, records_);
     sink.Line(StepsLine::Entry, lines.Make());
     const std::size_t count = records_.size();
     if (count == 0 && outcome.accepted())
@@ -182,16 +186,27 @@ std::size_t StepsView::stepCount() const {
   return records_.size();
 }
 
-void StepsView::Begin(const Outcome& outcome) {
-  outcome_ = &outcome;
-  tokens_ = nullptr;
-  calledNames_ = nullptr;
+void StepsView::Begin() {
+  parsed_ = true;
+  evaluated_ = false;
   records_.clear();
 }
 
-void StepsView::Evaluated(const Tokens& tokens, const std::vector<int>& calledNames) {
-  tokens_ = &tokens;
-  calledNames_ = &calledNames;
+void StepsView::Keep(const Outcome& outcome, const Tokens& tokens,
+                     const std::vector<int>& calledNames) {
+  outcome_ = outcome;
+  if (!evaluated_)
+    return;
+  const int count = tokens.count();
+  entry_.assign(tokens.entry());
+  starts_.resize(static_cast<std::size_t>(count) + 2);
+  for (int k = 1; k <= count + 1; ++k)
+    starts_[static_cast<std::size_t>(k)] = tokens.Start(k);
+  const std::span<const Symbol> symbols = tokens.symbols();
+  symbols_.assign(symbols.begin(), symbols.end());
+  called_.assign(symbols.size(), false);
+  for (const int k : calledNames)
+    called_[static_cast<std::size_t>(k)] = true;
 }
 
 }  // namespace numora

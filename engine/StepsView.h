@@ -12,6 +12,7 @@ namespace numora {
 
 class Tokens;
 struct StepRecord;
+enum class Symbol : std::uint8_t;
 
 // The kinds of line of a steps view.
 enum class StepsLine : std::uint8_t {
@@ -34,8 +35,9 @@ class StepsSink {
 // so far standing as its value; a faulty entry ends with its report's error lines. An entry turned
 // away before evaluation (too long, an invalid number, empty) shows its report's lines only.
 //
-// MathParser::ParseWithSteps fills a view; it describes that entry until the parser takes the next
-// one. The lines are made as they are written, so a long entry's view is never held whole.
+// MathParser::ParseWithSteps fills a view, which keeps what it needs of the entry, so it describes
+// that entry whatever the parser takes next. The lines are made as they are written, so a long
+// entry's view is never held whole.
 class StepsView {
  public:
   // Most step lines shown; past them one line tells how many are left out, then the last step.
@@ -56,14 +58,19 @@ class StepsView {
   friend class MathParser;
 
   // A new entry: no steps yet, and not evaluated unless Evaluated follows.
-  void Begin(const Outcome& outcome);
-  // The entry is being evaluated: its lines are made from these tokens, with these names called
-  // as functions.
-  void Evaluated(const Tokens& tokens, const std::vector<int>& calledNames);
+  void Begin();
+  void Evaluated() { evaluated_ = true; }
+  // The entry's outcome and, when it was evaluated, its tokens, with the names called as
+  // functions.
+  void Keep(const Outcome& outcome, const Tokens& tokens, const std::vector<int>& calledNames);
 
-  const Outcome* outcome_ = nullptr;
-  const Tokens* tokens_ = nullptr;  // null when the entry was not evaluated
-  const std::vector<int>* calledNames_ = nullptr;
+  bool parsed_ = false;
+  bool evaluated_ = false;
+  Outcome outcome_;
+  std::u16string entry_;               // blank-stripped
+  std::vector<std::uint32_t> starts_;  // where token k starts in entry_, from 1; then its end
+  std::vector<Symbol> symbols_;        // by token, from 1
+  std::vector<bool> called_;           // by token, from 1: a name called as a function
   std::vector<StepRecord> records_;
 };
 

@@ -299,18 +299,27 @@ TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
   }
 }
 
-// An ordinary parse records nothing and leaves the last view as it was.
-TEST(StepsView, OnlyParsingWithStepsRecords) {
+// A view describes its own entry, whatever its parser takes next: an ordinary parse records
+// nothing into it, and a longer or shorter entry, evaluated or turned away, leaves it as it was.
+// A view never filled writes nothing.
+TEST(StepsView, KeepsItsEntryWhateverTheParserTakesNext) {
+  const auto text = [](const StepsView& steps) {
+    std::u16string view;
+    WriteStepsText(steps, u"\n", [&view](std::u16string_view piece) { view += piece; });
+    return view;
+  };
+  const std::u16string view = JoinedLines({u"1 + 2*3", u"= 1 + 6", u"= 7"});
   MathParser parser;
   StepsView steps;
   parser.ParseWithSteps(u"1+2*3", steps);
-  ASSERT_EQ(steps.stepCount(), 2u);
-  parser.Parse(u"4*5-6");
-  EXPECT_EQ(steps.stepCount(), 2u);
-  StepsView fresh;
-  std::u16string text;
-  WriteStepsText(fresh, u"\n", [&text](std::u16string_view piece) { text += piece; });
-  EXPECT_TRUE(text.empty()) << Escape(text);
+  ASSERT_EQ(Escape(text(steps)), Escape(view));
+  for (const std::u16string_view next : {u"4*5-6", u"1", u"(1+2)*(3+4)-5/6^7+x", u"12.5.1", u""}) {
+    parser.Parse(next);
+    EXPECT_EQ(steps.stepCount(), 2u) << "after " << Escape(next);
+    EXPECT_EQ(Escape(text(steps)), Escape(view)) << "after " << Escape(next);
+  }
+  const StepsView fresh;
+  EXPECT_EQ(Escape(text(fresh)), Escape(u""));
 }
 
 }  // namespace
