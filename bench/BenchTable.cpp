@@ -1,7 +1,7 @@
 // Reads the results of the benchmark programs (Google Benchmark JSON, aggregates of repeated
 // runs) and the peak memory of numora-eval, and prints the table of figures and goals as Markdown.
 //
-// numora-bench-table [--engine F] [--window F] [--startup F] [--memory F]
+// numora-bench-table [--engine F] [--window F] [--startup F] [--memory F] [--steps F]
 // A figure whose file is not given or not readable is shown as not measured.
 
 #include <algorithm>
@@ -262,6 +262,35 @@ void Memory(const std::string& path, std::vector<Row>& rows) {
   }
 }
 
+// Steps views: each family's longest entry parsed with its steps and its whole view written,
+// beside an ordinary parse of it.
+void Steps(const Results& r, std::vector<Row>& rows) {
+  const std::size_t longest =
+      numora::bench::kGrowthLengths[std::size(numora::bench::kGrowthLengths) - 1];
+  for (numora::bench::Family family : numora::bench::kFamilies) {
+    const std::string key = numora::bench::GrowthEntry(family, longest).key;
+    Row row{"7 steps view",
+            "`" + std::string(numora::bench::FamilyName(family)) + "` at " +
+                std::to_string(longest) + ": parsed with steps, whole view written",
+            "not measured",
+            "",
+            "",
+            "< 1 s",
+            "not measured"};
+    const std::optional<Timing> steps = Find(r, "Steps/" + key);
+    const std::optional<Timing> parse = Find(r, "Parse/" + key);
+    if (parse) {
+      row.others = "ordinary parse " + Duration(parse->cpu);
+    }
+    if (steps) {
+      row.numora = Duration(steps->cpu);
+      row.value = Duration(steps->cpu);
+      row.result = Met(steps->cpu < 1e9);
+    }
+    rows.push_back(row);
+  }
+}
+
 void Pair(const Results& r, const std::string& figure, const std::string& item,
           const std::string& mineName, const std::string& baseName, const std::string& baseLabel,
           bool real, double goal, std::vector<Row>& rows) {
@@ -352,6 +381,7 @@ int main(int argc, char** argv) {
   Results engine = Load(files["--engine"]);
   Results window = Load(files["--window"]);
   Results startup = Load(files["--startup"]);
+  Results steps = Load(files["--steps"]);
 
   std::vector<Row> rows;
   OneShot(engine, rows);
@@ -361,6 +391,9 @@ int main(int argc, char** argv) {
        "Window/Enter/10000 earlier reports", "Window/Enter/empty history", "empty history", false,
        2.0, rows);
   StartUp(startup, rows);
+  if (steps.loaded) {
+    Steps(steps, rows);
+  }
 
   std::printf("| Figure | Case | Numora | Others | Figure value | Goal | Result |\n");
   std::printf("|---|---|---|---|---|---|---|\n");

@@ -20,6 +20,9 @@ constexpr std::array kOptions = {
     Option{"", "--json", &CommandLine::json,
            "Write one JSON object per expression: input, text, value, number, errors, "
            "tokens"},
+    Option{"", "--steps", &CommandLine::steps,
+           "Write how each value came about, step by step, in place of the report; with --json, "
+           "add the member steps"},
     Option{"", "--version", &CommandLine::version, "Display program version information and exit"},
 };
 

@@ -12,6 +12,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool json = false;
+  bool steps = false;
   std::vector<std::string_view> texts;  // of expressions, one per line, in the order given
   std::string usageError;               // empty when the command line is sound
 };

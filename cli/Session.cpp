@@ -129,9 +129,12 @@ void Session::RejectTooLong() {
 // The entry is handed to the parser and its output gathered in the chosen form.
 void Session::Run(std::u16string_view entry, bool kept) {
   listing_.Clear();
-  const Outcome& outcome = parser_.Parse(entry);
+  const Outcome& outcome =
+      showSteps_ ? parser_.ParseWithSteps(entry, steps_) : parser_.Parse(entry);
   if (format_ == OutputFormat::Json) {
     WriteJsonLine(outcome, kept ? &entry : nullptr);
+  } else if (showSteps_) {
+    WriteStepsBlock();
   } else {
     WriteReportBlock(outcome);
   }
@@ -199,7 +202,49 @@ void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* i
   out_.Put("],\"tokens\":[");
   // The listing's members each begin with a comma, which the first one does without.
   out_.Put(listing_.json().empty() ? listing_.json() : listing_.json().substr(1));
-  out_.Put("]}\n");
+  out_.Put("]");
+  if (showSteps_) {
+    WriteJsonSteps();
+  }
+  out_.Put("}\n");
+}
+
+// The steps view, each line ended by LF, after a blank line unless it is the first.
+void Session::WriteStepsBlock() {
+  if (stepsWritten_) {
+    out_.Put("\n");
+  }
+  stepsWritten_ = true;
+  WriteStepsText(steps_, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
+  out_.Put("\n");
+}
+
+// The member "steps": the view's step lines as strings, without their "= ", and the line that
+// tells how many steps are left out; neither the entry's line nor its error lines.
+void Session::WriteJsonSteps() {
+  class JsonSteps final : public StepsSink {
+   public:
+    explicit JsonSteps(Output& out) : out_(out) {}
+    void Line(StepsLine kind, std::u16string_view text) override {
+      if (kind != StepsLine::Step && kind != StepsLine::More) {
+        return;
+      }
+      if (!first_) {
+        out_.Put(",");
+      }
+      first_ = false;
+      AppendJsonString(text, out_.buffer());
+      out_.Gathered();
+    }
+
+   private:
+    Output& out_;
+    bool first_ = true;
+  };
+  out_.Put(",\"steps\":[");
+  JsonSteps sink(out_);
+  steps_.Write(sink);
+  out_.Put("]");
 }
 
 // A piece of a report, converted straight into the gathered output.

@@ -8,6 +8,7 @@
 #include "cli/Output.h"
 #include "engine/Errors.h"
 #include "engine/MathParser.h"
+#include "engine/StepsView.h"
 #include "engine/TokenListing.h"
 #include "runtime/Value.h"
 
@@ -48,6 +49,10 @@ class Session {
   // that was too long to be kept: its JSON line has no input.
   void RejectTooLong();
 
+  // From now on each entry's steps view stands in place of its report, a blank line between two
+  // entries; a JSON line gains the member "steps".
+  void ShowSteps() { showSteps_ = true; }
+
   // True while no entry so far reported an error.
   bool AllAccepted() const { return allAccepted_; }
 
@@ -56,6 +61,8 @@ class Session {
   void Run(std::u16string_view entry, bool kept);
   void WriteReportBlock(const Outcome& outcome);
   void WriteJsonLine(const Outcome& outcome, const std::u16string_view* input);
+  void WriteStepsBlock();
+  void WriteJsonSteps();
   void PutUtf8(std::u16string_view text);
   void PutJsonString(std::u16string_view text);
 
@@ -67,6 +74,9 @@ class Session {
   std::vector<std::u16string_view> entries_;  // the entries of the text being evaluated
   std::u16string overlong_;  // an entry one code unit longer than the longest, made when needed
   bool allAccepted_ = true;
+  bool showSteps_ = false;
+  StepsView steps_;
+  bool stepsWritten_ = false;  // a steps view was written, so the next one follows a blank line
 };
 
 }  // namespace numora::cli

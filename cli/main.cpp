@@ -54,6 +54,9 @@ int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
   }
   numora::cli::Session session(
       line.json ? numora::cli::OutputFormat::Json : numora::cli::OutputFormat::Report, out);
+  if (line.steps) {
+    session.ShowSteps();
+  }
   bool inputRead = true;
   if (line.texts.empty()) {
     inputRead = EvaluateLines(out, session);
@@ -72,7 +75,7 @@ int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
 
 }  // namespace
 
-// numora-eval [--json] [--] [TEXT...]: evaluates each expression of each text given, one per
+// numora-eval [--json] [--steps] [--] [TEXT...]: evaluates each expression of each text given, one per
 // line, or of each line of standard input when none is given, through one parser, and writes the
 // calculator's report or a JSON line for each. The first write that fails ends the run with status
 // 2, whether the output is full, broken or a pipe that was closed.

@@ -1,5 +1,8 @@
 #include "engine/Evaluator.h"
 
+#include <optional>
+
+#include "engine/StepRecord.h"
 #include "runtime/NumberText.h"
 
 namespace numora {
@@ -75,8 +78,9 @@ double Evaluator::EvaluateWith(Scans& scans) {
       }
 
       const Split split = scans.Find(first, last, RowsLeft());
+      // These faults leave the range to the split or to the fault that follows them.
       for (int i = 0; i < split.bracketFaults; ++i) {
-        value = RecordFault(ErrorKind::BadParentheses, first, last);
+        AppendError(ErrorKind::BadParentheses, first, last);
       }
       if (split.badBrackets) {
         value = RecordFault(ErrorKind::BadParentheses, first, last);
@@ -151,7 +155,15 @@ double Evaluator::EvaluateWith(Scans& scans) {
 // A fault is recorded for its range, which counts as 1.
 double Evaluator::RecordFault(ErrorKind kind, int first, int last) {
   AppendError(kind, first, last);
-  return Faulty(kind).value;
+  const double one = Faulty(kind).value;
+  if (steps_ != nullptr) [[unlikely]]
+    NoteStep(first, last, one, kind);
+  return one;
+}
+
+// A settled range is a step of the evaluation, when steps are recorded.
+void Evaluator::NoteStep(int first, int last, double value, std::optional<ErrorKind> fault) {
+  steps_->push_back({first, last, value, fault});
 }
 
 // A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
@@ -187,6 +199,8 @@ double Evaluator::Combine(Symbol op, double left, double right, int first, int l
   const Step step = Combined(op, left, right);
   if (step.fault)
     return RecordFault(*step.fault, first, last);
+  if (steps_ != nullptr) [[unlikely]]
+    NoteStep(first, last, step.value, std::nullopt);
   return step.value;
 }
 
@@ -195,6 +209,8 @@ double Evaluator::Apply(Function function, double x, int first, int last) {
   const Step step = Applied(function, x);
   if (step.fault)
     return RecordFault(*step.fault, first, last);
+  if (steps_ != nullptr) [[unlikely]]
+    NoteStep(first, last, step.value, std::nullopt);
   return step.value;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/Errors.h"
@@ -10,6 +11,8 @@
 #include "engine/Tokens.h"
 
 namespace numora {
+
+struct StepRecord;
 
 // Evaluates the tokens of an entry by recursive splitting and keeps every fault it finds, with
 // the token range it concerns, as a row of its fault table.
@@ -32,6 +35,10 @@ class Evaluator {
   // The name tokens the last evaluation called as functions, in increasing order; they count as
   // written in lower case.
   const std::vector<int>& calledNames() const { return calledNames_; }
+
+  // Every step of the evaluations that follow is appended to `steps`, in the order the steps are
+  // settled; none is recorded while `steps` is null.
+  void RecordSteps(std::vector<StepRecord>* steps) { steps_ = steps; }
 
   void SetScanMode(ScanMode mode) { scanMode_ = mode; }
   ScanMode scanMode() const { return scanMode_; }
@@ -56,10 +63,12 @@ class Evaluator {
   double Apply(Function function, double x, int first, int last);
   double RecordFault(ErrorKind kind, int first, int last);
   void AppendError(ErrorKind kind, int first, int last);
+  void NoteStep(int first, int last, double value, std::optional<ErrorKind> fault);
   int RowsLeft() const;
 
   ScanMode scanMode_ = ScanMode::Automatic;
   const Tokens* tokens_ = nullptr;  // during Evaluate
+  std::vector<StepRecord>* steps_ = nullptr;
   std::vector<Fault> faults_;
   std::vector<int> calledNames_;
   std::vector<Frame> frames_;

@@ -18,7 +18,7 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
     return Reject(ErrorKind::TooLong);
   }
   double number = 0;
-  const bool read = evaluator_.scanMode() == ScanMode::Automatic &&
+  const bool read = steps_ == nullptr && evaluator_.scanMode() == ScanMode::Automatic &&
                     wellFormed_.Read(entry, number, listing_ ? &listed_ : nullptr);
   if (read) {
     // The reader's tokens are the listing, unless a blank split one of them.
@@ -42,6 +42,8 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
   if (!tokens_.numbersValid())
     return Reject(ErrorKind::InvalidNumber);
 
+  if (steps_ != nullptr)
+    steps_->Evaluated();
   outcome_.value = evaluator_.Evaluate(tokens_);
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
@@ -64,6 +66,25 @@ const Outcome& MathParser::Parse(std::u16string_view entry) {
     const std::uint32_t begin = tokens_.Start(fault.first);
     outcome_.errors.Add(fault.kind, begin, tokens_.Start(fault.last + 1) - begin);
   }
+  return outcome_;
+}
+
+// The evaluator records each step it settles into the view while the entry is parsed; the view
+// then keeps what it needs of the entry.
+const Outcome& MathParser::ParseWithSteps(std::u16string_view entry, StepsView& steps) {
+  struct Recording {
+    MathParser& parser;
+    ~Recording() {
+      parser.evaluator_.RecordSteps(nullptr);
+      parser.steps_ = nullptr;
+    }
+  };
+  steps.Begin();
+  steps_ = &steps;
+  evaluator_.RecordSteps(&steps.records_);
+  const Recording recording{*this};
+  Parse(entry);
+  steps.Keep(outcome_, tokens_, evaluator_.calledNames());
   return outcome_;
 }
 

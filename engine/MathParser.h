@@ -8,6 +8,7 @@
 #include "engine/Evaluator.h"
 #include "engine/Outcome.h"
 #include "engine/Scans.h"
+#include "engine/StepsView.h"
 #include "engine/TokenListing.h"
 #include "engine/Tokens.h"
 #include "engine/WellFormed.h"
@@ -35,6 +36,9 @@ class MathParser {
   // with an invalid number each give one row and are not evaluated. The outcome belongs to the
   // parser and holds until the next call.
   const Outcome& Parse(std::u16string_view entry);
+  // Evaluates one entry as Parse does, through the splitting evaluator, and fills `steps` with how
+  // its value came about, from the same evaluation; the view holds until the next entry.
+  const Outcome& ParseWithSteps(std::u16string_view entry, StepsView& steps);
   // The outcome of the last entry; empty before the first.
   const Outcome& last() const { return outcome_; }
 
@@ -52,6 +56,7 @@ class MathParser {
   Outcome outcome_;
   std::vector<ListedToken> listed_;
   std::vector<TextSpan> calledNames_;
+  StepsView* steps_ = nullptr;  // while an entry is parsed with steps
 };
 
 }  // namespace numora

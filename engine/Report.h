@@ -8,6 +8,21 @@
 
 namespace numora {
 
+// The first line of the report on an entry with faults.
+inline constexpr std::u16string_view kErrorHeading = u"Error";
+
+// One line of that report for row `i` of `errors`: `  code, message, "offending text"`.
+template <typename Append>
+void WriteErrorRow(const ErrorList& errors, std::size_t i, Append&& append) {
+  append(std::u16string_view(u"  "));
+  append(errors.code(i));
+  append(std::u16string_view(u", "));
+  append(errors.message(i));
+  append(std::u16string_view(u", \""));
+  append(errors.text(i));
+  append(std::u16string_view(u"\""));
+}
+
 // The report that goes on top of the output box after an entry, handed to `append` piece by piece
 // so that a long report need not be held twice. When accepted: the normalised entry, the display
 // text of its value and an empty line. Otherwise "Error", one line per row
@@ -20,16 +35,10 @@ void WriteReport(const Outcome& outcome, std::u16string_view newline, Append&& a
     append(newline);
     append(std::u16string_view(DisplayText(outcome.value)));
   } else {
-    append(std::u16string_view(u"Error"));
+    append(kErrorHeading);
     for (std::size_t i = 0; i < errors.size(); ++i) {
       append(newline);
-      append(std::u16string_view(u"  "));
-      append(errors.code(i));
-      append(std::u16string_view(u", "));
-      append(errors.message(i));
-      append(std::u16string_view(u", \""));
-      append(errors.text(i));
-      append(std::u16string_view(u"\""));
+      WriteErrorRow(errors, i, append);
     }
   }
   append(newline);

@@ -24,6 +24,7 @@
 #include "engine/MathParser.h"
 #include "engine/Report.h"
 #include "engine/ScanMode.h"
+#include "engine/StepsView.h"
 #include "engine/TokenListing.h"
 #include "fuzz/Entries.h"
 #include "runtime/NumberText.h"
@@ -450,6 +451,59 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   }
 }
 
+// The same entries parsed with their steps, by a parser of their own, give the session's outcome,
+// and the steps view agrees with it: an accepted entry's view starts with its text and ends with
+// its value as a step line; a faulty entry's view ends with "Error" and one line per row; at most
+// 1,001 step lines and one line of steps left out stand between. Entries up to the length the
+// index is compared on are enough to pass the cap; longer ones would spend the run on writing
+// views of millions of characters.
+void CompareSteps(const Place& place, const Outcome& session, MathParser& parser,
+                  StepsView& steps) {
+  if (place.entry.size() > kComparedIndexed)
+    return;
+  const numora::Outcome& parsed = parser.ParseWithSteps(place.entry, steps);
+  bool same = parsed.text == session.text && SameValue(parsed.value, session.value) &&
+              parsed.errors.size() == session.errors.size();
+  for (std::size_t i = 0; same && i < parsed.errors.size(); ++i)
+    same = parsed.errors.kind(i) == session.errors.kind(i) &&
+           parsed.errors.text(i) == session.errors.text(i);
+  if (!same)
+    Fail(place, "parsing with steps gives another outcome");
+
+  class Lines final : public StepsSink {
+   public:
+    void Line(StepsLine kind, std::u16string_view text) override {
+      kinds.push_back(kind);
+      if (kinds.size() == 1)
+        first.assign(text);
+      last.assign(text);
+    }
+    std::vector<StepsLine> kinds;
+    std::u16string first;
+    std::u16string last;
+  };
+  Lines lines;
+  steps.Write(lines);
+  const std::size_t stepLines =
+      static_cast<std::size_t>(std::count(lines.kinds.begin(), lines.kinds.end(), StepsLine::Step));
+  if (stepLines > StepsView::kMaxShownSteps + 1)
+    Fail(place, "the steps view shows " + Decimal(stepLines) + " step lines");
+  if (session.errors.empty()) {
+    std::u16string value = DisplayText(session.value);
+    if (value.starts_with(u' '))
+      value.erase(0, 1);
+    if (lines.kinds.size() < 2 || lines.kinds.front() != StepsLine::Entry ||
+        lines.first != session.text || lines.kinds.back() != StepsLine::Step || lines.last != value)
+      Fail(place, "the steps view of an accepted entry reads " + Escape(lines.first) + " ... " +
+                      Escape(lines.last));
+    return;
+  }
+  const std::size_t errorLines = static_cast<std::size_t>(
+      std::count(lines.kinds.begin(), lines.kinds.end(), StepsLine::Error));
+  if (errorLines != session.errors.size() + 1 || lines.kinds.back() != StepsLine::Error)
+    Fail(place, "the steps view of a faulty entry has " + Decimal(errorLines) + " error lines");
+}
+
 // Every way of scanning for operators, from a fresh parser, gives what the session's parser gave:
 // the same text, value, rows and listing. This also shows that nothing of an earlier entry leaks
 // into a later one.
@@ -494,10 +548,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::u16string> entries = SplitEntries(data, size);
   Outcome session;
   numora::MathParser parser(&session.listing);
+  numora::MathParser stepsParser;
+  numora::StepsView steps;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     session.listing.shows = 0;
     session.Keep(parser.Parse(entries[i]));
     const Place place{i, entries.size(), entries[i], &session};
+    CompareSteps(place, session, stepsParser, steps);
     CheckOutcome(place, session);
     CompareScanModes(place, session);
   }

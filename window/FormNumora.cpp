@@ -17,6 +17,7 @@
 #include "engine/Report.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
+#include "window/StepsDialog.h"
 
 namespace numora {
 
@@ -105,6 +106,7 @@ FormNumora::FormNumora(QWidget* parent)
       labelInput_(new QLabel(QStringLiteral("Input"), this)),
       labelOutput_(new QLabel(QStringLiteral("Output"), this)),
       copyResult_(new QAction(tr("Copy Result"), this)),
+      showSteps_(new QAction(tr("Show Steps"), this)),
       quit_(new QAction(tr("Quit"), this)),
       listing_(textDebug_),
       parser_(&listing_) {
@@ -157,6 +159,11 @@ FormNumora::FormNumora(QWidget* parent)
   connect(copyResult_, &QAction::triggered, this, &FormNumora::CopyResult);
   addAction(copyResult_);
   textOutput_->AddContextAction(copyResult_);
+  showSteps_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  showSteps_->setEnabled(false);
+  connect(showSteps_, &QAction::triggered, this, &FormNumora::ShowSteps);
+  addAction(showSteps_);
+  textOutput_->AddContextAction(showSteps_);
   quit_->setShortcuts(QuitKeys());
   connect(quit_, &QAction::triggered, qApp, &QCoreApplication::quit);
   addAction(quit_);
@@ -187,7 +194,7 @@ void FormNumora::TextInputKeyUp(int key) {
   textInput_->SetText(entry);
   textInput_->Select(0, static_cast<int>(entry.size()));
 
-  PutReport(parser_.Parse(entry));
+  PutReport(parser_.ParseWithSteps(entry, steps_));
 }
 
 // Command1 counts on from wherever the count stands.
@@ -198,7 +205,7 @@ void FormNumora::Command1Click() {
 // Command2 evaluates the fixed test expression and reports it as an entry typed and evaluated
 // with Enter would be; the input box is left as it is.
 void FormNumora::Command2Click() {
-  const Outcome& outcome = parser_.Parse(kTestExpression);
+  const Outcome& outcome = parser_.ParseWithSteps(kTestExpression, steps_);
   testExpression_ = outcome.accepted() ? outcome.text : std::u16string(kTestExpression);
   PutReport(outcome);
 }
@@ -237,6 +244,7 @@ void FormNumora::PutReport(const Outcome& outcome) {
     newestValue_.clear();
   }
   copyResult_->setEnabled(!newestValue_.isEmpty());
+  showSteps_->setEnabled(true);
   textOutput_->Prepend(report);
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());
 }
@@ -247,6 +255,18 @@ void FormNumora::CopyResult() {
   if (!newestValue_.isEmpty()) {
     QGuiApplication::clipboard()->setText(newestValue_);
   }
+}
+
+// Show Steps opens the dialog with the newest entry's steps view; the window's boxes stay as they
+// are.
+void FormNumora::ShowSteps() {
+  if (!showSteps_->isEnabled()) {
+    return;
+  }
+  if (stepsDialog_ == nullptr) {
+    stepsDialog_ = new StepsDialog(this);
+  }
+  stepsDialog_->Show(steps_);
 }
 
 // The count holds 16 bits and stops at 32,767 instead of wrapping round.

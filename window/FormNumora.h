@@ -7,6 +7,7 @@
 
 #include "engine/Errors.h"
 #include "engine/MathParser.h"
+#include "engine/StepsView.h"
 #include "window/TextBox.h"
 
 class QAction;
@@ -15,11 +16,14 @@ class QPushButton;
 
 namespace numora {
 
+class StepsDialog;
+
 // The calculator's window. The user types an expression into the input box and presses Enter;
 // the window cleans the entry, has the engine evaluate it and puts a report on top of the output
 // box, which keeps every report, newest first. The token listing box shows the tokens of the last
 // entry. Command1 counts up into the output box, Command2 evaluates a fixed test expression.
-// Ctrl+R copies the value of the newest report; Ctrl+Q ends the program.
+// Ctrl+R copies the value of the newest report, Ctrl+E shows how it came about; Ctrl+Q ends the
+// program.
 class FormNumora : public QWidget {
   Q_OBJECT
 
@@ -49,6 +53,7 @@ class FormNumora : public QWidget {
   void PutReport(const Outcome& outcome);
   void SetCounter(std::size_t value);
   void CopyResult();
+  void ShowSteps();
 
   TextBox* textInput_;
   TextBox* textOutput_;
@@ -58,10 +63,13 @@ class FormNumora : public QWidget {
   QLabel* labelInput_;
   QLabel* labelOutput_;
   QAction* copyResult_;
+  QAction* showSteps_;
   QAction* quit_;
+  StepsDialog* stepsDialog_ = nullptr;  // made when first asked for
 
   TextBoxListing listing_;
   MathParser parser_;
+  StepsView steps_;  // of the newest entry
   std::u16string testExpression_;
   std::int16_t counter_ = 0;
   // The value of the newest report as Copy Result puts it on the clipboard; empty while there is

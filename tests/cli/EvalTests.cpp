@@ -484,6 +484,113 @@ struct UsageCase {
   std::vector<std::string> args;
   std::string message;  // the first line of standard error
 };
+// ---------------------------------------------------------------------------------------------
+// --steps: each entry's steps view in place of its report, a blank line between two entries.
+
+struct StepsCase {
+  std::vector<std::string> args;  // after --steps
+  std::string out;
+  int status;
+  std::string input = {};
+};
+
+void PrintTo(const StepsCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.args);
+}
+
+class StepsView : public ::testing::TestWithParam<StepsCase> {};
+
+TEST_P(StepsView, StandsInPlaceOfTheReport) {
+  const StepsCase& c = GetParam();
+  std::vector<std::string> args{"--steps"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const Outcome run = RunEval(args, c.input);
+  EXPECT_EQ(run.out, c.out) << "entries: " << ::testing::PrintToString(c.args)
+                            << "\ninput: " << ::testing::PrintToString(c.input);
+  EXPECT_EQ(run.status, c.status) << "stderr: " << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, StepsView,
+    ::testing::Values(
+        StepsCase{{"(4*3) - (4*2)"}, "(4*3) - (4*2)\n= 12 - (4*2)\n= 12 - 8\n= 4\n", 0},
+        StepsCase{{"2 + 1/0*5"},
+                  "2 + 1/0*5\n= 2 + 1*5      1/0: 03 Divide By Zero, counts as 1\n= 2 + 5\n= 7\n"
+                  "Error\n  03, Divide By Zero, \"1/0\"\n",
+                  1},
+        StepsCase{{"12.5.1+1"}, "Error\n  02, Invalid Number, \"\"\n", 1},
+        StepsCase{{"5", "2-5", "SIN(30)"}, "5\n= 5\n\n2 - 5\n= -3\n\nsin(30)\n= 0.5\n", 0},
+        StepsCase{{"x", "1+2"},
+                  std::string("x\n= 1      x: 01 ") + kNotDefined + ", counts as 1\nError\n  01, " +
+                      kNotDefined + ", \"x\"\n\n1 + 2\n= 3\n",
+                  1},
+        // A non-ASCII character is written in UTF-8.
+        StepsCase{{"2*\xC3\xA9"},
+                  std::string("2*\xC3\xA9\n= 2*1      \xC3\xA9: 01 ") + kNotDefined +
+                      ", counts as 1\n= 2\nError\n  01, " + kNotDefined + ", \"\xC3\xA9\"\n",
+                  1},
+        StepsCase{{}, "1 + 2\n= 3\n\n3*4\n= 12\n", 0, "1+2\n3*4\n"}, StepsCase{{}, "", 0, ""}),
+    [](const auto& info) {
+      return info.param.args.empty() ? "StandardInput_" + NameOf(info.param.input)
+                                     : NameOf(info.param.args);
+    });
+
+// With --json each line ends with the member "steps": the step lines without "= ", the line of
+// steps left out included, neither the entry's line nor its error lines.
+struct JsonStepsCase {
+  std::string expression;
+  json steps;
+};
+
+void PrintTo(const JsonStepsCase& c, std::ostream* os) {
+  *os << ::testing::PrintToString(c.expression);
+}
+
+class JsonSteps : public ::testing::TestWithParam<JsonStepsCase> {};
+
+TEST_P(JsonSteps, ListTheStepLines) {
+  const JsonStepsCase& c = GetParam();
+  const Outcome run = RunEval({"--steps", "--json", c.expression});
+  const std::vector<json> lines = JsonLines(run.out);
+  ASSERT_EQ(lines.size(), 1u) << run.out;
+  EXPECT_EQ(lines[0].at("steps"), c.steps) << "entry: " << c.expression;
+  // The last member, after the tokens.
+  EXPECT_LT(run.out.find(",\"tokens\":["), run.out.find("],\"steps\":[")) << run.out;
+  EXPECT_TRUE(run.out.ends_with("]}\n")) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, JsonSteps,
+    ::testing::Values(JsonStepsCase{"(4*3) - (4*2)", {"12 - (4*2)", "12 - 8", "4"}},
+                      JsonStepsCase{
+                          "2 + 1/0*5",
+                          {"2 + 1*5      1/0: 03 Divide By Zero, counts as 1", "2 + 5", "7"}},
+                      JsonStepsCase{"(5)", {"5"}}, JsonStepsCase{"12.5.1", json::array()},
+                      JsonStepsCase{"", json::array()}),
+    [](const auto& info) { return NameOf(info.param.expression); });
+
+// The longest entry's view: the first 1,000 steps, the line of steps left out and the last; in
+// JSON the same lines.
+TEST(StepsOfTheLongestEntry, AreCutAfterAThousandLines) {
+  const std::string entry = SumOfOnes(numora::MathParser::kMaxEntryLength);
+  const Outcome run = RunEval({"--steps", entry});
+  EXPECT_EQ(run.status, 0);
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 1003u);
+  EXPECT_EQ(lines[0], NormalisedSumOfOnes(numora::MathParser::kMaxEntryLength));
+  EXPECT_EQ(lines[1001], "\xE2\x80\xA6 and 15381 more steps");
+  EXPECT_EQ(lines[1002], "= 16383");
+
+  const std::vector<json> objects = JsonLines(RunEval({"--steps", "--json", entry}).out);
+  ASSERT_EQ(objects.size(), 1u);
+  const json& steps = objects[0].at("steps");
+  ASSERT_EQ(steps.size(), 1002u);
+  EXPECT_EQ(steps[1000], "\xE2\x80\xA6 and 15381 more steps");
+  EXPECT_EQ(steps[1001], "16383");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help: the exit statuses the report table above checks, as the help explains them.
 
 void PrintTo(const UsageCase& c, std::ostream* os) {
   *os << ::testing::PrintToString(c.args);
@@ -667,6 +774,7 @@ TEST(Help, ExplainsTheExitStatusAndTheJsonMembers) {
   EXPECT_NE(run.out.find("--json"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("input, text, value, number, errors, tokens"), std::string::npos)
       << run.out;
+  EXPECT_NE(run.out.find("--steps"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("0  every expression was accepted"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("1  at least one expression reported an error"), std::string::npos);
   EXPECT_NE(run.out.find("2  usage error"), std::string::npos) << run.out;

@@ -193,6 +193,31 @@ Outcome Enter(std::u16string_view entry) {
   return Enter(parser, entry);
 }
 
+std::u16string StepsText(MathParser& parser, std::u16string_view entry) {
+  StepsView steps;
+  parser.ParseWithSteps(entry, steps);
+  std::u16string text;
+  WriteStepsText(steps, u"\n", [&text](std::u16string_view piece) { text += piece; });
+  return text;
+}
+
+std::u16string StepsText(std::u16string_view entry) {
+  MathParser parser;
+  return StepsText(parser, entry);
+}
+
+std::u16string JoinedLines(std::initializer_list<std::u16string_view> lines) {
+  std::u16string text;
+  bool first = true;
+  for (const std::u16string_view line : lines) {
+    if (!first)
+      text += u'\n';
+    text += line;
+    first = false;
+  }
+  return text;
+}
+
 Seen EnterSeen(MathParser& parser, KeptListing& listing, std::u16string_view entry) {
   listing.shows = 0;
   const Outcome& outcome = parser.Parse(entry);

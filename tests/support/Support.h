@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <span>
 #include <string>
@@ -86,6 +87,13 @@ std::ostream& operator<<(std::ostream& os, const Row& row);
 // One entry through a parser: a copy of its outcome.
 Outcome Enter(MathParser& parser, std::u16string_view entry);
 Outcome Enter(std::u16string_view entry);
+
+// The steps view of an entry through a parser: its lines joined by LF, each step line after "= ".
+std::u16string StepsText(MathParser& parser, std::u16string_view entry);
+std::u16string StepsText(std::u16string_view entry);
+
+// Lines joined by LF.
+std::u16string JoinedLines(std::initializer_list<std::u16string_view> lines);
 
 // Everything an entry leaves behind that a user sees: text, value, rows, and the listing with
 // how often it was shown.

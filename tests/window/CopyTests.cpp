@@ -103,38 +103,11 @@ struct CopyRow {
 class CopyResultTest : public WindowTest,
                        public ::testing::WithParamInterface<std::tuple<CopyRow, Trigger>> {
  protected:
-  // Opens the output box's context menu with a right click and chooses Copy Result from it,
-  // which must be offered after the standard editing actions. Returns whether it was enabled.
+  // Chooses Copy Result from the output box's context menu. Returns whether it was enabled.
   bool CopyFromContextMenu() {
-    bool offered = false;
-    bool enabled = false;
-    // The menu runs its own event loop; the choice is made from there.
-    QTimer choose;
-    choose.setSingleShot(true);
-    QObject::connect(&choose, &QTimer::timeout, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (menu == nullptr) {
-        return;
-      }
-      const QList<QAction*> actions = menu->actions();
-      const auto copy = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
-        return action->text().startsWith(QStringLiteral("&Copy"));
-      });
-      for (QAction* action : actions) {
-        if (action->text() == QStringLiteral("Copy Result")) {
-          offered = copy != actions.end() && actions.indexOf(action) > copy - actions.begin();
-          enabled = action->isEnabled();
-          action->trigger();
-        }
-      }
-      menu->close();
-    });
-    choose.start(0);
-    // A right click reaches the box through the window, as the platform delivers it.
-    const QPoint inWindow = output->viewport()->mapTo(form.get(), QPoint(10, 10));
-    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, inWindow);
-    EXPECT_TRUE(offered) << "the context menu holds no Copy Result after Copy";
-    return enabled;
+    const MenuChoice choice = ChooseFromOutputMenu(QStringLiteral("Copy Result"));
+    EXPECT_TRUE(choice.offered) << "the context menu holds no Copy Result after Copy";
+    return choice.enabled;
   }
 };
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -102,6 +106,47 @@ class WindowTest : public ::testing::Test {
         QTest::keyClicks(output, QString::fromLatin1(step.text));
         break;
     }
+  }
+
+  // Opens the output box's context menu with a right click, as the platform delivers it through
+  // the window, and triggers the item `text` from it, which must be offered after the standard
+  // editing actions. Returns whether it was offered so and whether it was enabled.
+  struct MenuChoice {
+    bool offered = false;
+    bool enabled = false;
+  };
+  MenuChoice ChooseFromOutputMenu(const QString& text) {
+    MenuChoice choice;
+    // The menu runs its own event loop; the choice is made from there.
+    QTimer choose;
+    choose.setSingleShot(true);
+    QObject::connect(&choose, &QTimer::timeout, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) {
+        return;
+      }
+      const QList<QAction*> actions = menu->actions();
+      const auto copy = std::find_if(actions.begin(), actions.end(), [](QAction* action) {
+        return action->text().startsWith(QStringLiteral("&Copy"));
+      });
+      QAction* chosen = nullptr;
+      for (QAction* action : actions) {
+        if (action->text() == text) {
+          choice.offered =
+              copy != actions.end() && actions.indexOf(action) > copy - actions.begin();
+          choice.enabled = action->isEnabled();
+          chosen = action;
+        }
+      }
+      menu->close();
+      if (chosen != nullptr) {
+        chosen->trigger();
+      }
+    });
+    choose.start(0);
+    const QPoint inWindow = output->viewport()->mapTo(form.get(), QPoint(10, 10));
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, inWindow);
+    return choice;
   }
 
   // The selected part of the input box, as text.

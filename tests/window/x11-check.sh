@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the built program on a virtual X display (Xvfb), as a desktop would, and checks what
 # the desktop sees: the window carries the application icon in the sizes 16 to 256 (read back
-# with xprop), and Ctrl+Q, typed with xdotool, ends the program with exit status 0.
+# with xprop), Ctrl+E after an entry brings up the Steps dialog and Escape takes it away, and
+# Ctrl+Q, typed with xdotool, ends the program with exit status 0.
 #   x11-check.sh NUMORA
 # Exits with 77 (skipped) when Xvfb, xdotool or xprop is not installed.
 set -euo pipefail
@@ -46,6 +47,28 @@ for size in 16 22 24 32 48 64 128 256; do
   grep -qx "Icon ($size x $size)" <<<"$icons" ||
     { echo "the window has no ${size}x$size icon" >&2; status=1; }
 done
+
+# An entry typed into the input box, then Ctrl+E: a dialog named Steps comes up over the window,
+# and Escape takes it away again.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers Tab
+xdotool type --delay 20 '2*(1-5)'
+xdotool key --clearmodifiers Return ctrl+e
+if steps=$(timeout 10 xdotool search --sync --onlyvisible --name '^Steps$' | head -n1); then
+  xdotool windowfocus --sync "$steps"
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Steps$' >/dev/null || break
+    sleep 0.1
+  done
+  if xdotool search --onlyvisible --name '^Steps$' >/dev/null; then
+    echo "the Steps dialog is still shown after Escape" >&2
+    status=1
+  fi
+else
+  echo "Ctrl+E after an entry showed no Steps dialog" >&2
+  status=1
+fi
 
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+q

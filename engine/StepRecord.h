@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/Errors.h"
+
+namespace numora {
+
+// One step of an evaluation as the steps view shows it: a range of tokens that an operator split,
+// a function call or a fault settled, and the value it settled with. A fault's range counts as 1.
+struct StepRecord {
+  int first;
+  int last;
+  double value;
+  std::optional<ErrorKind> fault;
+};
+
+}  // namespace numora
