@@ -40,7 +40,8 @@ class StepsSink {
 // entry's view is never held whole.
 class StepsView {
  public:
-  // Most step lines shown; past them one line tells how many are left out, then the last step.
+  // Step lines shown before the rest is cut: when two or more steps follow them, one line tells
+  // how many are left out and the last step comes after it; a single one is shown as it is.
   static constexpr std::size_t kMaxShownSteps = 1000;
 
   StepsView();
