@@ -93,8 +93,9 @@ constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
 
 }  // namespace
 
-// The window is built with every control in its place, then loaded; the focus starts on the
-// output box, the first control in tab order.
+// The window is built with every control in its place, then loaded; the focus starts in the
+// input box, on the selected prompt, so that the first keystrokes are an entry. The tab order
+// still starts at the output box.
 FormNumora::FormNumora(QWidget* parent)
     : QWidget(parent),
       textInput_(new TextBox(this)),
@@ -162,7 +163,7 @@ FormNumora::FormNumora(QWidget* parent)
   addAction(quit_);
 
   Load();
-  textOutput_->setFocus(Qt::OtherFocusReason);
+  textInput_->setFocus(Qt::OtherFocusReason);
 }
 
 // The input box opens with the prompt, wholly selected, so that the first character typed into it
