@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -78,13 +79,29 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-// Every line break that the box shows reads as CR LF: the breaks between paragraphs and the line
-// separators inside one. Other characters, non-breaking spaces included, are read as they are.
 std::u16string TextBox::Text() const {
+  return TextSkipping(-1);
+}
+
+// Enter's line break is the break between paragraphs right before the place just after it, as
+// long as that place is still the start of a paragraph other than the first.
+std::u16string TextBox::TextWithoutEnterBreak(bool& taken) const {
+  taken = !enterBreak_.isNull() && enterBreak_.atBlockStart() && enterBreak_.blockNumber() > 0;
+  return TextSkipping(taken ? enterBreak_.position() - 1 : -1);
+}
+
+// Every line break that the box shows reads as CR LF: the breaks between paragraphs and the line
+// separators inside one, except the one at `skipped` (a position in the box, or -1), which is
+// left out. Other characters, non-breaking spaces included, are read as they are.
+std::u16string TextBox::TextSkipping(qsizetype skipped) const {
   const QString raw = document()->toRawText();
   std::u16string text;
   text.reserve(static_cast<std::size_t>(raw.size()) + static_cast<std::size_t>(blockCount()));
-  for (const QChar c : raw) {
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    const QChar c = raw[i];
+    if (i == skipped) {
+      continue;
+    }
     if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
       text += u"\r\n";
     } else {
@@ -97,6 +114,7 @@ std::u16string TextBox::Text() const {
 // Replacing the text also empties the undo history.
 void TextBox::SetText(std::u16string_view text) {
   setPlainText(ToQString(text));
+  document()->setModified(false);
 }
 
 void TextBox::Prepend(const QString& text) {
@@ -114,6 +132,7 @@ void TextBox::Insert(QTextCursor::MoveOperation where, const QString& text) {
   cursor.movePosition(where);
   cursor.insertText(text);
   document()->clearUndoRedoStacks();
+  document()->setModified(false);
 }
 
 void TextBox::Select(int start, int length) {
@@ -123,14 +142,53 @@ void TextBox::Select(int start, int length) {
   setTextCursor(cursor);
 }
 
+// The caret ends at the end of the text, the selection's anchor at its start.
+void TextBox::SelectAll() {
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
+// The caret is on the first line when no line break stands before it: it is in the first
+// paragraph, before any line separator there.
+bool TextBox::CaretOnFirstLine() const {
+  const QTextCursor caret = textCursor();
+  return caret.blockNumber() == 0 &&
+         !caret.block().text().left(caret.positionInBlock()).contains(QChar::LineSeparator);
+}
+
+// The caret is on the last line when no line break stands after it.
+bool TextBox::CaretOnLastLine() const {
+  const QTextCursor caret = textCursor();
+  return caret.blockNumber() == blockCount() - 1 &&
+         !caret.block().text().mid(caret.positionInBlock()).contains(QChar::LineSeparator);
+}
+
 // Enter puts a line break at the caret, replacing the selection, whatever modifiers are held; the
-// box would otherwise insert a line separator for Shift+Enter and nothing for Ctrl+Enter.
+// box would otherwise insert a line separator for Shift+Enter and nothing for Ctrl+Enter. Up on
+// the first line and Down on the last, without Shift, Ctrl or Alt, step through what a listener
+// offers instead of moving the caret.
 void TextBox::keyPressEvent(QKeyEvent* event) {
   if (IsEnterKey(event->key()) && !isReadOnly()) {
     QTextCursor cursor = textCursor();
     cursor.insertBlock();
     setTextCursor(cursor);
+    enterBreak_ = cursor;
+    enterBreak_.clearSelection();
     ensureCursorVisible();
+    event->accept();
+    return;
+  }
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && event->key() == Qt::Key_Up && CaretOnFirstLine() &&
+      isSignalConnected(QMetaMethod::fromSignal(&TextBox::stepBack))) {
+    Q_EMIT stepBack();
+    event->accept();
+    return;
+  }
+  if (plain && event->key() == Qt::Key_Down && CaretOnLastLine() &&
+      isSignalConnected(QMetaMethod::fromSignal(&TextBox::stepForward))) {
+    Q_EMIT stepForward();
     event->accept();
     return;
   }

@@ -14,7 +14,9 @@ namespace numora {
 // A multi-line text box of the calculator's window. Tab and Shift+Tab move the focus instead of
 // typing a tab. Enter and keypad Enter, with or without Shift, Ctrl or Alt, always insert one
 // line break at the caret, replacing the selection; the release of either key is announced by
-// keyUp once the line break is in the box.
+// keyUp once the line break is in the box. Up with the caret on the first line and Down with the
+// caret on the last line are announced by stepBack and stepForward instead of moving the caret,
+// when something listens to them.
 //
 // What the program writes into a box can never be undone: every write clears the box's undo
 // history, so the user's own edits stay undoable until the program next writes into the box.
@@ -28,6 +30,9 @@ class TextBox : public QPlainTextEdit {
   // The box's text as the window's handlers read it: every line break the box shows stands as
   // CR LF, every other character as it is.
   std::u16string Text() const;
+  // The same text without the line break that the last press of Enter put in, when it is still
+  // there; `taken` tells whether it was.
+  std::u16string TextWithoutEnterBreak(bool& taken) const;
   // Replaces the whole text; CR LF, CR and LF each become one line break.
   void SetText(std::u16string_view text);
   // Puts `text` before everything in the box, or after it; the box's own line breaks are LF.
@@ -35,12 +40,19 @@ class TextBox : public QPlainTextEdit {
   void Append(const QString& text);
   // Selects `length` characters from position `start` (counted from 0) of the text.
   void Select(int start, int length);
+  // Selects the whole text.
+  void SelectAll();
+  // Whether the user has changed the text since the program last wrote into the box.
+  bool Edited() const { return document()->isModified(); }
   // Actions offered in the box's context menu after the standard ones.
   void AddContextAction(QAction* action) { contextActions_.append(action); }
 
  Q_SIGNALS:
   // A key was released while the box held the focus (auto-repeat releases are not announced).
   void keyUp(int key, Qt::KeyboardModifiers modifiers);
+  // Up went down with the caret on the first line, Down with the caret on the last line.
+  void stepBack();
+  void stepForward();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -50,8 +62,13 @@ class TextBox : public QPlainTextEdit {
 
  private:
   void Insert(QTextCursor::MoveOperation where, const QString& text);
+  std::u16string TextSkipping(qsizetype skipped) const;
+  bool CaretOnFirstLine() const;
+  bool CaretOnLastLine() const;
 
   QList<QAction*> contextActions_;
+  // Just after the line break that the last press of Enter put in; null before the first.
+  QTextCursor enterBreak_;
 };
 
 // Shows the engine's token listing of each entry in a text box, replacing what the box held.

@@ -3,30 +3,25 @@
 #include <string>
 
 #include "WindowFixture.h"
+#include "tests/support/Support.h"
 
 namespace numora::test {
 namespace {
 
 using LimitTest = WindowTest;
 
-// An entry longer than the count can hold: pasted (line breaks as CR LF) and evaluated with
-// Enter. The count stops at 32,767 while the box is read; the engine refuses entries of more than
-// 32,766 characters after the line breaks are gone.
+// An entry longer than the count can hold, pasted and evaluated with Enter. The count stops at
+// 32,767 while the box is read; the engine refuses entries of more than 32,766 characters.
 struct LongRow {
   const char* name;
   std::u16string pasted;
-  std::size_t cleanedLength;
   std::u16string reportTail;  // the report after the normalised entry, or the whole report
   std::int16_t counter;
 };
 
-// `count` lines of "1+", then a last line; lines are ended by CR LF unless `oneLine`.
-std::u16string Sum(int count, std::u16string_view last, bool oneLine) {
-  std::u16string text;
-  for (int i = 0; i < count; ++i) {
-    text += oneLine ? u"1+" : u"1+\r\n";
-  }
-  return text + std::u16string(last);
+// `count` times "1+", then a last piece.
+std::u16string Sum(int count, std::u16string_view last) {
+  return testing::Repeated(u"1+", static_cast<std::size_t>(count)) + std::u16string(last);
 }
 
 const std::u16string kTooLong = u"Error\r\n  06, Expression too long, \"\"\r\n\r\n";
@@ -37,7 +32,7 @@ void PrintTo(const LongRow& row, std::ostream* os) {
 
 class LongEntryTest : public WindowTest, public ::testing::WithParamInterface<LongRow> {};
 
-TEST_P(LongEntryTest, LongEntryIsCleanedAndReported) {
+TEST_P(LongEntryTest, LongEntryIsKeptAndReported) {
   const LongRow& row = GetParam();
   QGuiApplication::clipboard()->setText(ToQString(row.pasted));
   FocusInput();
@@ -45,17 +40,14 @@ TEST_P(LongEntryTest, LongEntryIsCleanedAndReported) {
   ASSERT_EQ(input->Text().size(), row.pasted.size());
   QTest::keyClick(input, Qt::Key_Return);
 
-  const std::u16string entry = input->Text();
-  EXPECT_EQ(entry.size(), row.cleanedLength);
-  EXPECT_EQ(entry.find_first_of(u"\r\n"), std::u16string::npos);
-  EXPECT_EQ(input->textCursor().selectionStart(), 0);
-  EXPECT_EQ(static_cast<std::size_t>(input->textCursor().selectionEnd()), row.cleanedLength);
+  EXPECT_TRUE(input->Text() == row.pasted) << "the box lost part of the entry";
+  EXPECT_TRUE(InputSelection() == row.pasted) << "the entry is not wholly selected";
   EXPECT_EQ(form->counter(), row.counter);
   // The report shows the entry normalised, a blank on each side of every plus sign.
   std::u16string expected = row.reportTail;
   if (row.reportTail != kTooLong) {
     std::u16string normalised;
-    for (const char16_t c : entry) {
+    for (const char16_t c : row.pasted) {
       normalised += c == u'+' ? std::u16string(u" + ") : std::u16string(1, c);
     }
     expected = normalised + row.reportTail;
@@ -69,15 +61,31 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, LongEntryTest,
     ::testing::Values(
         // 16,382 ones and 11: 32,766 characters, and 32,768 with the line break of Enter.
-        LongRow{"Longest", Sum(16382, u"11", true), 32766, u"\r\n 16393\r\n\r\n", 32767},
-        LongRow{"OneTooLong", Sum(16382, u"111", true), 32767, kTooLong, 2},
-        // 40,000 characters with a line break after every plus sign.
-        LongRow{"PastedLinesLeavingLessThanTheLimit", Sum(9999, u"1111", false), 20002,
-                u"\r\n 11110\r\n\r\n", 32767},
-        LongRow{"PastedLinesLeavingMoreThanTheLimit",
-                Sum(9999, u"1111", false) + std::u16string(39200 - 20002, u'1'), 39200, kTooLong,
-                2}),
+        LongRow{"Longest", Sum(16382, u"11"), u"\r\n 16393\r\n\r\n", 32767},
+        LongRow{"OneTooLong", Sum(16382, u"111"), kTooLong, 2}),
     [](const ::testing::TestParamInfo<LongRow>& info) { return std::string(info.param.name); });
+
+// A line over the limit among pasted lines is reported "06"; the lines around it are evaluated
+// as ever, and the box keeps the last line, however long.
+TEST_F(LimitTest, ALineOverTheLimitLosesNothingAroundIt) {
+  const std::u16string tooLong(40000, u'1');
+  const std::u16string reports[] = {u"3*4\r\n 12\r\n\r\n", kTooLong, u"1 + 2\r\n 3\r\n\r\n"};
+  FocusInput();
+  input->insertPlainText(ToQString(u"1+2\r\n" + tooLong + u"\r\n3*4"));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(output->Text() == reports[0] + reports[1] + reports[2]);
+  EXPECT_EQ(input->Text(), u"3*4");
+  EXPECT_EQ(form->counter(), 32767);
+
+  output->SetText(u"");
+  QTest::keyClick(input, Qt::Key_End);
+  input->insertPlainText(ToQString(u"\r\n" + tooLong));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(output->Text() == kTooLong + reports[0]);
+  EXPECT_TRUE(input->Text() == tooLong);
+  EXPECT_TRUE(InputSelection() == tooLong);
+  EXPECT_EQ(form->counter(), 2);
+}
 
 // Clicked on and on, Command1 counts one line a click up to 32,767; a click there appends
 // nothing and the count stays.
@@ -100,7 +108,7 @@ TEST_F(LimitTest, Command1StopsAt32767) {
 
 // An entry long enough to bring the count to 32,767 leaves Command1 nothing to append.
 TEST_F(LimitTest, Command1AppendsNothingAfterALongEntry) {
-  QGuiApplication::clipboard()->setText(ToQString(Sum(9999, u"1111", false)));
+  QGuiApplication::clipboard()->setText(ToQString(Sum(16382, u"11")));
   FocusInput();
   QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(input, Qt::Key_Return);
