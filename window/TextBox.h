@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPlainTextEdit>
+#include <QStringView>
 #include <QTextCursor>
 #include <span>
 #include <string>
@@ -20,11 +21,19 @@ namespace numora {
 //
 // What the program writes into a box can never be undone: every write clears the box's undo
 // history, so the user's own edits stay undoable until the program next writes into the box.
+//
+// A text of any length goes in at once, whether written by the program, pasted or dropped: a long
+// text is held in paragraphs of about kParagraph characters, its lines packed into them, and a
+// line longer than that is held in paragraphs that continue one another. Qt lays out a whole
+// paragraph whenever any of it is shown, so a long line held as one would take seconds to show.
 // A double-click on a number selects the whole number, with its sign, decimal point and exponent.
 class TextBox : public QPlainTextEdit {
   Q_OBJECT
 
  public:
+  // The length from which a text is held in short paragraphs, and about the longest of them.
+  static constexpr qsizetype kParagraph = 4096;
+
   explicit TextBox(QWidget* parent = nullptr);
 
   // The box's text as the window's handlers read it: every line break the box shows stands as
@@ -38,6 +47,8 @@ class TextBox : public QPlainTextEdit {
   // Puts `text` before everything in the box, or after it; the box's own line breaks are LF.
   void Prepend(const QString& text);
   void Append(const QString& text);
+  // The selected part of the text, read as Text() reads the whole.
+  std::u16string SelectedText() const;
   // Selects `length` characters from position `start` (counted from 0) of the text.
   void Select(int start, int length);
   // Selects the whole text.
@@ -59,10 +70,13 @@ class TextBox : public QPlainTextEdit {
   void keyReleaseEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
 
  private:
   void Insert(QTextCursor::MoveOperation where, const QString& text);
-  std::u16string TextSkipping(qsizetype skipped) const;
+  void InsertAt(QTextCursor& cursor, QStringView text);
+  std::u16string TextSkipping(int skippedBlock) const;
   bool CaretOnFirstLine() const;
   bool CaretOnLastLine() const;
 

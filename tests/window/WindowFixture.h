@@ -101,7 +101,7 @@ class WindowTest : public ::testing::Test {
   }
 
   // The selected part of the input box, as text.
-  std::u16string InputSelection() const { return ToU16(input->textCursor().selectedText()); }
+  std::u16string InputSelection() const { return input->SelectedText(); }
 
   std::unique_ptr<FormNumora> form;
   TextBox* input = nullptr;
