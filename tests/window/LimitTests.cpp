@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <string>
 
 #include "WindowFixture.h"
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 16,382 ones and 11: 32,766 characters, and 32,768 with the line break of Enter.
         LongRow{"Longest", Sum(16382, u"11"), u"\r\n 16393\r\n\r\n", 32767},
-        LongRow{"OneTooLong", Sum(16382, u"111"), kTooLong, 2}),
+        LongRow{"OneTooLong", Sum(16382, u"111"), kTooLong, 2},
+        LongRow{"AMillionCharacters", std::u16string(1'000'000, u'1'), kTooLong, 2}),
     [](const ::testing::TestParamInfo<LongRow>& info) { return std::string(info.param.name); });
 
 // A line over the limit among pasted lines is reported "06"; the lines around it are evaluated
@@ -85,6 +87,74 @@ TEST_F(LimitTest, ALineOverTheLimitLosesNothingAroundIt) {
   EXPECT_TRUE(input->Text() == tooLong);
   EXPECT_TRUE(InputSelection() == tooLong);
   EXPECT_EQ(form->counter(), 2);
+}
+
+// A line far longer than a paragraph of the box stays one line through the user's edits: copied
+// whole, split only where Enter goes down, joined again by undo, and evaluated as one entry. The
+// text holds a line of one paragraph's length, then the long line, whose first paragraphs start
+// at positions P + 1 and 2 (P + 1) of the box, P being kParagraph.
+TEST_F(LimitTest, ALongLineStaysOneLineThroughEdits) {
+  constexpr int kP = static_cast<int>(TextBox::kParagraph);
+  std::u16string line(100'000, u'1');
+  line[50'000] = u'2';
+  const std::u16string first = u"1" + std::u16string(kP - 1, u' ');
+  const std::u16string text = first + u"\r\n" + line;
+  QGuiApplication::clipboard()->setText(ToQString(text));
+  FocusInput();
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(input->Text() == text);
+  QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(ToU16(QGuiApplication::clipboard()->text()) == first + u"\n" + line)
+      << "copied with more line breaks than it has";
+
+  // Enter in the middle of the long line's third paragraph, 10 characters in.
+  QTextCursor caret = input->textCursor();
+  caret.setPosition(3 * (kP + 1) + 10);
+  input->setTextCursor(caret);
+  QTest::keyPress(input, Qt::Key_Return);
+  const std::size_t at = first.size() + 2 + 2 * kP + 10;
+  const std::u16string split = text.substr(0, at) + u"\r\n" + text.substr(at);
+  EXPECT_TRUE(input->Text() == split);
+  QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
+  EXPECT_TRUE(input->Text() == text) << "undo left a line break";
+  QTest::keySequence(input, QKeySequence(QKeySequence::Redo));
+  EXPECT_TRUE(input->Text() == split);
+  QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
+
+  // Backspace at the start of the long line's second paragraph joins two paragraphs of the one
+  // line: nothing is taken out, and the line break before the line stays.
+  caret.setPosition(2 * (kP + 1));
+  input->setTextCursor(caret);
+  QTest::keyClick(input, Qt::Key_Backspace);
+  EXPECT_TRUE(input->Text() == text);
+  QTest::keyClick(input, Qt::Key_Backspace);
+  EXPECT_TRUE(input->Text() == first + u"\r\n" + line.substr(0, kP - 1) + line.substr(kP));
+
+  QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(output->Text() == kTooLong + u"1\r\n 1\r\n\r\n") << testing::Escape(output->Text());
+  EXPECT_EQ(InputSelection().size(), line.size() - 1);
+}
+
+// A paste of many short lines gives one report each, in order, the last line's newest.
+TEST_F(LimitTest, ManyPastedLinesAreEachReported) {
+  constexpr int kLines = 20'000;
+  QString pasted;
+  for (int i = 1; i <= kLines; ++i) {
+    pasted += QStringLiteral("%1*2\n").arg(i);
+  }
+  QGuiApplication::clipboard()->setText(pasted);
+  FocusInput();
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Return);
+  const QString output = ToQString(this->output->Text());
+  EXPECT_TRUE(output.startsWith(QStringLiteral("20000*2\r\n 40000\r\n\r\n19999*2\r\n 39998\r\n")));
+  EXPECT_TRUE(output.endsWith(QStringLiteral("2*2\r\n 4\r\n\r\n1*2\r\n 2\r\n\r\n")));
+  EXPECT_EQ(output.count(QStringLiteral("\r\n\r\n")), kLines);
+  EXPECT_EQ(input->Text(), u"20000*2");
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->Text(), u"19999*2");
 }
 
 // Clicked on and on, Command1 counts one line a click up to 32,767; a click there appends
