@@ -191,24 +191,28 @@ void FormNumora::TextInputKeyUp(int key) {
   const std::vector<std::u16string_view> entries = EntryLines(boxText);
 
   // Only the last entry's tokens are listed: the listing of each earlier one would be replaced at
-  // once. The count follows the newest report: the characters read, or its faults.
-  std::vector<QString> reports;
-  reports.reserve(entries.size());
+  // once. The reports are written one after another into one text, each ending where `ends` says.
+  QString reports;
+  std::vector<qsizetype> ends;
+  ends.reserve(entries.size());
   parser_.SetListing(nullptr);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i + 1 == entries.size()) {
       parser_.SetListing(&listing_);
     }
-    SetCounter(read);
-    reports.push_back(ReportOn(parser_.Parse(entries[i])));
+    WriteReportOn(parser_.Parse(entries[i]), reports);
+    ends.push_back(reports.size());
     Keep(entries[i]);
   }
+  // The count follows the newest report: the characters read, or that report's faults.
+  SetCounter(read);
+  Newest(parser_.last());
   const std::u16string_view last = entries.back();
   recallAt_ =
       !recalled_.empty() && recalled_.back() == last ? recalled_.size() - 1 : recalled_.size();
   textInput_->SetText(last);
   textInput_->SelectAll();
-  PutReports(reports);
+  PutReports(reports, ends);
 }
 
 // The window keeps the latest entries for recall, oldest first. An empty entry is not kept, nor
@@ -250,7 +254,10 @@ void FormNumora::Command1Click() {
 void FormNumora::Command2Click() {
   const Outcome& outcome = parser_.Parse(kTestExpression);
   testExpression_ = outcome.accepted() ? outcome.text : std::u16string(kTestExpression);
-  PutReports({ReportOn(outcome)});
+  QString report;
+  WriteReportOn(outcome, report);
+  Newest(outcome);
+  PutReports(report, {report.size()});
 }
 
 // Each step raises the count by one and writes it on a new line at the end of the output box,
@@ -270,12 +277,17 @@ void FormNumora::CountUp() {
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->maximum());
 }
 
-// The report on an entry, lines ended by LF as the output box holds them. After an error report
-// the count stands at the number of errors plus one. The value of a result report is kept for
-// Copy Result, which has nothing to copy after an error report.
-QString FormNumora::ReportOn(const Outcome& outcome) {
-  QString report;
-  WriteReport(outcome, u"\n", [&report](std::u16string_view piece) { report += ToQString(piece); });
+// The report on an entry goes at the end of `reports`, lines ended by LF as the output box holds
+// them.
+void FormNumora::WriteReportOn(const Outcome& outcome, QString& reports) {
+  WriteReport(outcome, u"\n",
+              [&reports](std::u16string_view piece) { reports += ToQString(piece); });
+}
+
+// The newest report decides what Copy Result copies: the value of a result, without the blank
+// before a value of 0 or more, and nothing after an error report. After an error report the count
+// stands at the number of errors plus one.
+void FormNumora::Newest(const Outcome& outcome) {
   if (outcome.accepted()) {
     newestValue_ = ToQString(DisplayText(outcome.value));
     if (newestValue_.startsWith(u' ')) {
@@ -286,21 +298,17 @@ QString FormNumora::ReportOn(const Outcome& outcome) {
     newestValue_.clear();
   }
   copyResult_->setEnabled(!newestValue_.isEmpty());
-  return report;
 }
 
 // Reports go on top of the output box in one write, the last of them newest, above every older
 // report and without touching what is already there; the box then shows its top, where the new
-// reports are.
-void FormNumora::PutReports(const std::vector<QString>& reports) {
+// reports are. `reports` holds them oldest first, each ending where `ends` says.
+void FormNumora::PutReports(const QString& reports, const std::vector<qsizetype>& ends) {
   QString top;
-  qsizetype size = 0;
-  for (const QString& report : reports) {
-    size += report.size();
-  }
-  top.reserve(size);
-  for (auto report = reports.rbegin(); report != reports.rend(); ++report) {
-    top += *report;
+  top.reserve(reports.size());
+  for (std::size_t i = ends.size(); i-- > 0;) {
+    const qsizetype start = i == 0 ? 0 : ends[i - 1];
+    top += QStringView(reports).mid(start, ends[i] - start);
   }
   textOutput_->Prepend(top);
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());

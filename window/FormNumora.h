@@ -51,8 +51,9 @@ class FormNumora : public QWidget {
   void Command1Click();
   void Command2Click();
   void CountUp();
-  QString ReportOn(const Outcome& outcome);
-  void PutReports(const std::vector<QString>& reports);
+  void WriteReportOn(const Outcome& outcome, QString& reports);
+  void Newest(const Outcome& outcome);
+  void PutReports(const QString& reports, const std::vector<qsizetype>& ends);
   void SetCounter(std::size_t value);
   void CopyResult();
   void Keep(std::u16string_view entry);
