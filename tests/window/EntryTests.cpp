@@ -1,5 +1,7 @@
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <clocale>
@@ -265,9 +267,25 @@ INSTANTIATE_TEST_SUITE_P(
       return testing::TestName(info.param.pasted);
     });
 
-// Every kind of line break separates two entries, whether the text is pasted with Ctrl+V or put
-// in at the caret as a drop or an input method does: CR, LF, CR LF, U+2028 and U+2029.
-enum class Way { kPaste, kInsert };
+// Every kind of line break separates two entries, whether the text is pasted with Ctrl+V, dropped
+// onto the box, or put in at the caret as an input method does: CR, LF, CR LF, U+2028 and U+2029.
+enum class Way { kPaste, kDrop, kInsert };
+
+// Drags `text` over the box's empty text and drops it there.
+void Drop(TextBox* box, const QString& text) {
+  box->SetText(u"");
+  QMimeData data;
+  data.setText(text);
+  const QPoint at(5, 5);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box->viewport(), &move);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box->viewport(), &drop);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+}
 
 class LineBreakTest : public WindowTest,
                       public ::testing::WithParamInterface<std::tuple<std::u16string_view, Way>> {};
@@ -280,6 +298,8 @@ TEST_P(LineBreakTest, EveryLineBreakSeparatesEntries) {
   if (way == Way::kPaste) {
     QGuiApplication::clipboard()->setText(ToQString(text));
     QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  } else if (way == Way::kDrop) {
+    Drop(input, ToQString(text));
   } else {
     input->insertPlainText(ToQString(text));
   }
@@ -295,15 +315,17 @@ TEST_P(LineBreakTest, EveryLineBreakSeparatesEntries) {
 // The test name of a line break and a way of putting it in.
 std::string BreakName(const ::testing::TestParamInfo<std::tuple<std::u16string_view, Way>>& info) {
   const std::u16string text = u"1+1" + std::u16string(std::get<0>(info.param)) + u"2*3";
-  return testing::TestName(text) +
-         (std::get<1>(info.param) == Way::kPaste ? "_Pasted" : "_Inserted");
+  const Way way = std::get<1>(info.param);
+  return testing::TestName(text) + (way == Way::kPaste  ? "_Pasted"
+                                    : way == Way::kDrop ? "_Dropped"
+                                                        : "_Inserted");
 }
 
-INSTANTIATE_TEST_SUITE_P(Breaks, LineBreakTest,
-                         ::testing::Combine(::testing::Values(u"\r", u"\n", u"\r\n", u"\u2028",
-                                                              u"\u2029"),
-                                            ::testing::Values(Way::kPaste, Way::kInsert)),
-                         BreakName);
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, LineBreakTest,
+    ::testing::Combine(::testing::Values(u"\r", u"\n", u"\r\n", u"\u2028", u"\u2029"),
+                       ::testing::Values(Way::kPaste, Way::kDrop, Way::kInsert)),
+    BreakName);
 
 // The second Enter replaces the selected entry by a line break, so the engine gets an empty
 // entry: the report is a "Bad Expression" row with an empty offending text, above the first.
