@@ -26,6 +26,7 @@ namespace numora {
 // text is held in paragraphs of about kParagraph characters, its lines packed into them, and a
 // line longer than that is held in paragraphs that continue one another. Qt lays out a whole
 // paragraph whenever any of it is shown, so a long line held as one would take seconds to show.
+//
 // A double-click on a number selects the whole number, with its sign, decimal point and exponent.
 class TextBox : public QPlainTextEdit {
   Q_OBJECT
@@ -42,7 +43,7 @@ class TextBox : public QPlainTextEdit {
   // The same text without the line break that the last press of Enter put in, when it is still
   // there; `taken` tells whether it was.
   std::u16string TextWithoutEnterBreak(bool& taken) const;
-  // Replaces the whole text; CR LF, CR and LF each become one line break.
+  // Replaces the whole text; CR LF, CR, LF, U+2028 and U+2029 each become one line break.
   void SetText(std::u16string_view text);
   // Puts `text` before everything in the box, or after it; the box's own line breaks are LF.
   void Prepend(const QString& text);
