@@ -280,8 +280,10 @@ void FormNumora::CountUp() {
 // The report on an entry goes at the end of `reports`, lines ended by LF as the output box holds
 // them.
 void FormNumora::WriteReportOn(const Outcome& outcome, QString& reports) {
-  WriteReport(outcome, u"\n",
-              [&reports](std::u16string_view piece) { reports += ToQString(piece); });
+  WriteReport(outcome, u"\n", [&reports](std::u16string_view piece) {
+    reports.append(reinterpret_cast<const QChar*>(piece.data()),
+                   static_cast<qsizetype>(piece.size()));
+  });
 }
 
 // The newest report decides what Copy Result copies: the value of a result, without the blank

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -93,6 +94,10 @@ struct Held {
 // separators inside a paragraph until the paragraph holds kParagraph characters, and a line that
 // reaches that length goes on in a new paragraph (never between the halves of a surrogate pair).
 // CR LF, CR, LF, U+2028 and U+2029 are each one line break.
+bool IsLineBreak(QChar c) {
+  return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
 Held Hold(QStringView text) {
   Held held;
   const bool pack = text.size() > TextBox::kParagraph;
@@ -100,24 +105,33 @@ Held Hold(QStringView text) {
     held.paragraphs.emplace_back();
     held.continues.push_back(continues);
   };
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
+  qsizetype i = 0;
+  while (i < text.size()) {
+    // The characters up to the next line break, as many as the paragraph has room for.
     QString& paragraph = held.paragraphs.back();
-    if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
-      if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-        ++i;
-      }
+    const qsizetype room = std::max<qsizetype>(TextBox::kParagraph - paragraph.size(), 0);
+    qsizetype end = i;
+    while (end < text.size() && end - i < room && !IsLineBreak(text[end])) {
+      ++end;
+    }
+    paragraph += text.mid(i, end - i);
+    i = end;
+    if (i == text.size()) {
+      break;
+    }
+    if (IsLineBreak(text[i])) {
+      i += text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
       if (pack && paragraph.size() < TextBox::kParagraph) {
         paragraph += QChar::LineSeparator;
       } else {
         start(false);
       }
-      continue;
-    }
-    if (paragraph.size() >= TextBox::kParagraph && !c.isLowSurrogate()) {
+    } else if (text[i].isLowSurrogate()) {
+      paragraph += text[i];
+      ++i;
+    } else {
       start(true);
     }
-    held.paragraphs.back() += c;
   }
   return held;
 }
