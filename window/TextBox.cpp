@@ -91,9 +91,10 @@ struct Held {
 };
 
 // A short text keeps its lines as paragraphs. A long one is packed: its line breaks become line
-// separators inside a paragraph until the paragraph holds kParagraph characters, and a line that
-// reaches that length goes on in a new paragraph (never between the halves of a surrogate pair).
-// CR LF, CR, LF, U+2028 and U+2029 are each one line break.
+// separators inside a paragraph until the paragraph holds kParagraph characters, and a paragraph
+// that reaches kLinePiece characters inside a line goes on in a new one (never between the halves
+// of a surrogate pair), so that only a line longer than kParagraph is ever split. CR LF, CR, LF,
+// U+2028 and U+2029 are each one line break.
 bool IsLineBreak(QChar c) {
   return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
@@ -109,7 +110,7 @@ Held Hold(QStringView text) {
   while (i < text.size()) {
     // The characters up to the next line break, as many as the paragraph has room for.
     QString& paragraph = held.paragraphs.back();
-    const qsizetype room = std::max<qsizetype>(TextBox::kParagraph - paragraph.size(), 0);
+    const qsizetype room = std::max<qsizetype>(TextBox::kLinePiece - paragraph.size(), 0);
     qsizetype end = i;
     while (end < text.size() && end - i < room && !IsLineBreak(text[end])) {
       ++end;

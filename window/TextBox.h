@@ -24,7 +24,8 @@ namespace numora {
 //
 // A text of any length goes in at once, whether written by the program, pasted or dropped: a long
 // text is held in paragraphs of about kParagraph characters, its lines packed into them, and a
-// line longer than that is held in paragraphs that continue one another. Qt lays out a whole
+// line too long for that is held in pieces of kLinePiece characters, paragraphs that continue
+// one another. Qt lays out a whole
 // paragraph whenever any of it is shown, so a long line held as one would take seconds to show.
 //
 // A double-click on a number selects the whole number, with its sign, decimal point and exponent.
@@ -32,8 +33,11 @@ class TextBox : public QPlainTextEdit {
   Q_OBJECT
 
  public:
-  // The length from which a text is held in short paragraphs, and about the longest of them.
+  // The length from which a text is held in short paragraphs, and the length at which a paragraph
+  // ends at its next line break.
   static constexpr qsizetype kParagraph = 4096;
+  // The length of the pieces a line is held in when it does not fit a paragraph.
+  static constexpr qsizetype kLinePiece = 2 * kParagraph;
 
   explicit TextBox(QWidget* parent = nullptr);
 

@@ -91,10 +91,11 @@ TEST_F(LimitTest, ALineOverTheLimitLosesNothingAroundIt) {
 
 // A line far longer than a paragraph of the box stays one line through the user's edits: copied
 // whole, split only where Enter goes down, joined again by undo, and evaluated as one entry. The
-// text holds a line of one paragraph's length, then the long line, whose first paragraphs start
-// at positions P + 1 and 2 (P + 1) of the box, P being kParagraph.
+// text holds a line of one paragraph's length P, then the long line, held in pieces of length L:
+// its paragraphs start at positions P + 1, P + 1 + (L + 1) and so on.
 TEST_F(LimitTest, ALongLineStaysOneLineThroughEdits) {
   constexpr int kP = static_cast<int>(TextBox::kParagraph);
+  constexpr int kL = static_cast<int>(TextBox::kLinePiece);
   std::u16string line(100'000, u'1');
   line[50'000] = u'2';
   const std::u16string first = u"1" + std::u16string(kP - 1, u' ');
@@ -108,12 +109,12 @@ TEST_F(LimitTest, ALongLineStaysOneLineThroughEdits) {
   EXPECT_TRUE(ToU16(QGuiApplication::clipboard()->text()) == first + u"\n" + line)
       << "copied with more line breaks than it has";
 
-  // Enter in the middle of the long line's third paragraph, 10 characters in.
+  // Enter in the long line's third paragraph, 10 characters in.
   QTextCursor caret = input->textCursor();
-  caret.setPosition(3 * (kP + 1) + 10);
+  caret.setPosition(kP + 1 + 2 * (kL + 1) + 10);
   input->setTextCursor(caret);
   QTest::keyPress(input, Qt::Key_Return);
-  const std::size_t at = first.size() + 2 + 2 * kP + 10;
+  const std::size_t at = first.size() + 2 + 2 * kL + 10;
   const std::u16string split = text.substr(0, at) + u"\r\n" + text.substr(at);
   EXPECT_TRUE(input->Text() == split);
   QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
@@ -124,12 +125,12 @@ TEST_F(LimitTest, ALongLineStaysOneLineThroughEdits) {
 
   // Backspace at the start of the long line's second paragraph joins two paragraphs of the one
   // line: nothing is taken out, and the line break before the line stays.
-  caret.setPosition(2 * (kP + 1));
+  caret.setPosition(kP + 1 + kL + 1);
   input->setTextCursor(caret);
   QTest::keyClick(input, Qt::Key_Backspace);
   EXPECT_TRUE(input->Text() == text);
   QTest::keyClick(input, Qt::Key_Backspace);
-  EXPECT_TRUE(input->Text() == first + u"\r\n" + line.substr(0, kP - 1) + line.substr(kP));
+  EXPECT_TRUE(input->Text() == first + u"\r\n" + line.substr(0, kL - 1) + line.substr(kL));
 
   QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(input, Qt::Key_Return);
