@@ -1,13 +1,20 @@
 #include <QApplication>
+#include <optional>
 
+#include "app/CommandLine.h"
 #include "window/FormNumora.h"
 
-// The program hands control to Qt, which shows the calculator's one window; closing it ends the
-// program. The desktop entry's name ties the window to the installed entry and its icon. No icon
-// is looked up in the icon theme here: that reads the whole index of the theme (hundreds of
-// folders in hicolor's) before the window can appear.
+// The program answers --help and --version itself, then hands control to Qt, which shows the
+// calculator's one window; closing it ends the program. The desktop entry's name ties the window
+// to the installed entry and its icon. No icon is looked up in the icon theme here: that reads the
+// whole index of the theme (hundreds of folders in hicolor's) before the window can appear.
 int main(int argc, char* argv[]) {
+  if (const std::optional<int> status = numora::AnswerCommandLine(argc, argv)) {
+    return *status;
+  }
+  numora::DisplayGuard guard;
   QApplication app(argc, argv);
+  guard.Opened();
   QApplication::setApplicationName(QStringLiteral("Numora"));
   QApplication::setApplicationVersion(QStringLiteral(NUMORA_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral(NUMORA_APP_ID));

@@ -309,6 +309,21 @@ void Pair(const Results& r, const std::string& figure, const std::string& item,
   rows.push_back(row);
 }
 
+// A wall time of its own against a fixed limit: the fastest repetition.
+void WithinLimit(const Results& r, const std::string& figure, const std::string& item,
+                 const std::string& name, double limitNs, std::vector<Row>& rows) {
+  Row row{figure, item, "", "—", "", "< " + Duration(limitNs), ""};
+  if (std::optional<Timing> mine = Find(r, name)) {
+    row.numora = Duration(mine->real);
+    row.value = row.numora;
+    row.result = Met(mine->real < limitNs);
+  } else {
+    row.numora = "not measured";
+    row.result = "not measured";
+  }
+  rows.push_back(row);
+}
+
 // Start-up: the median time from launch to the window mapped and viewable, against the faster of
 // the two calculators people use instead, and against a bare Qt window with one label.
 void StartUp(const Results& r, std::vector<Row>& rows) {
@@ -390,6 +405,15 @@ int main(int argc, char** argv) {
   Pair(window, "4 window, Enter", "`(3+2)*5`, 10000 earlier reports vs empty history",
        "Window/Enter/10000 earlier reports", "Window/Enter/empty history", "empty history", false,
        2.0, rows);
+  for (const auto& [pasted, label] :
+       {std::pair<std::string, std::string>{"10000000-character line",
+                                            "a line of 10,000,000 characters"},
+        std::pair<std::string, std::string>{"2500000 lines of 1+2", "2,500,000 lines of `1+2`"}}) {
+    WithinLimit(window, "7 window, paste", "Ctrl+V of " + label + " into the input box",
+                "Window/Paste/" + pasted, 1e9, rows);
+    WithinLimit(window, "7 window, paste", "Enter after it", "Window/Enter after paste/" + pasted,
+                1e9, rows);
+  }
   StartUp(startup, rows);
   if (steps.loaded) {
     Steps(steps, rows);

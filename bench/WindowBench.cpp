@@ -1,8 +1,10 @@
 // The Enter key of the calculator's window, offscreen: from the key event to the report standing
-// (and painted) on top of the output box, with an empty output box and with a long history.
+// (and painted) on top of the output box, with an empty output box and with a long history. And
+// a paste of ten million characters into the input box, one line or many, and the Enter after it.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -93,6 +95,72 @@ void TimeEnter(benchmark::State& state, Window* w) {
   state.counters["output lines"] = static_cast<double>(document->blockCount());
 }
 
+// The pasted texts: one line of ten million characters, far over the longest entry, and ten
+// million characters of short lines, each an entry.
+constexpr qsizetype kPasted = 10'000'000;
+
+QString OneLongLine() {
+  return QString(kPasted, u'1');
+}
+
+QString ShortLines() {
+  QString text;
+  text.reserve(kPasted);
+  while (text.size() < kPasted) {
+    text += QStringLiteral("1+2\n");
+  }
+  return text;
+}
+
+// Empties both boxes, outside the timing.
+void Clear(Window& w) {
+  w.input->SetText(u"");
+  w.output->SetText(u"");
+  QApplication::processEvents();
+}
+
+// Each iteration times Ctrl+V into the empty input box, with the clipboard holding `text`, and
+// the repaint after it.
+void TimePaste(benchmark::State& state, Window* w, QString text) {
+  if (w == nullptr) {
+    state.SkipWithError("the window or its input and output boxes were not found");
+    return;
+  }
+  QGuiApplication::clipboard()->setText(text);
+  // The box reads each line break as CR LF.
+  const auto length = static_cast<std::size_t>(text.size() + text.count(u'\n'));
+  for (auto _ : state) {
+    state.PauseTiming();
+    Clear(*w);
+    state.ResumeTiming();
+    QTest::keyClick(w->input, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+  }
+  if (w->input->Text().size() != length) {
+    state.SkipWithError("the paste did not arrive whole");
+  }
+}
+
+// Each iteration pastes `text` outside the timing, then times Enter up to the reports on top of
+// the output box and the repaint after it.
+void TimeEnterAfterPaste(benchmark::State& state, Window* w, QString text) {
+  if (w == nullptr) {
+    state.SkipWithError("the window or its input and output boxes were not found");
+    return;
+  }
+  QGuiApplication::clipboard()->setText(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    Clear(*w);
+    QTest::keyClick(w->input, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    state.ResumeTiming();
+    QTest::keyClick(w->input, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  state.counters["output characters"] = static_cast<double>(w->output->Text().size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +180,22 @@ int main(int argc, char** argv) {
   numora::bench::ReportFastest(
       benchmark::RegisterBenchmark("Window/Enter/10000 earlier reports", TimeEnter, full.get()))
       ->Unit(benchmark::kMicrosecond);
+  std::unique_ptr<Window> pasteInto = OpenWindow(0);
+  for (const auto& [name, text] : {std::pair{"10000000-character line", OneLongLine()},
+                                   std::pair{"2500000 lines of 1+2", ShortLines()}}) {
+    numora::bench::ReportFastest(
+        benchmark::RegisterBenchmark((std::string("Window/Paste/") + name).c_str(), TimePaste,
+                                     pasteInto.get(), text))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    numora::bench::ReportFastest(
+        benchmark::RegisterBenchmark((std::string("Window/Enter after paste/") + name).c_str(),
+                                     TimeEnterAfterPaste, pasteInto.get(), text))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -94,8 +94,9 @@ constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
 
 }  // namespace
 
-// The window is built with every control in its place, then loaded; the focus starts on the
-// output box, the first control in tab order.
+// The window is built with every control in its place, then loaded; the focus starts in the
+// input box, on the selected prompt, so that the first keystrokes are an entry. The tab order
+// still starts at the output box.
 FormNumora::FormNumora(QWidget* parent)
     : QWidget(parent),
       textInput_(new TextBox(this)),
@@ -151,6 +152,8 @@ FormNumora::FormNumora(QWidget* parent)
   setTabOrder(command2_, textDebug_);
 
   connect(textInput_, &TextBox::keyUp, this, [this](int key) { TextInputKeyUp(key); });
+  connect(textInput_, &TextBox::stepBack, this, [this] { Recall(true); });
+  connect(textInput_, &TextBox::stepForward, this, [this] { Recall(false); });
   connect(command1_, &QPushButton::clicked, this, &FormNumora::Command1Click);
   connect(command2_, &QPushButton::clicked, this, &FormNumora::Command2Click);
 
@@ -169,7 +172,7 @@ FormNumora::FormNumora(QWidget* parent)
   addAction(quit_);
 
   Load();
-  textOutput_->setFocus(Qt::OtherFocusReason);
+  textInput_->setFocus(Qt::OtherFocusReason);
 }
 
 // The input box opens with the prompt, wholly selected, so that the first character typed into it
@@ -179,22 +182,76 @@ void FormNumora::Load() {
   textInput_->Select(0, static_cast<int>(textInput_->Text().size()));
 }
 
-// When Enter goes up in the input box (the box has already put a line break at the caret), every
-// line break is taken out of the entry, the cleaned entry is written back wholly selected, and
-// the engine's report on it goes on top of the output box. Other keys do nothing here.
+// When Enter goes up in the input box, the line break it put in is taken out again, so that Enter
+// anywhere in an entry evaluates the whole entry. Every other line break separates entries: each
+// line in turn is evaluated and its report goes on top of the output box, the last line's report
+// newest. The input box then holds the last line's entry, wholly selected, and the token listing
+// shows its tokens. Other keys do nothing here.
 void FormNumora::TextInputKeyUp(int key) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) {
     return;
   }
-  const std::u16string boxText = textInput_->Text();
-  std::u16string entry = WithoutLineBreaks(boxText);
+  bool enterBreak = false;
+  const std::u16string boxText = textInput_->TextWithoutEnterBreak(enterBreak);
   // The count of characters read, line breaks included, plus one; it stops at 32,767.
-  SetCounter(boxText.size() + 1);
+  const std::size_t read = boxText.size() + (enterBreak ? 2 : 0) + 1;
+  const std::vector<std::u16string_view> entries = EntryLines(boxText);
 
-  textInput_->SetText(entry);
-  textInput_->Select(0, static_cast<int>(entry.size()));
+  // Only the last entry's tokens are listed: the listing of each earlier one would be replaced at
+  // once. The reports are written one after another into one text, each ending where `ends` says.
+  QString reports;
+  std::vector<qsizetype> ends;
+  ends.reserve(entries.size());
+  parser_.SetListing(nullptr);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    // The newest entry is listed and its steps are kept for Show Steps.
+    const bool newest = i + 1 == entries.size();
+    if (newest) {
+      parser_.SetListing(&listing_);
+    }
+    WriteReportOn(newest ? parser_.ParseWithSteps(entries[i], steps_) : parser_.Parse(entries[i]),
+                  reports);
+    ends.push_back(reports.size());
+    Keep(entries[i]);
+  }
+  // The count follows the newest report: the characters read, or that report's faults.
+  SetCounter(read);
+  Newest(parser_.last());
+  const std::u16string_view last = entries.back();
+  recallAt_ =
+      !recalled_.empty() && recalled_.back() == last ? recalled_.size() - 1 : recalled_.size();
+  textInput_->SetText(last);
+  textInput_->SelectAll();
+  PutReports(reports, ends);
+}
 
-  PutReport(parser_.ParseWithSteps(entry, steps_));
+// The window keeps the latest entries for recall, oldest first. An empty entry is not kept, nor
+// one too long for the engine: the one holds nothing, the other gives the same error again.
+void FormNumora::Keep(std::u16string_view entry) {
+  if (entry.empty() || entry.size() > MathParser::kMaxEntryLength) {
+    return;
+  }
+  if (recalled_.size() == kRecalled) {
+    recalled_.pop_front();
+  }
+  recalled_.emplace_back(entry);
+}
+
+// Up steps back to the entry before the one shown, Down forward to the one after it, and past the
+// newest to an empty box; the entry goes into the input box wholly selected. Neither goes past
+// either end of the list. Once the user has changed the box it shows none of the entries, so Up
+// gives the newest.
+void FormNumora::Recall(bool back) {
+  if (textInput_->Edited()) {
+    recallAt_ = recalled_.size();
+  }
+  if (back ? recallAt_ == 0 : recallAt_ >= recalled_.size()) {
+    return;
+  }
+  recallAt_ = back ? recallAt_ - 1 : recallAt_ + 1;
+  textInput_->SetText(recallAt_ < recalled_.size() ? std::u16string_view(recalled_[recallAt_])
+                                                   : std::u16string_view());
+  textInput_->SelectAll();
 }
 
 // Command1 counts on from wherever the count stands.
@@ -207,7 +264,10 @@ void FormNumora::Command1Click() {
 void FormNumora::Command2Click() {
   const Outcome& outcome = parser_.ParseWithSteps(kTestExpression, steps_);
   testExpression_ = outcome.accepted() ? outcome.text : std::u16string(kTestExpression);
-  PutReport(outcome);
+  QString report;
+  WriteReportOn(outcome, report);
+  Newest(outcome);
+  PutReports(report, {report.size()});
 }
 
 // Each step raises the count by one and writes it on a new line at the end of the output box,
@@ -227,13 +287,19 @@ void FormNumora::CountUp() {
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->maximum());
 }
 
-// The report on an entry goes on top of the output box, above every older report, without
-// touching what is already there, and the box shows its top, where the new report is. After an
-// error report the count stands at the number of errors plus one. The value of a result report
-// is kept for Copy Result, which has nothing to copy after an error report.
-void FormNumora::PutReport(const Outcome& outcome) {
-  QString report;
-  WriteReport(outcome, u"\n", [&report](std::u16string_view piece) { report += ToQString(piece); });
+// The report on an entry goes at the end of `reports`, lines ended by LF as the output box holds
+// them.
+void FormNumora::WriteReportOn(const Outcome& outcome, QString& reports) {
+  WriteReport(outcome, u"\n", [&reports](std::u16string_view piece) {
+    reports.append(reinterpret_cast<const QChar*>(piece.data()),
+                   static_cast<qsizetype>(piece.size()));
+  });
+}
+
+// The newest report decides what Copy Result copies: the value of a result, without the blank
+// before a value of 0 or more, and nothing after an error report. After an error report the count
+// stands at the number of errors plus one.
+void FormNumora::Newest(const Outcome& outcome) {
   if (outcome.accepted()) {
     newestValue_ = ToQString(DisplayText(outcome.value));
     if (newestValue_.startsWith(u' ')) {
@@ -245,7 +311,19 @@ void FormNumora::PutReport(const Outcome& outcome) {
   }
   copyResult_->setEnabled(!newestValue_.isEmpty());
   showSteps_->setEnabled(true);
-  textOutput_->Prepend(report);
+}
+
+// Reports go on top of the output box in one write, the last of them newest, above every older
+// report and without touching what is already there; the box then shows its top, where the new
+// reports are. `reports` holds them oldest first, each ending where `ends` says.
+void FormNumora::PutReports(const QString& reports, const std::vector<qsizetype>& ends) {
+  QString top;
+  top.reserve(reports.size());
+  for (std::size_t i = ends.size(); i-- > 0;) {
+    const qsizetype start = i == 0 ? 0 : ends[i - 1];
+    top += QStringView(reports).mid(start, ends[i] - start);
+  }
+  textOutput_->Prepend(top);
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());
 }
 

@@ -2,8 +2,10 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Errors.h"
 #include "engine/MathParser.h"
@@ -19,11 +21,11 @@ namespace numora {
 class StepsDialog;
 
 // The calculator's window. The user types an expression into the input box and presses Enter;
-// the window cleans the entry, has the engine evaluate it and puts a report on top of the output
-// box, which keeps every report, newest first. The token listing box shows the tokens of the last
-// entry. Command1 counts up into the output box, Command2 evaluates a fixed test expression.
-// Ctrl+R copies the value of the newest report, Ctrl+E shows how it came about; Ctrl+Q ends the
-// program.
+// the window has the engine evaluate each line of the box as an entry and puts the reports on top
+// of the output box, which keeps every report, newest first. The token listing box shows the
+// tokens of the last entry. Up and Down in the input box recall earlier entries. Command1 counts
+// up into the output box, Command2 evaluates a fixed test expression. Ctrl+R copies the value of
+// the newest report, Ctrl+E shows how it came about; Ctrl+Q ends the program.
 class FormNumora : public QWidget {
   Q_OBJECT
 
@@ -33,6 +35,8 @@ class FormNumora : public QWidget {
   static constexpr int kClientHeight = 468;
   // The expression that Command2 evaluates.
   static constexpr std::u16string_view kTestExpression = u"(3 + 2)*5";
+  // How many of the latest entries Up and Down can recall.
+  static constexpr std::size_t kRecalled = 1000;
 
   explicit FormNumora(QWidget* parent = nullptr);
 
@@ -50,10 +54,14 @@ class FormNumora : public QWidget {
   void Command1Click();
   void Command2Click();
   void CountUp();
-  void PutReport(const Outcome& outcome);
+  void WriteReportOn(const Outcome& outcome, QString& reports);
+  void Newest(const Outcome& outcome);
+  void PutReports(const QString& reports, const std::vector<qsizetype>& ends);
   void SetCounter(std::size_t value);
   void CopyResult();
   void ShowSteps();
+  void Keep(std::u16string_view entry);
+  void Recall(bool back);
 
   TextBox* textInput_;
   TextBox* textOutput_;
@@ -72,6 +80,10 @@ class FormNumora : public QWidget {
   StepsView steps_;  // of the newest entry
   std::u16string testExpression_;
   std::int16_t counter_ = 0;
+  // The entries Up and Down recall, oldest first, and the one the input box shows (the size of
+  // the list when it shows none of them).
+  std::deque<std::u16string> recalled_;
+  std::size_t recallAt_ = 0;
   // The value of the newest report as Copy Result puts it on the clipboard; empty while there is
   // none or the newest report is an error.
   QString newestValue_;

@@ -3,12 +3,16 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace numora {
 
@@ -71,6 +75,80 @@ std::pair<qsizetype, qsizetype> NumberAround(const QString& line, qsizetype posi
   return {position, position};
 }
 
+// A paragraph that goes on with the line of the paragraph before it carries this property in its
+// format, which the undo history keeps with the text.
+constexpr int kContinues = QTextFormat::UserProperty + 1;
+
+bool Continues(const QTextBlock& block) {
+  return block.blockFormat().boolProperty(kContinues);
+}
+
+// A text as the box holds it: its paragraphs, and for each paragraph after the first whether it
+// goes on with the line before it.
+struct Held {
+  std::vector<QString> paragraphs{QString()};
+  std::vector<bool> continues;
+};
+
+// A short text keeps its lines as paragraphs. A long one is packed: its line breaks become line
+// separators inside a paragraph until the paragraph holds kParagraph characters, and a paragraph
+// that reaches kLinePiece characters inside a line goes on in a new one (never between the halves
+// of a surrogate pair), so that only a line longer than kParagraph is ever split. CR LF, CR, LF,
+// U+2028 and U+2029 are each one line break.
+bool IsLineBreak(QChar c) {
+  return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
+}
+
+Held Hold(QStringView text) {
+  Held held;
+  const bool pack = text.size() > TextBox::kParagraph;
+  auto start = [&held](bool continues) {
+    held.paragraphs.emplace_back();
+    held.continues.push_back(continues);
+  };
+  qsizetype i = 0;
+  while (i < text.size()) {
+    // The characters up to the next line break, as many as the paragraph has room for.
+    QString& paragraph = held.paragraphs.back();
+    const qsizetype room = std::max<qsizetype>(TextBox::kLinePiece - paragraph.size(), 0);
+    qsizetype end = i;
+    while (end < text.size() && end - i < room && !IsLineBreak(text[end])) {
+      ++end;
+    }
+    paragraph += text.mid(i, end - i);
+    i = end;
+    if (i == text.size()) {
+      break;
+    }
+    if (IsLineBreak(text[i])) {
+      i += text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+      if (pack && paragraph.size() < TextBox::kParagraph) {
+        paragraph += QChar::LineSeparator;
+      } else {
+        start(false);
+      }
+    } else if (text[i].isLowSurrogate()) {
+      paragraph += text[i];
+      ++i;
+    } else {
+      start(true);
+    }
+  }
+  return held;
+}
+
+// A piece of a paragraph as the window's handlers read it: each line separator as CR LF, every
+// other character as it is.
+void AppendRead(std::u16string& text, QStringView piece) {
+  for (const QChar c : piece) {
+    if (c == QChar::LineSeparator) {
+      text += u"\r\n";
+    } else {
+      text.push_back(c.unicode());
+    }
+  }
+}
+
 }  // namespace
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
@@ -78,25 +156,41 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-// Every line break that the box shows reads as CR LF: the breaks between paragraphs and the line
-// separators inside one. Other characters, non-breaking spaces included, are read as they are.
 std::u16string TextBox::Text() const {
-  const QString raw = document()->toRawText();
+  return TextSkipping(-1);
+}
+
+// Enter's line break is the break between paragraphs right before the place just after it, as
+// long as that place is still the start of a paragraph other than the first.
+std::u16string TextBox::TextWithoutEnterBreak(bool& taken) const {
+  taken = !enterBreak_.isNull() && enterBreak_.atBlockStart() && enterBreak_.blockNumber() > 0;
+  return TextSkipping(taken ? enterBreak_.blockNumber() : -1);
+}
+
+// Every line break that the box shows reads as CR LF: the breaks between paragraphs, but for
+// those within a long line and the one before paragraph `skippedBlock` (or -1), and the line
+// separators inside a paragraph.
+std::u16string TextBox::TextSkipping(int skippedBlock) const {
   std::u16string text;
-  text.reserve(static_cast<std::size_t>(raw.size()) + static_cast<std::size_t>(blockCount()));
-  for (const QChar c : raw) {
-    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+  text.reserve(static_cast<std::size_t>(document()->characterCount()) +
+               static_cast<std::size_t>(blockCount()));
+  int number = 0;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++number) {
+    if (number > 0 && number != skippedBlock && !Continues(block)) {
       text += u"\r\n";
-    } else {
-      text.push_back(c.unicode());
     }
+    AppendRead(text, block.text());
   }
   return text;
 }
 
 // Replacing the text also empties the undo history.
 void TextBox::SetText(std::u16string_view text) {
-  setPlainText(ToQString(text));
+  setPlainText(QString());
+  QTextCursor cursor(document());
+  InsertAt(cursor, ToQString(text));
+  document()->clearUndoRedoStacks();
+  document()->setModified(false);
 }
 
 void TextBox::Prepend(const QString& text) {
@@ -112,8 +206,65 @@ void TextBox::Append(const QString& text) {
 void TextBox::Insert(QTextCursor::MoveOperation where, const QString& text) {
   QTextCursor cursor(document());
   cursor.movePosition(where);
-  cursor.insertText(text);
+  InsertAt(cursor, text);
   document()->clearUndoRedoStacks();
+  document()->setModified(false);
+}
+
+// The text goes in at the cursor, in place of its selection, in one step of the undo history. The
+// paragraph the cursor was in keeps its place in its line; each new paragraph starts a line or
+// goes on with one as the text has it, the last one carrying what stood after the cursor.
+void TextBox::InsertAt(QTextCursor& cursor, QStringView text) {
+  const Held held = Hold(text);
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  QTextBlockFormat line = cursor.blockFormat();
+  line.clearProperty(kContinues);
+  QTextBlockFormat piece = line;
+  piece.setProperty(kContinues, true);
+  cursor.insertText(held.paragraphs.front());
+  for (std::size_t i = 1; i < held.paragraphs.size(); ++i) {
+    cursor.insertBlock(held.continues[i - 1] ? piece : line);
+    cursor.insertText(held.paragraphs[i]);
+  }
+  cursor.endEditBlock();
+}
+
+// Pasted and dropped text goes in as plain text, held as the program's own is.
+void TextBox::insertFromMimeData(const QMimeData* source) {
+  if (isReadOnly() || !source->hasText()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QTextCursor cursor = textCursor();
+  InsertAt(cursor, source->text());
+  setTextCursor(cursor);
+  ensureCursorVisible();
+}
+
+// The selection is copied and dragged as plain text, each line break as LF.
+QMimeData* TextBox::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  data->setText(ToQString(SelectedText()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  return data;
+}
+
+// A long line held in several paragraphs reads as the one line it is.
+std::u16string TextBox::SelectedText() const {
+  const QTextCursor selection = textCursor();
+  const int start = selection.selectionStart();
+  const int end = selection.selectionEnd();
+  std::u16string text;
+  for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+       block = block.next()) {
+    if (block.position() > start && !Continues(block)) {
+      text += u"\r\n";
+    }
+    const int from = std::max(start - block.position(), 0);
+    const int to = std::min(end - block.position(), block.length() - 1);
+    AppendRead(text, QStringView(block.text()).mid(from, to - from));
+  }
+  return text;
 }
 
 void TextBox::Select(int start, int length) {
@@ -123,14 +274,73 @@ void TextBox::Select(int start, int length) {
   setTextCursor(cursor);
 }
 
+// The caret ends at the end of the text, the selection's anchor at its start.
+void TextBox::SelectAll() {
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
+// The caret is on the first line when no line break stands before it: no line separator and no
+// break between paragraphs other than those within a long line.
+bool TextBox::CaretOnFirstLine() const {
+  const QTextCursor caret = textCursor();
+  QTextBlock block = caret.block();
+  if (block.text().left(caret.positionInBlock()).contains(QChar::LineSeparator)) {
+    return false;
+  }
+  while (Continues(block)) {
+    block = block.previous();
+    if (block.text().contains(QChar::LineSeparator)) {
+      return false;
+    }
+  }
+  return block == document()->firstBlock();
+}
+
+// The caret is on the last line when no line break stands after it.
+bool TextBox::CaretOnLastLine() const {
+  const QTextCursor caret = textCursor();
+  QTextBlock block = caret.block();
+  if (block.text().mid(caret.positionInBlock()).contains(QChar::LineSeparator)) {
+    return false;
+  }
+  for (block = block.next(); block.isValid() && Continues(block); block = block.next()) {
+    if (block.text().contains(QChar::LineSeparator)) {
+      return false;
+    }
+  }
+  return !block.isValid();
+}
+
 // Enter puts a line break at the caret, replacing the selection, whatever modifiers are held; the
-// box would otherwise insert a line separator for Shift+Enter and nothing for Ctrl+Enter.
+// box would otherwise insert a line separator for Shift+Enter and nothing for Ctrl+Enter. Up on
+// the first line and Down on the last, without Shift, Ctrl or Alt, step through what a listener
+// offers instead of moving the caret.
 void TextBox::keyPressEvent(QKeyEvent* event) {
   if (IsEnterKey(event->key()) && !isReadOnly()) {
     QTextCursor cursor = textCursor();
-    cursor.insertBlock();
+    // The paragraph before the caret keeps its place; the new one starts a line.
+    QTextBlockFormat line = cursor.blockFormat();
+    line.clearProperty(kContinues);
+    cursor.insertBlock(line);
     setTextCursor(cursor);
+    enterBreak_ = cursor;
+    enterBreak_.clearSelection();
     ensureCursorVisible();
+    event->accept();
+    return;
+  }
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && event->key() == Qt::Key_Up && CaretOnFirstLine() &&
+      isSignalConnected(QMetaMethod::fromSignal(&TextBox::stepBack))) {
+    Q_EMIT stepBack();
+    event->accept();
+    return;
+  }
+  if (plain && event->key() == Qt::Key_Down && CaretOnLastLine() &&
+      isSignalConnected(QMetaMethod::fromSignal(&TextBox::stepForward))) {
+    Q_EMIT stepForward();
     event->accept();
     return;
   }

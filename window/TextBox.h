@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPlainTextEdit>
+#include <QStringView>
 #include <QTextCursor>
 #include <span>
 #include <string>
@@ -14,44 +15,79 @@ namespace numora {
 // A multi-line text box of the calculator's window. Tab and Shift+Tab move the focus instead of
 // typing a tab. Enter and keypad Enter, with or without Shift, Ctrl or Alt, always insert one
 // line break at the caret, replacing the selection; the release of either key is announced by
-// keyUp once the line break is in the box.
+// keyUp once the line break is in the box. Up with the caret on the first line and Down with the
+// caret on the last line are announced by stepBack and stepForward instead of moving the caret,
+// when something listens to them.
 //
 // What the program writes into a box can never be undone: every write clears the box's undo
 // history, so the user's own edits stay undoable until the program next writes into the box.
+//
+// A text of any length goes in at once, whether written by the program, pasted or dropped: a long
+// text is held in paragraphs of about kParagraph characters, its lines packed into them, and a
+// line too long for that is held in pieces of kLinePiece characters, paragraphs that continue
+// one another. Qt lays out a whole
+// paragraph whenever any of it is shown, so a long line held as one would take seconds to show.
+//
 // A double-click on a number selects the whole number, with its sign, decimal point and exponent.
 class TextBox : public QPlainTextEdit {
   Q_OBJECT
 
  public:
+  // The length from which a text is held in short paragraphs, and the length at which a paragraph
+  // ends at its next line break.
+  static constexpr qsizetype kParagraph = 4096;
+  // The length of the pieces a line is held in when it does not fit a paragraph.
+  static constexpr qsizetype kLinePiece = 2 * kParagraph;
+
   explicit TextBox(QWidget* parent = nullptr);
 
   // The box's text as the window's handlers read it: every line break the box shows stands as
   // CR LF, every other character as it is.
   std::u16string Text() const;
-  // Replaces the whole text; CR LF, CR and LF each become one line break.
+  // The same text without the line break that the last press of Enter put in, when it is still
+  // there; `taken` tells whether it was.
+  std::u16string TextWithoutEnterBreak(bool& taken) const;
+  // Replaces the whole text; CR LF, CR, LF, U+2028 and U+2029 each become one line break.
   void SetText(std::u16string_view text);
   // Puts `text` before everything in the box, or after it; the box's own line breaks are LF.
   void Prepend(const QString& text);
   void Append(const QString& text);
+  // The selected part of the text, read as Text() reads the whole.
+  std::u16string SelectedText() const;
   // Selects `length` characters from position `start` (counted from 0) of the text.
   void Select(int start, int length);
+  // Selects the whole text.
+  void SelectAll();
+  // Whether the user has changed the text since the program last wrote into the box.
+  bool Edited() const { return document()->isModified(); }
   // Actions offered in the box's context menu after the standard ones.
   void AddContextAction(QAction* action) { contextActions_.append(action); }
 
  Q_SIGNALS:
   // A key was released while the box held the focus (auto-repeat releases are not announced).
   void keyUp(int key, Qt::KeyboardModifiers modifiers);
+  // Up went down with the caret on the first line, Down with the caret on the last line.
+  void stepBack();
+  void stepForward();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+  QMimeData* createMimeDataFromSelection() const override;
 
  private:
   void Insert(QTextCursor::MoveOperation where, const QString& text);
+  void InsertAt(QTextCursor& cursor, QStringView text);
+  std::u16string TextSkipping(int skippedBlock) const;
+  bool CaretOnFirstLine() const;
+  bool CaretOnLastLine() const;
 
   QList<QAction*> contextActions_;
+  // Just after the line break that the last press of Enter put in; null before the first.
+  QTextCursor enterBreak_;
 };
 
 // Shows the engine's token listing of each entry in a text box, replacing what the box held.

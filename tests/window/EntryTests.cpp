@@ -1,5 +1,7 @@
 #include <QClipboard>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <clocale>
@@ -19,6 +21,7 @@ struct EntryRow {
   const char* typed;
   std::u16string report;  // the whole output box afterwards
   std::int16_t counter;
+  std::u16string kept = ToU16(QString::fromUtf8(typed));  // the input box afterwards
 };
 
 void PrintTo(const EntryRow& row, std::ostream* os) {
@@ -33,9 +36,8 @@ class TypedEntryTest : public WindowTest, public ::testing::WithParamInterface<E
 TEST_P(TypedEntryTest, EnterReportsTheEntryOnTopOfTheOutput) {
   const EntryRow& row = GetParam();
   Evaluate(QString::fromUtf8(row.typed));
-  const std::u16string typed = ToU16(QString::fromUtf8(row.typed));
-  EXPECT_EQ(input->Text(), typed);
-  EXPECT_EQ(InputSelection(), typed);
+  EXPECT_EQ(input->Text(), row.kept);
+  EXPECT_EQ(InputSelection(), row.kept);
   EXPECT_EQ(input->textCursor().selectionStart(), 0);
   EXPECT_EQ(output->Text(), row.report);
   EXPECT_EQ(form->counter(), row.counter);
@@ -50,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryRow{"1/0+2/0",
                  u"Error\r\n  03, Divide By Zero, \"1/0\"\r\n  03, Divide By Zero, \"2/0\"\r\n\r\n",
                  3},
-        EntryRow{"   ", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", 2}),
+        // Blanks alone are no entry: the empty entry is evaluated and stays in the box.
+        EntryRow{"   ", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", 2, u""}),
     [](const ::testing::TestParamInfo<EntryRow>& info) {
       return testing::TestName(ToU16(QString::fromUtf8(info.param.typed)));
     });
@@ -211,26 +214,118 @@ TEST_F(EntryTest, OtherKeysOnlyEdit) {
   EXPECT_EQ(form->counter(), 0);
 }
 
-// Pasted lines are joined with nothing between them; the count includes every line break read.
-TEST_F(EntryTest, PastedLinesAreJoinedIntoOneEntry) {
-  QGuiApplication::clipboard()->setText(QStringLiteral("1+\r\n2\n*3\r-4"));
+// A pasted text of several lines, then Enter at its end: each line that is not blank is an entry,
+// evaluated in turn, its report on top of the one before; the box keeps the last line's entry and
+// the token listing its tokens. A line break never joins two lines into one entry.
+struct PastedRow {
+  std::u16string pasted;
+  std::u16string box;     // the input box afterwards, wholly selected
+  std::u16string output;  // the whole output box afterwards
+  std::u16string listing;
+  std::int16_t counter;
+};
+
+void PrintTo(const PastedRow& row, std::ostream* os) {
+  *os << testing::Escape(row.pasted);
+}
+
+class PastedLinesTest : public WindowTest, public ::testing::WithParamInterface<PastedRow> {};
+
+TEST_P(PastedLinesTest, EachLineIsAnEntry) {
+  const PastedRow& row = GetParam();
+  QGuiApplication::clipboard()->setText(ToQString(row.pasted));
   FocusInput();
   QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(input->Text(), u"1+\r\n2\r\n*3\r\n-4");
   QTest::keyClick(input, Qt::Key_Return);
-  EXPECT_EQ(input->Text(), u"1+2*3-4");
-  EXPECT_EQ(InputSelection(), u"1+2*3-4");
-  EXPECT_EQ(form->counter(), 16);  // 13 characters read, 2 for Enter, plus one
-  EXPECT_EQ(output->Text(), u"1 + 2*3 - 4\r\n 3\r\n\r\n");
-
-  // A paste replaces the selected entry like typing does.
-  QGuiApplication::clipboard()->setText(QStringLiteral("1+\n2\n*3\n"));
-  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(input, Qt::Key_Return);
-  EXPECT_EQ(input->Text(), u"1+2*3");
-  EXPECT_EQ(form->counter(), 14);
-  EXPECT_EQ(output->Text(), u"1 + 2*3\r\n 7\r\n\r\n1 + 2*3 - 4\r\n 3\r\n\r\n");
+  EXPECT_EQ(input->Text(), row.box);
+  EXPECT_EQ(InputSelection(), row.box);
+  EXPECT_EQ(output->Text(), row.output);
+  EXPECT_EQ(debug->Text(), row.listing);
+  EXPECT_EQ(form->counter(), row.counter);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, PastedLinesTest,
+    ::testing::Values(
+        // 8 characters read, 2 for Enter, plus one.
+        PastedRow{u"1+1\r\n2+2", u"2+2", u"2 + 2\r\n 4\r\n\r\n1 + 1\r\n 2\r\n\r\n",
+                  u"N, 2\r\nS, +\r\nN, 2\r\n", 11},
+        // An empty line between; the last line's fault sets the count.
+        PastedRow{
+            u"1+1\n\n2*3\r4/0", u"4/0",
+            u"Error\r\n  03, Divide By Zero, \"4/0\"\r\n\r\n2*3\r\n 6\r\n\r\n1 + 1\r\n 2\r\n\r\n",
+            u"N, 4\r\nS, /\r\nN, 0\r\n", 2},
+        // Once joined into 1+2, each line is now reported on its own.
+        PastedRow{u"1+\n2", u"2", u"2\r\n 2\r\n\r\nError\r\n  00, Bad Expression, \"1+\"\r\n\r\n",
+                  u"N, 2\r\n", 8},
+        // A line of blanks and a line break at the end leave no entry; blanks inside a line stay.
+        PastedRow{u"  7 \r\n   \r\n2 ^ 3\n", u"2 ^ 3", u"2^3\r\n 8\r\n\r\n7\r\n 7\r\n\r\n",
+                  u"N, 2\r\nS, ^\r\nN, 3\r\n", 21},
+        // Line breaks only: the one empty entry.
+        PastedRow{u"\r\n\n\r", u"", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", u"", 2}),
+    [](const ::testing::TestParamInfo<PastedRow>& info) {
+      return testing::TestName(info.param.pasted);
+    });
+
+// Every kind of line break separates two entries, whether the text is pasted with Ctrl+V, dropped
+// onto the box, or put in at the caret as an input method does: CR, LF, CR LF, U+2028 and U+2029.
+enum class Way { kPaste, kDrop, kInsert };
+
+// Drags `text` over the box's empty text and drops it there.
+void Drop(TextBox* box, const QString& text) {
+  box->SetText(u"");
+  QMimeData data;
+  data.setText(text);
+  const QPoint at(5, 5);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box->viewport(), &enter);
+  QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box->viewport(), &move);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(box->viewport(), &drop);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+}
+
+class LineBreakTest : public WindowTest,
+                      public ::testing::WithParamInterface<std::tuple<std::u16string_view, Way>> {};
+
+TEST_P(LineBreakTest, EveryLineBreakSeparatesEntries) {
+  const auto [lineBreak, way] = GetParam();
+  const std::u16string text = u"1+1" + std::u16string(lineBreak) + u"2*3";
+  SCOPED_TRACE(testing::Escape(text));
+  FocusInput();
+  if (way == Way::kPaste) {
+    QGuiApplication::clipboard()->setText(ToQString(text));
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  } else if (way == Way::kDrop) {
+    Drop(input, ToQString(text));
+  } else {
+    input->insertPlainText(ToQString(text));
+  }
+  ASSERT_EQ(input->Text(), u"1+1\r\n2*3");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(output->Text(), u"2*3\r\n 6\r\n\r\n1 + 1\r\n 2\r\n\r\n");
+  EXPECT_EQ(input->Text(), u"2*3");
+  EXPECT_EQ(InputSelection(), u"2*3");
+  EXPECT_EQ(debug->Text(), u"N, 2\r\nS, *\r\nN, 3\r\n");
+  EXPECT_EQ(form->counter(), 11);
+}
+
+// The test name of a line break and a way of putting it in.
+std::string BreakName(const ::testing::TestParamInfo<std::tuple<std::u16string_view, Way>>& info) {
+  const std::u16string text = u"1+1" + std::u16string(std::get<0>(info.param)) + u"2*3";
+  const Way way = std::get<1>(info.param);
+  return testing::TestName(text) + (way == Way::kPaste  ? "_Pasted"
+                                    : way == Way::kDrop ? "_Dropped"
+                                                        : "_Inserted");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breaks, LineBreakTest,
+    ::testing::Combine(::testing::Values(u"\r", u"\n", u"\r\n", u"\u2028", u"\u2029"),
+                       ::testing::Values(Way::kPaste, Way::kDrop, Way::kInsert)),
+    BreakName);
 
 // The second Enter replaces the selected entry by a line break, so the engine gets an empty
 // entry: the report is a "Bad Expression" row with an empty offending text, above the first.

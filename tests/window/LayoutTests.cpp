@@ -146,9 +146,9 @@ TEST_F(LayoutTest, WindowHasItsCaptionAndClientSizeAndMayBeResized) {
   }
 }
 
-// The prompt is in the input box, wholly selected, while the focus is on the output box.
-TEST_F(LayoutTest, OpensWithFocusOnOutputAndPromptSelected) {
-  EXPECT_EQ(QApplication::focusWidget(), output);
+// The window opens with the focus in the input box and the prompt wholly selected there.
+TEST_F(LayoutTest, OpensWithFocusOnTheSelectedPrompt) {
+  EXPECT_EQ(QApplication::focusWidget(), input);
   EXPECT_EQ(input->Text(), u"Enter Expression Here");
   EXPECT_EQ(input->textCursor().selectionStart(), 0);
   EXPECT_EQ(input->textCursor().selectionEnd(), 21);
@@ -156,19 +156,34 @@ TEST_F(LayoutTest, OpensWithFocusOnOutputAndPromptSelected) {
   EXPECT_TRUE(form->testExpression().empty());
 }
 
-// Tab walks the controls in tab order and wraps round; Shift+Tab walks back; the labels take no
-// focus, and the boxes pass Tab on instead of typing it.
+// The first keys typed after the start replace the prompt and Enter evaluates them; the output
+// box stays empty until the report arrives.
+TEST_F(LayoutTest, TypingRightAfterTheStartGivesAReport) {
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClicks(focus, "2+3");
+  EXPECT_TRUE(output->Text().empty());
+  QTest::keyClick(focus, Qt::Key_Return);
+  EXPECT_EQ(output->Text(), u"2 + 3\r\n 5\r\n\r\n");
+  EXPECT_EQ(input->Text(), u"2+3");
+  EXPECT_EQ(InputSelection(), u"2+3");
+}
+
+// Tab walks the controls in tab order (output box, input box, Command1, Command2, token listing)
+// and wraps round; Shift+Tab walks back; the labels take no focus, and the boxes pass Tab on
+// instead of typing it. The walk starts in the input box, where the focus opens.
 TEST_F(LayoutTest, TabWalksTheTabOrder) {
   const std::vector<QWidget*> order = {output, input, command1, command2, debug};
-  for (std::size_t i = 1; i <= order.size(); ++i) {
+  ASSERT_EQ(QApplication::focusWidget(), input);
+  for (std::size_t i = 2; i <= order.size() + 1; ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), order[i % order.size()])
-        << "after Tab number " << i << " the focus is on "
+        << "after Tab number " << i - 1 << " the focus is on "
         << QApplication::focusWidget()->objectName().toStdString();
   }
-  for (std::size_t i = order.size(); i-- > 0;) {
+  for (std::size_t i = order.size() + 1; i-- > 1;) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), order[i])
+    EXPECT_EQ(QApplication::focusWidget(), order[i % order.size()])
         << "after Shift+Tab the focus is on "
         << QApplication::focusWidget()->objectName().toStdString();
   }

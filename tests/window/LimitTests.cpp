@@ -1,32 +1,28 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextCursor>
 #include <string>
 
 #include "WindowFixture.h"
+#include "tests/support/Support.h"
 
 namespace numora::test {
 namespace {
 
 using LimitTest = WindowTest;
 
-// An entry longer than the count can hold: pasted (line breaks as CR LF) and evaluated with
-// Enter. The count stops at 32,767 while the box is read; the engine refuses entries of more than
-// 32,766 characters after the line breaks are gone.
+// An entry longer than the count can hold, pasted and evaluated with Enter. The count stops at
+// 32,767 while the box is read; the engine refuses entries of more than 32,766 characters.
 struct LongRow {
   const char* name;
   std::u16string pasted;
-  std::size_t cleanedLength;
   std::u16string reportTail;  // the report after the normalised entry, or the whole report
   std::int16_t counter;
 };
 
-// `count` lines of "1+", then a last line; lines are ended by CR LF unless `oneLine`.
-std::u16string Sum(int count, std::u16string_view last, bool oneLine) {
-  std::u16string text;
-  for (int i = 0; i < count; ++i) {
-    text += oneLine ? u"1+" : u"1+\r\n";
-  }
-  return text + std::u16string(last);
+// `count` times "1+", then a last piece.
+std::u16string Sum(int count, std::u16string_view last) {
+  return testing::Repeated(u"1+", static_cast<std::size_t>(count)) + std::u16string(last);
 }
 
 const std::u16string kTooLong = u"Error\r\n  06, Expression too long, \"\"\r\n\r\n";
@@ -37,7 +33,7 @@ void PrintTo(const LongRow& row, std::ostream* os) {
 
 class LongEntryTest : public WindowTest, public ::testing::WithParamInterface<LongRow> {};
 
-TEST_P(LongEntryTest, LongEntryIsCleanedAndReported) {
+TEST_P(LongEntryTest, LongEntryIsKeptAndReported) {
   const LongRow& row = GetParam();
   QGuiApplication::clipboard()->setText(ToQString(row.pasted));
   FocusInput();
@@ -45,17 +41,14 @@ TEST_P(LongEntryTest, LongEntryIsCleanedAndReported) {
   ASSERT_EQ(input->Text().size(), row.pasted.size());
   QTest::keyClick(input, Qt::Key_Return);
 
-  const std::u16string entry = input->Text();
-  EXPECT_EQ(entry.size(), row.cleanedLength);
-  EXPECT_EQ(entry.find_first_of(u"\r\n"), std::u16string::npos);
-  EXPECT_EQ(input->textCursor().selectionStart(), 0);
-  EXPECT_EQ(static_cast<std::size_t>(input->textCursor().selectionEnd()), row.cleanedLength);
+  EXPECT_TRUE(input->Text() == row.pasted) << "the box lost part of the entry";
+  EXPECT_TRUE(InputSelection() == row.pasted) << "the entry is not wholly selected";
   EXPECT_EQ(form->counter(), row.counter);
   // The report shows the entry normalised, a blank on each side of every plus sign.
   std::u16string expected = row.reportTail;
   if (row.reportTail != kTooLong) {
     std::u16string normalised;
-    for (const char16_t c : entry) {
+    for (const char16_t c : row.pasted) {
       normalised += c == u'+' ? std::u16string(u" + ") : std::u16string(1, c);
     }
     expected = normalised + row.reportTail;
@@ -69,15 +62,101 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, LongEntryTest,
     ::testing::Values(
         // 16,382 ones and 11: 32,766 characters, and 32,768 with the line break of Enter.
-        LongRow{"Longest", Sum(16382, u"11", true), 32766, u"\r\n 16393\r\n\r\n", 32767},
-        LongRow{"OneTooLong", Sum(16382, u"111", true), 32767, kTooLong, 2},
-        // 40,000 characters with a line break after every plus sign.
-        LongRow{"PastedLinesLeavingLessThanTheLimit", Sum(9999, u"1111", false), 20002,
-                u"\r\n 11110\r\n\r\n", 32767},
-        LongRow{"PastedLinesLeavingMoreThanTheLimit",
-                Sum(9999, u"1111", false) + std::u16string(39200 - 20002, u'1'), 39200, kTooLong,
-                2}),
+        LongRow{"Longest", Sum(16382, u"11"), u"\r\n 16393\r\n\r\n", 32767},
+        LongRow{"OneTooLong", Sum(16382, u"111"), kTooLong, 2},
+        LongRow{"AMillionCharacters", std::u16string(1'000'000, u'1'), kTooLong, 2}),
     [](const ::testing::TestParamInfo<LongRow>& info) { return std::string(info.param.name); });
+
+// A line over the limit among pasted lines is reported "06"; the lines around it are evaluated
+// as ever, and the box keeps the last line, however long.
+TEST_F(LimitTest, ALineOverTheLimitLosesNothingAroundIt) {
+  const std::u16string tooLong(40000, u'1');
+  const std::u16string reports[] = {u"3*4\r\n 12\r\n\r\n", kTooLong, u"1 + 2\r\n 3\r\n\r\n"};
+  FocusInput();
+  input->insertPlainText(ToQString(u"1+2\r\n" + tooLong + u"\r\n3*4"));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(output->Text() == reports[0] + reports[1] + reports[2]);
+  EXPECT_EQ(input->Text(), u"3*4");
+  EXPECT_EQ(form->counter(), 32767);
+
+  output->SetText(u"");
+  QTest::keyClick(input, Qt::Key_End);
+  input->insertPlainText(ToQString(u"\r\n" + tooLong));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(output->Text() == kTooLong + reports[0]);
+  EXPECT_TRUE(input->Text() == tooLong);
+  EXPECT_TRUE(InputSelection() == tooLong);
+  EXPECT_EQ(form->counter(), 2);
+}
+
+// A line far longer than a paragraph of the box stays one line through the user's edits: copied
+// whole, split only where Enter goes down, joined again by undo, and evaluated as one entry. The
+// text holds a line of one paragraph's length P, then the long line, held in pieces of length L:
+// its paragraphs start at positions P + 1, P + 1 + (L + 1) and so on.
+TEST_F(LimitTest, ALongLineStaysOneLineThroughEdits) {
+  constexpr int kP = static_cast<int>(TextBox::kParagraph);
+  constexpr int kL = static_cast<int>(TextBox::kLinePiece);
+  std::u16string line(100'000, u'1');
+  line[50'000] = u'2';
+  const std::u16string first = u"1" + std::u16string(kP - 1, u' ');
+  const std::u16string text = first + u"\r\n" + line;
+  QGuiApplication::clipboard()->setText(ToQString(text));
+  FocusInput();
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(input->Text() == text);
+  QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(ToU16(QGuiApplication::clipboard()->text()) == first + u"\n" + line)
+      << "copied with more line breaks than it has";
+
+  // Enter in the long line's third paragraph, 10 characters in.
+  QTextCursor caret = input->textCursor();
+  caret.setPosition(kP + 1 + 2 * (kL + 1) + 10);
+  input->setTextCursor(caret);
+  QTest::keyPress(input, Qt::Key_Return);
+  const std::size_t at = first.size() + 2 + 2 * kL + 10;
+  const std::u16string split = text.substr(0, at) + u"\r\n" + text.substr(at);
+  EXPECT_TRUE(input->Text() == split);
+  QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
+  EXPECT_TRUE(input->Text() == text) << "undo left a line break";
+  QTest::keySequence(input, QKeySequence(QKeySequence::Redo));
+  EXPECT_TRUE(input->Text() == split);
+  QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
+
+  // Backspace at the start of the long line's second paragraph joins two paragraphs of the one
+  // line: nothing is taken out, and the line break before the line stays.
+  caret.setPosition(kP + 1 + kL + 1);
+  input->setTextCursor(caret);
+  QTest::keyClick(input, Qt::Key_Backspace);
+  EXPECT_TRUE(input->Text() == text);
+  QTest::keyClick(input, Qt::Key_Backspace);
+  EXPECT_TRUE(input->Text() == first + u"\r\n" + line.substr(0, kL - 1) + line.substr(kL));
+
+  QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(output->Text() == kTooLong + u"1\r\n 1\r\n\r\n") << testing::Escape(output->Text());
+  EXPECT_EQ(InputSelection().size(), line.size() - 1);
+}
+
+// A paste of many short lines gives one report each, in order, the last line's newest.
+TEST_F(LimitTest, ManyPastedLinesAreEachReported) {
+  constexpr int kLines = 20'000;
+  QString pasted;
+  for (int i = 1; i <= kLines; ++i) {
+    pasted += QStringLiteral("%1*2\n").arg(i);
+  }
+  QGuiApplication::clipboard()->setText(pasted);
+  FocusInput();
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Return);
+  const QString output = ToQString(this->output->Text());
+  EXPECT_TRUE(output.startsWith(QStringLiteral("20000*2\r\n 40000\r\n\r\n19999*2\r\n 39998\r\n")));
+  EXPECT_TRUE(output.endsWith(QStringLiteral("2*2\r\n 4\r\n\r\n1*2\r\n 2\r\n\r\n")));
+  EXPECT_EQ(output.count(QStringLiteral("\r\n\r\n")), kLines);
+  EXPECT_EQ(input->Text(), u"20000*2");
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->Text(), u"19999*2");
+}
 
 // Clicked on and on, Command1 counts one line a click up to 32,767; a click there appends
 // nothing and the count stays.
@@ -100,7 +179,7 @@ TEST_F(LimitTest, Command1StopsAt32767) {
 
 // An entry long enough to bring the count to 32,767 leaves Command1 nothing to append.
 TEST_F(LimitTest, Command1AppendsNothingAfterALongEntry) {
-  QGuiApplication::clipboard()->setText(ToQString(Sum(9999, u"1111", false)));
+  QGuiApplication::clipboard()->setText(ToQString(Sum(16382, u"11")));
   FocusInput();
   QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(input, Qt::Key_Return);

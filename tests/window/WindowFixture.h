@@ -67,19 +67,15 @@ class WindowTest : public ::testing::Test {
     return form->findChild<W*>(QString::fromLatin1(name));
   }
 
-  // Moves the focus from the output box, where it starts, to the input box with the Tab key;
-  // the prompt stays selected.
+  // The focus starts in the input box, on the selected prompt.
   void FocusInput() {
-    ASSERT_EQ(QApplication::focusWidget(), output);
-    QTest::keyClick(output, Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), input);
+    ASSERT_EQ(InputSelection(), u"Enter Expression Here");
   }
 
   // Types an entry into the input box (replacing the selection) and presses Enter.
   void Evaluate(const QString& typed) {
-    if (QApplication::focusWidget() == output) {
-      FocusInput();
-    } else if (QApplication::focusWidget() != input) {
+    if (QApplication::focusWidget() != input) {
       input->setFocus(Qt::OtherFocusReason);
     }
     QTest::keyClicks(input, typed);
@@ -150,7 +146,7 @@ class WindowTest : public ::testing::Test {
   }
 
   // The selected part of the input box, as text.
-  std::u16string InputSelection() const { return ToU16(input->textCursor().selectedText()); }
+  std::u16string InputSelection() const { return input->SelectedText(); }
 
   std::unique_ptr<FormNumora> form;
   TextBox* input = nullptr;

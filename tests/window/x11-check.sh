@@ -51,7 +51,6 @@ done
 # An entry typed into the input box, then Ctrl+E: a dialog named Steps comes up over the window,
 # and Escape takes it away again.
 xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers Tab
 xdotool type --delay 20 '2*(1-5)'
 xdotool key --clearmodifiers Return ctrl+e
 if steps=$(timeout 10 xdotool search --sync --onlyvisible --name '^Steps$' | head -n1); then
