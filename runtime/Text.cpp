@@ -9,16 +9,6 @@ std::u16string LowerCase(std::u16string_view text) {
   return out;
 }
 
-std::u16string WithoutLineBreaks(std::u16string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (const char16_t c : text) {
-    if (c != u'\r' && c != u'\n')
-      out.push_back(c);
-  }
-  return out;
-}
-
 std::vector<std::u16string_view> EntryLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
   EntryLines(text, lines);

@@ -14,10 +14,6 @@ inline constexpr char16_t LowerCase(char16_t c) {
 // Lower case of every code unit of a text, A to Z only.
 std::u16string LowerCase(std::u16string_view text);
 
-// An entry with every CR and every LF taken out, wherever they stand, so that the lines of an
-// entry are joined; everything else, blanks included, stays in its order.
-std::u16string WithoutLineBreaks(std::u16string_view text);
-
 // The entries a text holds, one per line, in order. CR LF, CR, LF, U+2028 and U+2029 each end a
 // line, so a line break never joins two entries; a line of nothing but blanks is no entry. A text
 // without any entry holds the one empty entry, which is reported as such.
