@@ -263,7 +263,6 @@ void FormNumora::Command1Click() {
 // with Enter would be; the input box is left as it is.
 void FormNumora::Command2Click() {
   const Outcome& outcome = parser_.ParseWithSteps(kTestExpression, steps_);
-  testExpression_ = outcome.accepted() ? outcome.text : std::u16string(kTestExpression);
   QString report;
   WriteReportOn(outcome, report);
   Newest(outcome);

@@ -43,10 +43,6 @@ class FormNumora : public QWidget {
   // The running count that the Enter handler and the error report leave behind and that Command1
   // counts on from.
   std::int16_t counter() const { return counter_; }
-  // The text Command2 last handed to the engine, as the engine gave it back; empty before.
-  const std::u16string& testExpression() const { return testExpression_; }
-  // The faults of the last entry evaluated.
-  const ErrorList& errorList() const { return parser_.last().errors; }
 
  private:
   void Load();
@@ -78,7 +74,6 @@ class FormNumora : public QWidget {
   TextBoxListing listing_;
   MathParser parser_;
   StepsView steps_;  // of the newest entry
-  std::u16string testExpression_;
   std::int16_t counter_ = 0;
   // The entries Up and Down recall, oldest first, and the one the input box shows (the size of
   // the list when it shows none of them).

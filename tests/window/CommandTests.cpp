@@ -71,7 +71,6 @@ TEST_F(CommandTest, Command2ReportsTheTestExpression) {
   Click(command2);
   Click(command2);
   EXPECT_EQ(output->Text(), u"(3 + 2)*5\r\n 25\r\n\r\n(3 + 2)*5\r\n 25\r\n\r\n" + below);
-  EXPECT_EQ(form->testExpression(), u"(3 + 2)*5");
   EXPECT_EQ(form->counter(), 10);
   EXPECT_EQ(input->Text(), u"1+2");
   EXPECT_EQ(InputSelection(), u"1+2");
@@ -83,7 +82,6 @@ TEST_F(CommandTest, Command2LeavesThePromptAlone) {
   EXPECT_EQ(output->Text(), u"(3 + 2)*5\r\n 25\r\n\r\n");
   EXPECT_EQ(input->Text(), u"Enter Expression Here");
   EXPECT_EQ(form->counter(), 0);
-  EXPECT_TRUE(form->errorList().empty());
 }
 
 // The buttons answer the keyboard too: Space on a focused button clicks it.

@@ -153,7 +153,6 @@ TEST_F(LayoutTest, OpensWithFocusOnTheSelectedPrompt) {
   EXPECT_EQ(input->textCursor().selectionStart(), 0);
   EXPECT_EQ(input->textCursor().selectionEnd(), 21);
   EXPECT_EQ(form->counter(), 0);
-  EXPECT_TRUE(form->testExpression().empty());
 }
 
 // The first keys typed after the start replace the prompt and Enter evaluates them; the output
