@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/DisplayText.h"
 #include "cli/Utf8.h"
 #include "engine/Report.h"
 #include "runtime/NumberText.h"
@@ -141,23 +140,9 @@ void Session::Run(std::u16string_view entry, bool kept) {
   allAccepted_ = allAccepted_ && outcome.accepted();
 }
 
-// The block the output box receives, with LF ending each line: for an accepted entry its text,
-// its value and an empty line, written here straight as ASCII; for a rejected one the engine's
-// error report, streamed piece by piece, so that a thousand error rows about a long text are
-// never held as one string.
+// The engine's report, with LF ending each line, streamed piece by piece, so that a thousand error
+// rows about a long text are never held as one string.
 void Session::WriteReportBlock(const Outcome& outcome) {
-  if (outcome.accepted()) {
-    Bytes& out = out_.buffer();
-    AppendUtf8(outcome.text, out);
-    char* p = out.Extend(kMaxDisplayText + 3);
-    *p++ = '\n';
-    p = WriteDisplayText(outcome.value, p);
-    *p++ = '\n';
-    *p++ = '\n';
-    out.Shrink(static_cast<std::size_t>(p - out.data()));
-    out_.Gathered();
-    return;
-  }
   WriteReport(outcome, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -17,20 +18,6 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
 
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
-}
-
-// The magnitude in the calculator's number format, with `digits` significant digits.
-std::u16string Magnitude(double magnitude, int digits) {
-  char buffer[64];
-  auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::general, digits);
-  std::u16string out;
-  if (ec != std::errc())
-    return out;
-  for (char* c = buffer; c != end; ++c) {
-    out.push_back(static_cast<char16_t>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c));
-  }
-  return out;
 }
 
 }  // namespace
@@ -110,13 +97,35 @@ std::u16string IntegerToText(std::int64_t number) {
   return out;
 }
 
-std::u16string DisplayText(const Value& value) {
+// The magnitude is written by std::to_chars in its general notation, which rounds exactly to the
+// nearest, ties to even, and lays the digits out as the calculator does; its exponent letter and
+// the names of the infinities and NaN are then written in capitals.
+char* WriteDisplayText(const Value& value, char* out) {
   if (!value)
-    return {};
+    return out;
   const double number = *value;
-  std::u16string out = std::signbit(number) && number != 0 ? u"-" : u" ";
-  out += Magnitude(std::fabs(number), kDisplayDigits);
+  *out++ = std::signbit(number) && number != 0 ? '-' : ' ';
+  char* const magnitude = out;
+  out = std::to_chars(magnitude, magnitude + (kMaxDisplayText - 1), std::fabs(number),
+                      std::chars_format::general, kDisplayDigits)
+            .ptr;
+  for (char* c = magnitude; c != out; ++c) {
+    if (*c >= 'a' && *c <= 'z')
+      *c = static_cast<char>(*c - 'a' + 'A');
+  }
   return out;
+}
+
+// Written as ASCII, then widened.
+char16_t* WriteDisplayText(const Value& value, char16_t* out) {
+  char text[kMaxDisplayText];
+  const char* const end = WriteDisplayText(value, text);
+  return std::copy(static_cast<const char*>(text), end, out);
+}
+
+std::u16string DisplayText(const Value& value) {
+  char16_t text[kMaxDisplayText];
+  return {text, WriteDisplayText(value, text)};
 }
 
 }  // namespace numora
