@@ -124,6 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"FifteenDigits", 123456789012345.0, " 123456789012345"},
         ValueCase{"LargestWholeWithoutExponent", 999999999999999.0, " 999999999999999"},
         ValueCase{"RoundsUpToAPowerOfTen", 999999999999999.5, " 1E+15"},
+        ValueCase{"RoundsUpIntoFixed", std::nextafter(0.0001, 0.0), " 0.0001"},
+        ValueCase{"RoundsUpToTen", std::nextafter(10.0, 0.0), " 10"},
         ValueCase{"OneE15", 1e15, " 1E+15"},
         ValueCase{"SixteenDigits", 1234567890123456.0, " 1.23456789012346E+15"},
         ValueCase{"SeventeenDigits", 12345678901234567.0, " 1.23456789012346E+16"},
