@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/DisplayText.h"
+#include "cli/JsonNumber.h"
 #include "cli/Utf8.h"
 #include "engine/Report.h"
 #include "runtime/NumberText.h"
@@ -61,16 +61,6 @@ void AppendJsonString(std::u16string_view text, Bytes& out) {
     out.append(utf8);
     out.push_back('"');
   }
-}
-
-// Appends the value of an accepted entry (always finite) as a JSON number, written by the JSON
-// library's own number writer: the shortest digits that read back as the same double, ".0" after a
-// whole number. The writer is the one the library's dump() uses, called directly: dump() itself
-// builds a serializer and a string per number, which made --json lines half as slow again.
-void AppendJsonNumber(const Value& value, Bytes& out) {
-  char text[64];
-  const char* const end = nlohmann::detail::to_chars(text, text + sizeof text, AsDouble(value));
-  out.append({text, static_cast<std::size_t>(end - text)});
 }
 
 }  // namespace
@@ -141,23 +131,9 @@ void Session::Run(std::u16string_view entry, bool kept) {
   allAccepted_ = allAccepted_ && outcome.accepted();
 }
 
-// The block the output box receives, with LF ending each line: for an accepted entry its text,
-// its value and an empty line, written here straight as ASCII; for a rejected one the engine's
-// error report, streamed piece by piece, so that a thousand error rows about a long text are
-// never held as one string.
+// The engine's report, with LF ending each line, streamed piece by piece, so that a thousand error
+// rows about a long text are never held as one string.
 void Session::WriteReportBlock(const Outcome& outcome) {
-  if (outcome.accepted()) {
-    Bytes& out = out_.buffer();
-    AppendUtf8(outcome.text, out);
-    char* p = out.Extend(kMaxDisplayText + 3);
-    *p++ = '\n';
-    p = WriteDisplayText(outcome.value, p);
-    *p++ = '\n';
-    *p++ = '\n';
-    out.Shrink(static_cast<std::size_t>(p - out.data()));
-    out_.Gathered();
-    return;
-  }
   WriteReport(outcome, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
 }
 
@@ -185,7 +161,8 @@ void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* i
     out.append({begin, static_cast<std::size_t>(end - begin)});
     out.push_back('"');
     out.append(",\"number\":");
-    AppendJsonNumber(value, out);
+    char* const number = out.Extend(kMaxJsonNumber);
+    out.Shrink(static_cast<std::size_t>(WriteJsonNumber(AsDouble(value), number) - out.data()));
   } else {
     out_.Put(",\"text\":null,\"value\":null,\"number\":null");
   }

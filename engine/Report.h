@@ -33,7 +33,8 @@ void WriteReport(const Outcome& outcome, std::u16string_view newline, Append&& a
   if (errors.empty()) {
     append(std::u16string_view(outcome.text));
     append(newline);
-    append(std::u16string_view(DisplayText(outcome.value)));
+    char16_t shown[kMaxDisplayText];
+    append(std::u16string_view(shown, WriteDisplayText(outcome.value, shown)));
   } else {
     append(kErrorHeading);
     for (std::size_t i = 0; i < errors.size(); ++i) {

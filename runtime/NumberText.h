@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,10 +38,21 @@ std::u16string IntegerToText(std::int64_t number);
 // Most significant digits a display text shows.
 inline constexpr int kDisplayDigits = 15;
 
-// The text the calculator shows for a value: a blank before a value of 0 or more (minus zero
-// counts as 0), "-" before a negative one, then the magnitude rounded to at most 15 significant
-// digits, without trailing zeros, with a leading zero below 1 and an exponent ("E", sign, two or
-// more digits) when the decimal exponent is below -4 or reaches 15. No value gives the empty text.
+// The most bytes a display text takes.
+inline constexpr std::size_t kMaxDisplayText = 32;
+
+// The text the calculator shows for a value, in ASCII: a blank before a value of 0 or more (minus
+// zero counts as 0), "-" before a negative one, then the magnitude rounded to at most 15
+// significant digits, without trailing zeros, with a leading zero below 1 and an exponent ("E",
+// sign, two or more digits) when the decimal exponent is below -4 or reaches 15. No value gives the
+// empty text. Written at `out`, which has room for kMaxDisplayText bytes; returns where it ends.
+char* WriteDisplayText(const Value& value, char* out);
+
+// The display text of a value (WriteDisplayText) widened to 16 bits at `out`, which has room for
+// kMaxDisplayText code units; returns where it ends.
+char16_t* WriteDisplayText(const Value& value, char16_t* out);
+
+// The display text of a value (WriteDisplayText) as a 16-bit text.
 std::u16string DisplayText(const Value& value);
 
 }  // namespace numora

@@ -119,3 +119,8 @@ std::string Differences(const Seen& got, const Seen& want);
 std::string Escape(std::u16string_view text);
 
 }  // namespace numora::testing
+
+// Tests written in the namespace numora::test reach the same harness.
+namespace numora::test {
+using namespace numora::testing;
+}  // namespace numora::test

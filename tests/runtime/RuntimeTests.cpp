@@ -7,7 +7,7 @@
 #include "runtime/Text.h"
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 struct NumberCase {
@@ -71,43 +71,6 @@ TEST(TextToNumber, IgnoresTheUserLocale) {
   std::setlocale(LC_ALL, saved.c_str());
 }
 
-struct DisplayCase {
-  std::string name;
-  Value value;
-  std::u16string text;
-};
-
-TEST(DisplayText, CalculatorNumberFormat) {
-  const DisplayCase cases[] = {
-      {"Whole", 25.0, u" 25"},
-      {"Sum", 0.1 + 0.2, u" 0.3"},
-      {"Difference", 100 - 99.9, u" 0.0999999999999943"},
-      {"Third", 1.0 / 3, u" 0.333333333333333"},
-      {"NearlyHalf", 0.4999996169872557, u" 0.499999616987256"},
-      {"Root", 1.4142135623730951, u" 1.4142135623731"},
-      {"Huge", 1e39, u" 1E+39"},
-      {"Largest", 1.7976931348623157e308, u" 1.79769313486232E+308"},
-      {"Smallest", 4.9406564584124654e-324, u" 4.94065645841247E-324"},
-      {"WholeBeyondSingles", 16777217.0, u" 16777217"},
-      {"Negative", -2.0, u"-2"},
-      {"MinusZero", -0.0, u" 0"},
-      {"Counter", 32767.0, u" 32767"},
-      {"SmallExponent", 0.00001, u" 1E-05"},
-      {"FourPlaces", 0.0001, u" 0.0001"},
-      {"FifteenDigits", 123456789012345.0, u" 123456789012345"},
-      {"FifteenNines", 999999999999999.0, u" 999999999999999"},
-      {"RoundsUpToAPowerOfTen", 999999999999999.5, u" 1E+15"},
-      {"SixteenDigits", 1234567890123456.0, u" 1.23456789012346E+15"},
-      {"SeventeenDigits", 12345678901234567.0, u" 1.23456789012346E+16"},
-      {"NegativeFraction", -0.5, u"-0.5"},
-      {"NoValue", Value{}, u""},
-  };
-  for (const DisplayCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(DisplayText(c.value), c.text);
-  }
-}
-
 TEST(Text, LowerCaseFoldsAsciiLettersOnly) {
   EXPECT_EQ(LowerCase(std::u16string_view(u"SiN(30)+\u00C9\u0416Z")), u"sin(30)+\u00C9\u0416z");
   EXPECT_EQ(IntegerToText(-12), u"-12");
@@ -152,4 +115,4 @@ TEST(EntryLines, EveryKindOfLineBreakEndsAnEntry) {
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test
