@@ -217,8 +217,8 @@ void Growth(const Results& r, std::vector<Row>& rows) {
             "≤ 2× (32766 vs 1000)",
             ""};
     row.numora = PerChar(r, "Numora", family);
-    row.others = "Numora with walking scans " + PerChar(r, "Numora-walk", family) + "; muparser " +
-                 PerChar(r, "muparser", family) + "; fparser " + PerChar(r, "fparser", family);
+    row.others =
+        "muparser " + PerChar(r, "muparser", family) + "; fparser " + PerChar(r, "fparser", family);
     auto at = [&](std::size_t length) {
       return Find(r, "Growth/Numora/" + numora::bench::GrowthEntry(family, length).key);
     };

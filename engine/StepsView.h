@@ -55,7 +55,7 @@ class StepsView {
   std::size_t stepCount() const;
 
  private:
-  friend class MathParser;
+  friend class Parser;
 
   // A new entry: no steps yet, and not evaluated unless Evaluated follows.
   void Begin();

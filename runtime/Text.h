@@ -11,9 +11,6 @@ inline constexpr char16_t LowerCase(char16_t c) {
   return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
-// Lower case of every code unit of a text, A to Z only.
-std::u16string LowerCase(std::u16string_view text);
-
 // An entry with every CR and every LF taken out, wherever they stand, so that the lines of an
 // entry are joined; everything else, blanks included, stays in its order.
 std::u16string WithoutLineBreaks(std::u16string_view text);

@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Errors.h"
 #include "engine/MathParser.h"
-#include "engine/StepsView.h"
 #include "window/TextBox.h"
 
 class QAction;

@@ -8,7 +8,7 @@
 #include "runtime/Value.h"
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 
 // The calculator's evaluation rules followed literally, by plain recursion over the token table:
 // a range in one pair of brackets, a single token, the five operator scans ("-" and "/" at their
@@ -46,4 +46,4 @@ class ReferenceEvaluator {
   std::vector<Fault> faults_;
 };
 
-}  // namespace numora::testing
+}  // namespace numora::test

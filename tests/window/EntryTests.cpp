@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                  3},
         EntryRow{"   ", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", 2}),
     [](const ::testing::TestParamInfo<EntryRow>& info) {
-      return testing::TestName(ToU16(QString::fromUtf8(info.param.typed)));
+      return TestName(ToU16(QString::fromUtf8(info.param.typed)));
     });
 
 // The box puts the line break in when Enter goes down, at the caret and in place of the
