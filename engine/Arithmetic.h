@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/Errors.h"
+#include "engine/Private.h"
 #include "engine/Tokens.h"
 #include "runtime/Degrees.h"
 

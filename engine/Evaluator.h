@@ -8,6 +8,7 @@
 #include "engine/Arithmetic.h"
 #include "engine/Errors.h"
 #include "engine/MathParser.h"
+#include "engine/Private.h"
 #include "engine/Scans.h"
 #include "engine/Tokens.h"
 

@@ -6,6 +6,7 @@
 
 #include "engine/Evaluator.h"
 #include "engine/MathParser.h"
+#include "engine/Private.h"
 #include "engine/Tokens.h"
 
 namespace numora {

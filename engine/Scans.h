@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/Private.h"
 #include "engine/Tokens.h"
 
 namespace numora {

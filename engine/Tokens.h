@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Private.h"
 #include "engine/TokenListing.h"
 
 namespace numora {
