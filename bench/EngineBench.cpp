@@ -21,7 +21,6 @@
 #include "bench/Entries.h"
 #include "bench/Fastest.h"
 #include "engine/MathParser.h"
-#include "engine/ScanMode.h"
 #include "runtime/Text.h"
 
 namespace {
@@ -162,9 +161,8 @@ bool Agree(double a, double b) {
 
 // One Enter in the calculator: a fresh copy of the entry text, one parse. The parser itself, with
 // the outcome it keeps, lives as long as the window and has no listing box here.
-void TimeNumora(benchmark::State& state, const std::u16string& entry, numora::ScanMode mode) {
+void TimeNumora(benchmark::State& state, const std::u16string& entry) {
   numora::MathParser parser;
-  numora::SetScanMode(parser, mode);
   for (auto _ : state) {
     std::u16string text = entry;
     const numora::Outcome& outcome = parser.Parse(text);
@@ -204,10 +202,9 @@ std::string Describe(const Outcome& o) {
 // Checks one entry on the three engines and times those that accept it with the same value.
 // The outcome of every check lands in the benchmark context ("check/<name>"), where the table
 // reads which cases were rejected; entries the calculator itself reports errors for are timed
-// on the calculator only when `errorsExpected`. With `walkToo` the calculator is also timed with
-// the scans that walk every range, the reference that the index is measured against.
+// on the calculator only when `errorsExpected`.
 void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit unit,
-              bool errorsExpected, bool walkToo) {
+              bool errorsExpected) {
   const std::string suffix = "/" + entry.key;
   Outcome numora = Isolated([&] { return RunNumora(entry); });
   Outcome mu = Isolated([&] { return RunMuparser(entry); });
@@ -222,17 +219,12 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
   note("Numora", Describe(numora) + ", " + std::to_string(numora.tokens) + " tokens, " +
                      std::to_string(entry.text.size()) + " chars" +
                      (numoraTimed ? "" : " (not timed)"));
-  using Mode = numora::ScanMode;
-  for (auto [name, mode] :
-       {std::pair{"/Numora", Mode::Automatic}, std::pair{"/Numora-walk", Mode::Walk}}) {
-    if (!numoraTimed || (mode == Mode::Walk && !walkToo)) {
-      continue;
-    }
+  if (numoraTimed) {
     std::u16string text = Widen(entry.text);
     double chars = static_cast<double>(entry.text.size());
-    auto* b = benchmark::RegisterBenchmark((group + name + suffix).c_str(),
-                                           [text, chars, mode](benchmark::State& state) {
-                                             TimeNumora(state, text, mode);
+    auto* b = benchmark::RegisterBenchmark((group + "/Numora" + suffix).c_str(),
+                                           [text, chars](benchmark::State& state) {
+                                             TimeNumora(state, text);
                                              state.counters["chars"] = chars;
                                            });
     numora::bench::ReportFastest(b)->Unit(unit);
@@ -274,12 +266,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const Entry& entry : numora::bench::OneShotEntries()) {
-    Register("OneShot", entry, benchmark::kNanosecond, false, false);
+    Register("OneShot", entry, benchmark::kNanosecond, false);
   }
   for (numora::bench::Family family : numora::bench::kFamilies) {
     for (std::size_t length : numora::bench::kGrowthLengths) {
       Register("Growth", numora::bench::GrowthEntry(family, length), benchmark::kMicrosecond,
-               family == numora::bench::Family::Errors, true);
+               family == numora::bench::Family::Errors);
     }
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -10,7 +10,6 @@
 #include "bench/Entries.h"
 #include "bench/Fastest.h"
 #include "engine/MathParser.h"
-#include "engine/StepsView.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "cli/JsonNumber.h"
 #include "cli/Utf8.h"
-#include "engine/Report.h"
+#include "engine/MathParser.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 

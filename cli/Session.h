@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "cli/Output.h"
-#include "engine/Errors.h"
 #include "engine/MathParser.h"
-#include "engine/StepsView.h"
-#include "engine/TokenListing.h"
 #include "runtime/Value.h"
 
 namespace numora::cli {

@@ -7,48 +7,44 @@
 
 namespace numora {
 
-namespace {
+// The rules of evaluation. Every other description of them in the code points here.
+//
+// An entry is split into tokens: names (runs of letters), numbers (runs of digits, "." and ",")
+// and one-character symbols; blanks do not count. An entry that is empty, longer than 32,766
+// characters or holds a number with a second "." or a "," is not evaluated. A range of tokens
+// first..last (the whole entry to begin with) is evaluated by the first of these five steps that
+// applies:
+//
+//  1. Brackets: a range from "(" to ")" whose two brackets are one pair (counted from the "(", the
+//     depth does not come back to 0 before the ")") is evaluated without them; "()" is a bracket
+//     fault. In "(1)+(2)" the first and last brackets are no pair, so step 3 splits it.
+//  2. A single token: a number is its value (beyond the double range: an overflow); a name or
+//     symbol alone is out of place.
+//  3. An operator split. Five scans look for an operator, in this order: "+", "-", "*", "/", "^"
+//     (looser to tighter). Each walks the range from its first position to the one before its
+//     last, with a bracket depth from 0 that "(" raises and ")" lowers; an operator at depth 0
+//     past the first position splits the range into its left and right sides. "+", "*" and "^"
+//     split at their leftmost such place, so "^" groups to the right (2^3^2 is 2^(3^2)); "-" and
+//     "/" at their rightmost, so they group to the left (8-3-2 is (8-3)-2, 8/4/2 is (8/4)/2).
+//     Each position below depth 0 that the "+" and "-" scans examine is a bracket fault of the
+//     range, and the scans go on; the "*" scan ends at the first such position, which decides the
+//     range as a bracket fault unless a "*" split came before it.
+//  4. A function: a name that is sin, cos or tan in any letter case, applied to the rest of the
+//     range as its argument, in degrees (sin30 is sin(30)).
+//  5. Otherwise the range is a bad expression.
+//
+// Every fault is recorded as a row with its range and never stops the evaluation: the faulty
+// range counts as 1. The arithmetic of each step, and its faults, is in engine/Arithmetic.h.
+// A left side is evaluated before its right side.
 
-// Entries of up to this many tokens are scanned by one walk per range; longer ones through the
-// index.
-constexpr int kOnePassTokens = 128;
-
-}  // namespace
-
-// Short entries are scanned by walking, long ones through the index, unless a strategy was
-// chosen.
+// The parts are evaluated on an explicit stack, so the deepest nesting costs memory, not call
+// depth; the scans (engine/Scans.h) answer steps 1 and 3.
 double Evaluator::Evaluate(const Tokens& tokens) {
   tokens_ = &tokens;
   faults_.clear();
   calledNames_.clear();
-  ScanMode mode = scanMode_;
-  if (mode == ScanMode::Automatic)
-    mode = tokens.count() <= kOnePassTokens ? ScanMode::OnePass : ScanMode::Indexed;
-  switch (mode) {
-    case ScanMode::Walk:
-      walkScans_.Prepare(tokens.symbols());
-      return EvaluateWith(walkScans_);
-    case ScanMode::OnePass:
-    case ScanMode::Automatic:
-      onePassScans_.Prepare(tokens.symbols());
-      return EvaluateWith(onePassScans_);
-    case ScanMode::Indexed:
-      indexedScans_.Prepare(tokens.symbols());
-      return EvaluateWith(indexedScans_);
-  }
-  return 1.0;  // every mode is handled above
-}
-
-// A range of tokens is, by the first rule that applies: a range wrapped in one pair of brackets,
-// evaluated without them; a single number; a split at the loosest operator outside brackets ("+",
-// "-", "*", "/", "^"; "-" and "/" at their rightmost place, so that 8-3-2 is (8-3)-2, the others
-// at their leftmost, so that 2^3^2 is 2^(3^2)); a function name followed by its argument;
-// otherwise a bad expression. Every fault is recorded and its range counts as 1. The parts are
-// evaluated left before right on an explicit stack, so the deepest nesting costs memory, not call
-// depth.
-template <typename Scans>
-double Evaluator::EvaluateWith(Scans& scans) {
-  const Tokens& tokens = *tokens_;
+  IndexedScans& scans = scans_;
+  scans.Prepare(tokens.symbols());
   const std::span<const Symbol> symbols = tokens.symbols();
   // Every waiting frame belongs to a token of its own (its operator or function name), so the stack
   // never holds more frames than the entry has tokens; it is sized once and used without growing.

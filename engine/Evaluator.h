@@ -5,21 +5,23 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Arithmetic.h"
 #include "engine/Errors.h"
+#include "engine/MathParser.h"
+#include "engine/Private.h"
 #include "engine/Scans.h"
-#include "engine/Steps.h"
 #include "engine/Tokens.h"
 
 namespace numora {
 
 struct StepRecord;
 
-// Evaluates the tokens of an entry by recursive splitting and keeps every fault it finds, with
-// the token range it concerns, as a row of its fault table.
+// Evaluates the tokens of an entry by the rules of evaluation (at the head of Evaluator.cpp) and
+// keeps every fault it finds, with the token range it concerns, as a row of its fault table.
 class Evaluator {
  public:
   // Most fault rows recorded for one entry; the next fault records "Too many errors" instead.
-  static constexpr std::size_t kMaxRecordedRows = 1000;
+  static constexpr std::size_t kMaxRecordedRows = MathParser::kMaxRecordedRows;
 
   struct Fault {
     ErrorKind kind;
@@ -40,9 +42,6 @@ class Evaluator {
   // settled; none is recorded while `steps` is null.
   void RecordSteps(std::vector<StepRecord>* steps) { steps_ = steps; }
 
-  void SetScanMode(ScanMode mode) { scanMode_ = mode; }
-  ScanMode scanMode() const { return scanMode_; }
-
  private:
   // A split or a function call waiting for the values of its parts.
   struct Frame {
@@ -56,8 +55,6 @@ class Evaluator {
     double left;
   };
 
-  template <typename Scans>
-  double EvaluateWith(Scans& scans);
   double SingleToken(int k);
   double Combine(Symbol op, double left, double right, int first, int last);
   double Apply(Function function, double x, int first, int last);
@@ -66,15 +63,12 @@ class Evaluator {
   void NoteStep(int first, int last, double value, std::optional<ErrorKind> fault);
   int RowsLeft() const;
 
-  ScanMode scanMode_ = ScanMode::Automatic;
   const Tokens* tokens_ = nullptr;  // during Evaluate
   std::vector<StepRecord>* steps_ = nullptr;
   std::vector<Fault> faults_;
   std::vector<int> calledNames_;
   std::vector<Frame> frames_;
-  WalkScans walkScans_;
-  OnePassScans onePassScans_;
-  IndexedScans indexedScans_;
+  IndexedScans scans_;
 };
 
 }  // namespace numora

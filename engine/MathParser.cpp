@@ -1,126 +1,29 @@
 #include "engine/MathParser.h"
 
-#include "runtime/Text.h"
+#include "engine/Parser.h"
 
 namespace numora {
 
-// The stages in turn: tokens, listing, evaluation, then the normalised entry or the faults with the
-// text of the tokens each concerns. Unless a way of scanning was chosen, a well-formed entry is
-// read straight from its text, which also gives the tokens for the listing.
+MathParser::MathParser(TokenListing* listing) : parser_(std::make_unique<Parser>()) {
+  parser_->SetListing(listing);
+}
+
+MathParser::~MathParser() = default;
+
+void MathParser::SetListing(TokenListing* listing) {
+  parser_->SetListing(listing);
+}
+
 const Outcome& MathParser::Parse(std::u16string_view entry) {
-  outcome_.text.clear();
-  outcome_.value.reset();
-  if (entry.size() > kMaxEntryLength) {
-    // An entry that is not tokenized leaves no tokens and an empty listing.
-    tokens_.Clear();
-    if (listing_)
-      ShowListing();
-    return Reject(ErrorKind::TooLong);
-  }
-  double number = 0;
-  const bool read = steps_ == nullptr && evaluator_.scanMode() == ScanMode::Automatic &&
-                    wellFormed_.Read(entry, number, listing_ ? &listed_ : nullptr);
-  if (read) {
-    // The reader's tokens are the listing, unless a blank split one of them.
-    if (listing_ && wellFormed_.tokensNoted()) {
-      listing_->Show(listed_);
-    } else if (listing_) {
-      tokens_.Tokenize(entry);
-      ShowListing();
-    }
-    outcome_.value = number;
-    Normalise(entry, wellFormed_.signs());
-    outcome_.errors.Clear();
-    return outcome_;
-  }
-  tokens_.Tokenize(entry);
-  if (listing_)
-    ShowListing();
-  if (tokens_.empty())
-    return Reject(ErrorKind::BadExpression);
-  // A number with a second decimal point or a comma is not read at all.
-  if (!tokens_.numbersValid())
-    return Reject(ErrorKind::InvalidNumber);
-
-  if (steps_ != nullptr)
-    steps_->Evaluated();
-  outcome_.value = evaluator_.Evaluate(tokens_);
-  const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
-  if (faults.empty()) {
-    Normalise(tokens_.entry(), tokens_.signs());
-    outcome_.errors.Clear();
-    return outcome_;
-  }
-
-  // Offending texts are slices of one copy of the entry, in which the function names evaluation
-  // called stand in lower case.
-  calledNames_.clear();
-  for (const int k : evaluator_.calledNames())
-    calledNames_.push_back({tokens_.Start(k), tokens_.Start(k + 1) - tokens_.Start(k)});
-  outcome_.errors.Reset(tokens_.entry(), calledNames_);
-  for (const Evaluator::Fault& fault : faults) {
-    if (fault.first == 0) {
-      outcome_.errors.Add(fault.kind);
-      continue;
-    }
-    const std::uint32_t begin = tokens_.Start(fault.first);
-    outcome_.errors.Add(fault.kind, begin, tokens_.Start(fault.last + 1) - begin);
-  }
-  return outcome_;
+  return parser_->Parse(entry);
 }
 
-// The evaluator records each step it settles into the view while the entry is parsed; the view
-// then keeps what it needs of the entry.
 const Outcome& MathParser::ParseWithSteps(std::u16string_view entry, StepsView& steps) {
-  struct Recording {
-    MathParser& parser;
-    ~Recording() {
-      parser.evaluator_.RecordSteps(nullptr);
-      parser.steps_ = nullptr;
-    }
-  };
-  steps.Begin();
-  steps_ = &steps;
-  evaluator_.RecordSteps(&steps.records_);
-  const Recording recording{*this};
-  Parse(entry);
-  steps.Keep(outcome_, tokens_, evaluator_.calledNames());
-  return outcome_;
+  return parser_->ParseWithSteps(entry, steps);
 }
 
-// An entry turned away before evaluation has one row, without offending text.
-const Outcome& MathParser::Reject(ErrorKind kind) {
-  outcome_.errors.Clear();
-  outcome_.errors.Add(kind);
-  return outcome_;
-}
-
-// Every "+" and "-" is a token of its own, so the normalised entry is the entry without blanks and
-// with a blank on each side of each of them. Every name of an accepted entry was called as a
-// function, so every letter stands in lower case.
-void MathParser::Normalise(std::u16string_view entry, int signs) {
-  std::u16string& text = outcome_.text;
-  text.resize(entry.size() + 2 * static_cast<std::size_t>(signs));
-  char16_t* out = text.data();
-  for (const char16_t c : entry) {
-    if (c == u'+' || c == u'-') {
-      out[0] = u' ';
-      out[1] = c;
-      out[2] = u' ';
-      out += 3;
-    } else if (c != u' ') {
-      *out++ = LowerCase(c);
-    }
-  }
-  text.resize(static_cast<std::size_t>(out - text.data()));
-}
-
-// The token listing shows the tokens of the entry as typed.
-void MathParser::ShowListing() {
-  listed_.clear();
-  for (int k = 1; k <= tokens_.count(); ++k)
-    listed_.push_back({tokens_.ClassOf(k), tokens_.Text(k)});
-  listing_->Show(listed_);
+const Outcome& MathParser::last() const {
+  return parser_->last();
 }
 
 }  // namespace numora

@@ -46,7 +46,4 @@ void WriteReport(const Outcome& outcome, std::u16string_view newline, Append&& a
   append(newline);
 }
 
-// The whole report as one text, lines ended by CR LF as the output box holds them.
-std::u16string Report(const Outcome& outcome, std::u16string_view newline = u"\r\n");
-
 }  // namespace numora

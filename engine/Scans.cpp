@@ -4,9 +4,8 @@
 
 namespace numora {
 
-// One scan: a bracket raises the depth, a closing one lowers it; an `op` past the range's first
-// position at depth 0 splits, the first one for "+", "*" and "^", the last one for "-" and "/";
-// every position below depth 0 counts, up to the cap.
+// One scan, as the rules of evaluation at the head of engine/Evaluator.cpp read; every position
+// below depth 0 counts, up to the cap.
 ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int end, int cap,
                     bool stopAtCap) {
   const bool rightmost = SplitsAtRightmost(OperatorIndexOf(op));
@@ -34,38 +33,10 @@ ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int e
   return outcome;
 }
 
-// The "+" and "-" scans count every position below depth 0 and go on; the "*" scan, and so the
-// "/" and "^" scans after it, end at the first such position, which decides the range.
-Split WalkScans::Find(int first, int last, int cap) const {
-  Split split;
-  for (const Symbol op : {Symbol::Plus, Symbol::Minus}) {
-    const ScanOutcome outcome = ScanFor(symbols_, op, first, last, cap, false);
-    split.bracketFaults += outcome.negatives;
-    if (outcome.split) {
-      split.op = op;
-      split.position = outcome.split;
-      return split;
-    }
-  }
-  for (const Symbol op : {Symbol::Times, Symbol::Over, Symbol::Power}) {
-    const ScanOutcome outcome = ScanFor(symbols_, op, first, last, 1, true);
-    if (outcome.negatives > 0) {
-      split.badBrackets = true;
-      return split;
-    }
-    if (outcome.split) {
-      split.op = op;
-      split.position = outcome.split;
-      return split;
-    }
-  }
-  return split;
-}
-
 // A long range is answered from the index: the "(" at `first` closes where the depth next falls
 // below the one it opened.
 bool IndexedScans::Paired(int first, int last) {
-  if (last - first < kWalkedRange)
+  if (Walked(first, last))
     return ClosesAtEnd(symbols_, first, last);
   if (!built_)
     Build();
@@ -73,8 +44,9 @@ bool IndexedScans::Paired(int first, int last) {
 }
 
 void IndexedScans::Prepare(std::span<const Symbol> symbols) {
-  shortRanges_.Prepare(symbols);
   symbols_ = symbols;
+  walkAll_ = symbols.size() <= kWalkedEntry + 1;
+  keptFirst_ = 0;
   built_ = false;
 }
 
@@ -190,8 +162,8 @@ bool IndexedScans::FindPlusNearStart(int first, int last, int cap, Split& split)
 }
 
 Split IndexedScans::Find(int first, int last, int cap) {
-  if (last - first < kWalkedRange)
-    return shortRanges_.Find(first, last, cap);
+  if (Walked(first, last))
+    return Walk(first, last, cap);
   Split split;
   if (FindPlusNearStart(first, last, cap, split))
     return split;

@@ -5,37 +5,25 @@
 #include <span>
 #include <vector>
 
+#include "engine/Private.h"
 #include "engine/Tokens.h"
 
 namespace numora {
 
-// How the evaluator finds split points: walking each range once per operator (the reference),
-// once for all operators, or through an index built once per entry. All give the same rows,
-// values and order. Automatic walks short entries once and indexes long ones.
-enum class ScanMode : std::uint8_t { Automatic, Walk, OnePass, Indexed };
-
-// Whether the scan for an operator (by index) splits at its rightmost place ("-" and "/", so
-// that their chains group to the left) rather than its leftmost ("+", "*" and "^").
+// Whether the scan for an operator (by index) splits at its rightmost place; which operators do
+// is one of the rules of evaluation at the head of engine/Evaluator.cpp.
 constexpr bool SplitsAtRightmost(int operatorIndex) {
   return operatorIndex == 1 || operatorIndex == 3;
 }
 
-// How a token range divides, as the five operator scans ("+", "-", "*", "/", "^", in this order)
-// decide it. Brackets raise and lower the depth from 0; an operator past the range's first
-// position at depth 0 splits the range, at the leftmost such place for "+", "*" and "^" and the
-// rightmost for "-" and "/"; each position below depth 0 is a bracket fault. The range's last
-// position is never examined.
+// How a token range divides, as the five operator scans decide it (the rules of evaluation at the
+// head of engine/Evaluator.cpp). The range's last position is never examined.
 struct Split {
   Symbol op = Symbol::None;  // the operator split at, None if none
   int position = 0;          // where
   bool badBrackets = false;  // the "*" scan met depth below 0 first: the range is decided by that
   int bracketFaults = 0;     // positions below depth 0 that the "+" and "-" scans met, together
 };
-
-// Each strategy answers two questions about a range first..last of `symbols` (one entry per
-// token, index 0 unused): how it splits (Find, with fault counts stopped at `cap`) and, for a
-// range from "(" to ")", whether those two brackets are one pair (Paired). All three give the
-// same answers for every range.
 
 // Whether the "(" at `first` is closed by the ")" at `last`: counted from `first`, the depth does
 // not come back to 0 before `last`.
@@ -60,31 +48,33 @@ struct ScanOutcome {
 ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int end, int cap,
                     bool stopAtCap);
 
-// The reference: each of the five scans walks the range in turn, exactly as the rules read.
-class WalkScans {
+// The evaluator's scans. They answer two questions about a range first..last of `symbols` (one
+// entry per token, index 0 unused): how it splits (Find, with fault counts stopped at `cap`) and,
+// for a range from "(" to ")", whether those two brackets are one pair (Paired).
+//
+// A short entry, and a short range of a long one, is answered by one walk, which serves all five
+// scans, since they examine the same positions with the same depths. A walk that splits a range
+// has also seen how the part left of the split divides, which is the range the evaluator asks for
+// next: that answer is memoised for it (one range at a time).
+//
+// A long range is answered from an index built once per entry, the first time such a range needs
+// it: the bracket depth after every position, where the depth next falls below each position's,
+// where each operator next stands at each position's depth, and the places of "-" and "/" by
+// depth. A scan then costs a few look-ups instead of a walk, which keeps long chains near-linear.
+// A long range is first walked kWalkedRange positions for a "+", since a "+" near its start
+// decides it before the index is needed.
+class IndexedScans {
  public:
-  void Prepare(std::span<const Symbol> symbols) { symbols_ = symbols; }
-  Split Find(int first, int last, int cap) const;
-  bool Paired(int first, int last) const { return ClosesAtEnd(symbols_, first, last); }
-
- private:
-  std::span<const Symbol> symbols_;
-};
-
-// One walk answers all five scans, since they examine the same positions with the same depths;
-// the fastest on short entries. A walk that splits a range has also seen how the part left of
-// the split divides, which is the range the evaluator asks for next: that answer is memoised
-// for it (one range at a time).
-class OnePassScans {
- public:
-  void Prepare(std::span<const Symbol> symbols) {
-    symbols_ = symbols;
-    keptFirst_ = 0;
-  }
+  void Prepare(std::span<const Symbol> symbols);
   Split Find(int first, int last, int cap);
-  bool Paired(int first, int last) const { return ClosesAtEnd(symbols_, first, last); }
+  bool Paired(int first, int last);
 
  private:
+  // Entries of up to this many tokens are walked whole; in longer ones, ranges shorter than
+  // kWalkedRange.
+  static constexpr int kWalkedEntry = 128;
+  static constexpr int kWalkedRange = 16;
+
   // The places at depth 0 the walk noted of one operator: the first, the last two and how many.
   struct Places {
     int first = 0;
@@ -98,39 +88,25 @@ class OnePassScans {
       last = p;
     }
   };
+
+  bool Walked(int first, int last) const { return walkAll_ || last - first < kWalkedRange; }
+  Split Walk(int first, int last, int cap);
   // Memoises how the left part first..split-1 of a range split at `split` divides, when the
   // noted places decide it; only called when no position before the split fell below depth 0.
   void KeepLeftPart(int first, int split, const Places (&at)[5]);
-
-  std::span<const Symbol> symbols_;
-  int keptFirst_ = 0;  // the memoised range; 0: none
-  int keptLast_ = 0;
-  Split kept_;
-};
-
-// Answers from an index built once per entry, the first time a long range needs it: the bracket
-// depth after every position, where the depth next falls below each position's, where each
-// operator next stands at each position's depth, and the places of "-" and "/" by depth. A scan
-// then costs a few look-ups instead of a walk, which keeps long chains near-linear. Ranges shorter
-// than kWalkedRange are handed to a one-pass walk it holds; a long range is first walked that far
-// for a "+", since a "+" near its start decides it before the index is needed.
-class IndexedScans {
- public:
-  void Prepare(std::span<const Symbol> symbols);
-  Split Find(int first, int last, int cap);
-  bool Paired(int first, int last);
-
- private:
-  static constexpr int kWalkedRange = 16;
-
   bool FindPlusNearStart(int first, int last, int cap, Split& split) const;
   void Build();
   int FirstAtDepth(int op, int first, int last) const;
   int LastAtDepth(int op, int first, int last) const;
   int Negatives(int first, int limit, int cap) const;
 
-  OnePassScans shortRanges_;
   std::span<const Symbol> symbols_;
+  bool walkAll_ = true;
+  // The memoised answer of the walk.
+  int keptFirst_ = 0;  // its range; 0: none
+  int keptLast_ = 0;
+  Split kept_;
+  // The index.
   bool built_ = false;
   std::vector<std::int32_t> depth_;      // depth_[p]: depth after position p; depth_[0] = 0
   std::vector<std::int32_t> nextBelow_;  // first q > p with depth_[q] < depth_[p]; size if none
@@ -150,7 +126,7 @@ class IndexedScans {
 // One walk notes the places of "-", "*", "/" and "^" at depth 0 and the positions below depth 0,
 // and the first of those, which ends the "*" scan when it comes before its operator. A "+" at
 // depth 0 ends the walk at once: it is scanned first.
-inline Split OnePassScans::Find(int first, int last, int cap) {
+inline Split IndexedScans::Walk(int first, int last, int cap) {
   if (first == keptFirst_ && last == keptLast_)
     return kept_;
   Places at[5];  // by operator index; "+" splits at once
@@ -217,7 +193,7 @@ inline Split OnePassScans::Find(int first, int last, int cap) {
 // Where the walk kept too few places of "-" or "/" to tell the last one before the part's end,
 // nothing is memoised. Every position before the split is at depth 0 or above, so nothing there
 // is a bracket fault, whatever the cap.
-inline void OnePassScans::KeepLeftPart(int first, int split, const Places (&at)[5]) {
+inline void IndexedScans::KeepLeftPart(int first, int split, const Places (&at)[5]) {
   // A part of one or two tokens is walked at next to no cost, and one in brackets is usually
   // scanned without them; neither is memoised.
   if (split - first < 3 ||

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/Errors.h"
+#include "engine/Private.h"
 
 namespace numora {
 

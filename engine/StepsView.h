@@ -31,9 +31,10 @@ class StepsSink {
 };
 
 // How an entry's value came about: the normalised entry, then one line per step in the order the
-// evaluator settled them (left part before right part), each the entry with every range settled
-// so far standing as its value; a faulty entry ends with its report's error lines. An entry turned
-// away before evaluation (too long, an invalid number, empty) shows its report's lines only.
+// evaluator settled them (left part before right part, by the rules of evaluation at the head of
+// engine/Evaluator.cpp), each the entry with every range settled so far standing as its value; a
+// faulty entry ends with its report's error lines. An entry turned away before evaluation (too
+// long, an invalid number, empty) shows its report's lines only.
 //
 // MathParser::ParseWithSteps fills a view, which keeps what it needs of the entry, so it describes
 // that entry whatever the parser takes next. The lines are made as they are written, so a long
@@ -56,7 +57,7 @@ class StepsView {
   std::size_t stepCount() const;
 
  private:
-  friend class MathParser;
+  friend class Parser;
 
   // A new entry: no steps yet, and not evaluated unless Evaluated follows.
   void Begin();

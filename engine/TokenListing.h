@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Tokens.h"
-
 namespace numora {
+
+// A token's class, named by the letter the token listing shows: a name (a run of letters), a
+// number (a run of digits, "." and ",") or a one-character symbol.
+enum class TokenClass : char { Name = 'L', Number = 'N', Symbol = 'S' };
 
 // One token as the listing shows it: its class and its text as typed.
 struct ListedToken {

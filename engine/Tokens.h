@@ -6,11 +6,10 @@
 #include <string_view>
 #include <vector>
 
-namespace numora {
+#include "engine/Private.h"
+#include "engine/TokenListing.h"
 
-// A token's class, named by the letter the token listing shows: a name (a run of letters), a
-// number (a run of digits, "." and ",") or a one-character symbol.
-enum class TokenClass : char { Name = 'L', Number = 'N', Symbol = 'S' };
+namespace numora {
 
 // What a token means to the operator scans: one of the five operators, in the order they are
 // scanned for, a bracket, or nothing.

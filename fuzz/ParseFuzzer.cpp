@@ -23,36 +23,41 @@
 #include "engine/Errors.h"
 #include "engine/MathParser.h"
 #include "engine/Report.h"
-#include "engine/ScanMode.h"
+#include "engine/Scans.h"
 #include "engine/StepsView.h"
 #include "engine/TokenListing.h"
+#include "engine/Tokens.h"
 #include "fuzz/Entries.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 #include "runtime/Value.h"
 #include "tests/support/ReferenceEvaluator.h"
 #include "tests/support/Support.h"
+#include "tests/support/WalkScans.h"
 
 namespace numora::fuzz {
 namespace {
 
-// Entries up to these lengths are also run through fresh parsers with each way of scanning and
-// must give exactly the same outcome. The walking scans take time quadratic in a chain's length,
-// so they are compared on shorter entries than the index.
-constexpr std::size_t kComparedWalking = 1024;
+// Entries up to this length are also run through a fresh parser and must give exactly the same
+// outcome.
 constexpr std::size_t kComparedIndexed = 4096;
+// The engine's scans are compared with the literal walk on entries up to this length, on at most
+// about kComparedRanges ranges of each, since each walk costs the range's length.
+constexpr std::size_t kComparedWalking = 1024;
+constexpr int kComparedRanges = 1600;
 // Entries of up to this many tokens are also evaluated by the literal recursive rules.
 constexpr std::size_t kReferenceTokens = 512;
 // Offending texts of one entry searched among its tokens row by row; later rows are sampled.
 constexpr std::size_t kSearchedTexts = 64;
 
-using Token = testing::KeptToken;
-using testing::Decimal;
-using testing::Escape;
-using testing::Hex;
-using testing::KeptListing;
-using testing::ReferenceEvaluator;
-using testing::SameValue;
+using Token = test::KeptToken;
+using test::Decimal;
+using test::Escape;
+using test::Hex;
+using test::KeptListing;
+using test::LowerCase;
+using test::ReferenceEvaluator;
+using test::SameValue;
 
 // Everything one Parse hands back, with the listing it showed.
 struct Outcome {
@@ -76,7 +81,7 @@ struct Place {
   const Outcome* outcome;
 };
 
-using testing::ValueText;
+using test::ValueText;
 
 // Stops the run with the broken rule, the entry and what Parse gave back; libFuzzer then saves
 // the whole input as the reproducer.
@@ -504,37 +509,59 @@ void CompareSteps(const Place& place, const Outcome& session, MathParser& parser
     Fail(place, "the steps view of a faulty entry has " + Decimal(errorLines) + " error lines");
 }
 
-// Every way of scanning for operators, from a fresh parser, gives what the session's parser gave:
-// the same text, value, rows and listing. This also shows that nothing of an earlier entry leaks
-// into a later one.
-void CompareScanModes(const Place& place, const Outcome& session) {
-  using Mode = ScanMode;
-  static constexpr struct {
-    Mode mode;
-    const char* name;
-    std::size_t longest;
-  } kModes[] = {{Mode::Walk, "walking", kComparedWalking},
-                {Mode::OnePass, "one-pass", kComparedWalking},
-                {Mode::Indexed, "indexed", kComparedIndexed}};
-  for (const auto& [mode, name, longest] : kModes) {
-    if (place.entry.size() > longest)
-      continue;
-    Outcome fresh;
-    MathParser parser(&fresh.listing);
-    SetScanMode(parser, mode);
-    fresh.Keep(parser.Parse(place.entry));
-    bool same = fresh.text == session.text && SameValue(fresh.value, session.value) &&
-                fresh.errors.size() == session.errors.size() &&
-                fresh.listing.tokens == session.listing.tokens;
-    for (std::size_t i = 0; same && i < fresh.errors.size(); ++i) {
-      same = fresh.errors.kind(i) == session.errors.kind(i) &&
-             fresh.errors.text(i) == session.errors.text(i);
-    }
-    if (!same) {
-      Fail(place, std::string("a fresh parser with ") + name + " scans gives another outcome (" +
-                      Decimal(fresh.errors.size()) + " rows, text " + Escape(fresh.text) +
-                      ", value " + ValueText(fresh.value) + " " + Escape(DisplayText(fresh.value)) +
-                      ")");
+// A fresh parser gives what the session's parser gave: the same text, value, rows and listing, so
+// nothing of an earlier entry leaks into a later one.
+void CompareFreshParser(const Place& place, const Outcome& session) {
+  if (place.entry.size() > kComparedIndexed)
+    return;
+  Outcome fresh;
+  MathParser parser(&fresh.listing);
+  fresh.Keep(parser.Parse(place.entry));
+  bool same = fresh.text == session.text && SameValue(fresh.value, session.value) &&
+              fresh.errors.size() == session.errors.size() &&
+              fresh.listing.tokens == session.listing.tokens;
+  for (std::size_t i = 0; same && i < fresh.errors.size(); ++i) {
+    same = fresh.errors.kind(i) == session.errors.kind(i) &&
+           fresh.errors.text(i) == session.errors.text(i);
+  }
+  if (!same) {
+    Fail(place, "a fresh parser gives another outcome (" + Decimal(fresh.errors.size()) +
+                    " rows, text " + Escape(fresh.text) + ", value " + ValueText(fresh.value) +
+                    " " + Escape(DisplayText(fresh.value)) + ")");
+  }
+}
+
+// The engine's scans answer the entry's ranges as the literal walk does: every range of a short
+// entry, ranges a stride apart in a longer one, with fault counts stopped at several caps.
+void CompareScans(const Place& place) {
+  if (place.entry.size() > kComparedWalking)
+    return;
+  Tokens tokens;
+  tokens.Tokenize(place.entry);
+  const std::span<const Symbol> symbols = tokens.symbols();
+  IndexedScans scans;
+  scans.Prepare(symbols);
+  const test::WalkScans walk(symbols);
+  const int count = tokens.count();
+  int stride = 1;
+  while ((count / stride) * (count / stride) / 2 > kComparedRanges)
+    ++stride;
+  for (int first = 1; first <= count; first += stride) {
+    for (int last = first + 1; last <= count; last += stride) {
+      if (symbols[first] == Symbol::Open && symbols[last] == Symbol::Close &&
+          walk.Paired(first, last) != scans.Paired(first, last))
+        Fail(place, "the scans pair tokens " + Decimal(static_cast<std::size_t>(first)) + ".." +
+                        Decimal(static_cast<std::size_t>(last)) + " otherwise than the walk");
+      for (const int cap : {1, 1001}) {
+        const Split want = walk.Find(first, last, cap);
+        const Split got = scans.Find(first, last, cap);
+        if (want.op != got.op || want.position != got.position ||
+            want.badBrackets != got.badBrackets || want.bracketFaults != got.bracketFaults)
+          Fail(place, "the scans split tokens " + Decimal(static_cast<std::size_t>(first)) + ".." +
+                          Decimal(static_cast<std::size_t>(last)) + " at " +
+                          Decimal(static_cast<std::size_t>(got.position)) + ", the walk at " +
+                          Decimal(static_cast<std::size_t>(want.position)));
+      }
     }
   }
 }
@@ -556,7 +583,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Place place{i, entries.size(), entries[i], &session};
     CompareSteps(place, session, stepsParser, steps);
     CheckOutcome(place, session);
-    CompareScanModes(place, session);
+    CompareFreshParser(place, session);
+    CompareScans(place);
   }
   return 0;
 }

@@ -27,7 +27,7 @@ void Print(const std::string& text) {
 // One input: its bytes, its code units and the entries it holds.
 void Show(const char* path, const std::vector<std::uint8_t>& bytes) {
   using namespace numora::fuzz;
-  using namespace numora::testing;
+  using namespace numora::test;
   Print(std::string("input ") + path + ": " + Decimal(bytes.size()) + " bytes\n  hex:");
   for (std::size_t i = 0; i < bytes.size() && i < kHexBytes; ++i) {
     Print((i % 32 == 0 ? "\n    " : " ") + Hex(bytes[i], 2));

@@ -2,13 +2,6 @@
 
 namespace numora {
 
-std::u16string LowerCase(std::u16string_view text) {
-  std::u16string out(text);
-  for (char16_t& c : out)
-    c = LowerCase(c);
-  return out;
-}
-
 std::vector<std::u16string_view> EntryLines(std::u16string_view text) {
   std::vector<std::u16string_view> lines;
   EntryLines(text, lines);

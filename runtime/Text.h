@@ -11,9 +11,6 @@ inline constexpr char16_t LowerCase(char16_t c) {
   return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
-// Lower case of every code unit of a text, A to Z only.
-std::u16string LowerCase(std::u16string_view text);
-
 // The entries a text holds, one per line, in order. CR LF, CR, LF, U+2028 and U+2029 each end a
 // line, so a line break never joins two entries; a line of nothing but blanks is no entry. A text
 // without any entry holds the one empty entry, which is reported as such.

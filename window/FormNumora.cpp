@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/Report.h"
+#include "engine/MathParser.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 #include "window/StepsDialog.h"

@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Errors.h"
 #include "engine/MathParser.h"
-#include "engine/StepsView.h"
 #include "window/TextBox.h"
 
 class QAction;

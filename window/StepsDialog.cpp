@@ -5,7 +5,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "engine/StepsView.h"
+#include "engine/MathParser.h"
 #include "window/TextBox.h"
 
 namespace numora {

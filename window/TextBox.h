@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/TokenListing.h"
+#include "engine/MathParser.h"
 
 namespace numora {
 

@@ -144,7 +144,7 @@ std::string NameOf(std::string_view expression) {
   std::u16string bytes;
   for (const char c : expression)
     bytes.push_back(static_cast<unsigned char>(c));
-  return numora::testing::TestName(bytes);
+  return numora::test::TestName(bytes);
 }
 
 std::string NameOf(const std::vector<std::string>& args) {
@@ -718,7 +718,7 @@ TEST(EveryCharacter, GoesThroughTheJsonLineAndBack) {
   int faults = 0;
   for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
     const CharacterLine& line = lines[i];
-    const std::string at = "line from U+" + numora::testing::Hex(line.first) + ": " + written[i];
+    const std::string at = "line from U+" + numora::test::Hex(line.first) + ": " + written[i];
     json j;
     try {
       j = json::parse(written[i]);
@@ -755,7 +755,7 @@ TEST(EveryCharacter, GoesThroughTheReportAndBack) {
   for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
     const std::string block = Rejected({{"00", "Bad Expression", lines[i].input}});
     if (run.out.compare(at, block.size(), block) != 0) {
-      ADD_FAILURE() << "line from U+" << numora::testing::Hex(lines[i].first) << ": "
+      ADD_FAILURE() << "line from U+" << numora::test::Hex(lines[i].first) << ": "
                     << ::testing::PrintToString(run.out.substr(at, block.size()));
       ++faults;
     }

@@ -7,7 +7,7 @@
 #include "runtime/NumberText.h"
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 struct EvaluateCase {
@@ -266,4 +266,4 @@ TEST(Evaluate, OffendingTextShowsLowerCasedFunctionNames) {
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test

@@ -2,7 +2,7 @@
 
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 struct ParseCase {
@@ -82,4 +82,4 @@ TEST(Parse, ListingFollowsEveryEntry) {
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test

@@ -3,7 +3,7 @@
 #include "engine/Report.h"
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 struct ReportCase {
@@ -38,4 +38,4 @@ TEST(Report, LineEndingIsTheCallersChoice) {
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test

@@ -2,11 +2,13 @@
 
 #include <random>
 
-#include "engine/ScanMode.h"
+#include "engine/Scans.h"
+#include "engine/Tokens.h"
 #include "tests/support/ReferenceEvaluator.h"
 #include "tests/support/Support.h"
+#include "tests/support/WalkScans.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 // Random entries built from the pieces users type, brackets weighted so that ranges often close
@@ -25,8 +27,7 @@ std::u16string RandomEntry(std::mt19937& random, int pieces) {
 // Random entries in the shape users mostly type: numbers and bracketed parts joined by operators,
 // function names in any letter case before a number or a bracketed part, blanks here and there.
 // Some steps are faults (a division by zero, a power without a real result, an overflow) and some
-// numbers too long to read at once, so that both the one-pass reading and its hand-over to the
-// splitting rules are exercised.
+// numbers are long or split by a blank.
 std::u16string WellFormedEntry(std::mt19937& random, int depth) {
   static const std::u16string_view kNumbers[] = {u"1",       u"2",   u"0",  u"10",
                                                  u"0.5",     u"39",  u"3.", u".25",
@@ -54,21 +55,6 @@ std::u16string WellFormedEntry(std::mt19937& random, int depth) {
   return entry;
 }
 
-// One parser per way of scanning; the first walks every scan as described and is the reference.
-// The automatic one also reads well-formed entries in one pass.
-struct Parsers {
-  Parsers() {
-    SetScanMode(walk, ScanMode::Walk);
-    SetScanMode(onePass, ScanMode::OnePass);
-    SetScanMode(indexed, ScanMode::Indexed);
-  }
-  KeptListing listing;
-  MathParser walk;
-  MathParser onePass;
-  MathParser indexed;
-  MathParser automatic;
-};
-
 // The literal recursive evaluation of the listed tokens, for an entry whose tokens are all read.
 void ExpectLiteralOutcome(const std::u16string& entry, const Outcome& outcome,
                           const KeptListing& listing) {
@@ -87,63 +73,102 @@ void ExpectLiteralOutcome(const std::u16string& entry, const Outcome& outcome,
   ASSERT_EQ(rows, Rows(outcome.errors)) << "entry: " << Escape(entry);
 }
 
-void ExpectSameOutcome(const std::u16string& entry, Parsers& parsers) {
-  parsers.walk.SetListing(&parsers.listing);
-  const Outcome reference = Enter(parsers.walk, entry);
-  ExpectLiteralOutcome(entry, reference, parsers.listing);
-  for (MathParser* parser : {&parsers.onePass, &parsers.indexed, &parsers.automatic}) {
-    const Outcome other = Enter(*parser, entry);
-    const char* name = parser == &parsers.onePass   ? "one pass"
-                       : parser == &parsers.indexed ? "index"
-                                                    : "automatic";
-    ASSERT_EQ(reference.text, other.text) << name << ", entry: " << Escape(entry);
-    ASSERT_TRUE(SameValue(reference.value, other.value))
-        << name << ", entry: " << Escape(entry) << " walk " << ValueText(reference.value) << " "
-        << name << " " << ValueText(other.value);
-    ASSERT_EQ(Rows(reference.errors), Rows(other.errors)) << name << ", entry: " << Escape(entry);
+// The engine's outcome of an entry is the literal rules' outcome.
+void ExpectLiteralOutcome(const std::u16string& entry, MathParser& parser, KeptListing& listing) {
+  parser.SetListing(&listing);
+  const Outcome outcome = Enter(parser, entry);
+  ExpectLiteralOutcome(entry, outcome, listing);
+}
+
+// The engine's scans answer every range of the entry as the literal walk does, asked in any
+// order and with fault counts stopped at several caps; ranges `stride` apart when the entry is
+// long.
+void ExpectScansAgree(const std::u16string& entry, int stride = 1) {
+  Tokens tokens;
+  tokens.Tokenize(entry);
+  const std::span<const Symbol> symbols = tokens.symbols();
+  IndexedScans scans;
+  scans.Prepare(symbols);
+  const WalkScans walk(symbols);
+  const int count = tokens.count();
+  for (int first = 1; first <= count; first += stride) {
+    for (int last = first + 1; last <= count; last += stride) {
+      if (symbols[first] == Symbol::Open && symbols[last] == Symbol::Close) {
+        ASSERT_EQ(walk.Paired(first, last), scans.Paired(first, last))
+            << "entry: " << Escape(entry) << " tokens " << first << ".." << last;
+      }
+      for (const int cap : {1, 3, 1001}) {
+        const Split want = walk.Find(first, last, cap);
+        const Split got = scans.Find(first, last, cap);
+        ASSERT_TRUE(want.op == got.op && want.position == got.position &&
+                    want.badBrackets == got.badBrackets && want.bracketFaults == got.bracketFaults)
+            << "entry: " << Escape(entry) << " tokens " << first << ".." << last << " cap " << cap
+            << ": walk splits at " << want.position << " with " << want.bracketFaults
+            << " bracket faults" << (want.badBrackets ? ", bad brackets" : "") << "; engine at "
+            << got.position << " with " << got.bracketFaults << " bracket faults"
+            << (got.badBrackets ? ", bad brackets" : "");
+      }
+    }
   }
 }
 
-// The literal recursive rules, the walk, the one-pass walk and the index give the same rows,
-// values and order.
-TEST(Scans, IndexAgreesWithWalkingOnGeneratedEntries) {
-  Parsers parsers;
+// The engine gives the literal recursive rules' rows, values and order.
+TEST(Scans, EngineAgreesWithTheLiteralRulesOnGeneratedEntries) {
+  MathParser parser;
+  KeptListing listing;
   std::mt19937 random(20261222);
   for (int i = 0; i < 20000; ++i) {
     const int pieces = 1 + static_cast<int>(random() % (i < 15000 ? 30 : 400));
-    ExpectSameOutcome(RandomEntry(random, pieces), parsers);
+    ExpectLiteralOutcome(RandomEntry(random, pieces), parser, listing);
     if (HasFatalFailure())
       return;
   }
 }
 
-// Well-formed entries read in one pass give what the splitting rules give, and so do those of
-// them that the one-pass reading hands over.
-TEST(Scans, OnePassReadingAgreesWithSplittingOnWellFormedEntries) {
-  Parsers parsers;
+// Short entries are walked whole, long ones walk their short ranges and index the rest: both
+// answer as the walk of every scan does.
+TEST(Scans, EngineScansAgreeWithTheWalkOnEveryRange) {
+  std::mt19937 random(20261224);
+  for (int i = 0; i < 3000; ++i) {
+    ExpectScansAgree(RandomEntry(random, 1 + static_cast<int>(random() % 40)));
+    if (HasFatalFailure())
+      return;
+  }
+  for (int i = 0; i < 200; ++i) {
+    ExpectScansAgree(RandomEntry(random, 150 + static_cast<int>(random() % 250)), 3);
+    if (HasFatalFailure())
+      return;
+  }
+}
+
+// Well-formed entries, most of them accepted, give what the literal rules give.
+TEST(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
+  MathParser parser;
+  KeptListing listing;
   std::mt19937 random(20261223);
   int accepted = 0;
   for (int i = 0; i < 20000; ++i) {
     const std::u16string entry = WellFormedEntry(random, static_cast<int>(random() % 4));
-    ExpectSameOutcome(entry, parsers);
+    ExpectLiteralOutcome(entry, parser, listing);
     if (HasFatalFailure())
       return;
-    accepted += Enter(parsers.automatic, entry).accepted();
+    accepted += parser.last().accepted();
   }
-  // Most of them are accepted, so the one-pass reading is what is compared.
   EXPECT_GT(accepted, 10000);
 }
 
-TEST(Scans, IndexAgreesWithWalkingOnEntriesThatReachTheRowCap) {
-  Parsers parsers;
+TEST(Scans, EngineAgreesWithTheLiteralRulesOnEntriesThatReachTheRowCap) {
+  MathParser parser;
+  KeptListing listing;
   std::u16string errorHeavy;
   for (int i = 0; i < 400; ++i)
     errorHeavy += u"1)*1)+";
   for (const std::u16string& entry :
        {errorHeavy, u")" + errorHeavy, errorHeavy + u"(((1", u"(" + errorHeavy + u")"}) {
-    ExpectSameOutcome(entry, parsers);
+    ExpectLiteralOutcome(entry, parser, listing);
+    ExpectScansAgree(entry, 97);
   }
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test

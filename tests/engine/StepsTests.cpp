@@ -10,7 +10,7 @@
 
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 constexpr std::u16string_view kNotDefined = u"Variable not defined or character out of place";
@@ -323,4 +323,4 @@ TEST(StepsView, KeepsItsEntryWhateverTheParserTakesNext) {
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test

@@ -3,7 +3,7 @@
 #include "engine/TokenListing.h"
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 using Token = KeptToken;
@@ -98,4 +98,4 @@ TEST(Tokenize, TwentyAndMoreTokensAllTakePart) {
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test

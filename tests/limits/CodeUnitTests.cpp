@@ -10,7 +10,7 @@
 
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 // What a code unit is to the calculator.
@@ -289,4 +289,4 @@ INSTANTIATE_TEST_SUITE_P(Entries, MixedCodeUnits, ::testing::ValuesIn(kMixed),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test

@@ -11,7 +11,7 @@
 
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 constexpr std::size_t kLimit = MathParser::kMaxEntryLength;
@@ -94,4 +94,4 @@ TEST(RefusedEntry, LeavesNothingBehind) {
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test

@@ -1,13 +1,13 @@
 #include "tests/support/ReferenceEvaluator.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/MathParser.h"
+#include "runtime/Degrees.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 
-namespace numora::testing {
+namespace numora::test {
 
 ReferenceEvaluator::ReferenceEvaluator(const std::vector<KeptToken>& tokens) {
   texts_.emplace_back();
@@ -64,46 +64,18 @@ double ReferenceEvaluator::Combine(char16_t op, double left, double right, std::
   return value;
 }
 
-// sin, cos and tan of x degrees, step by step: x reduced into [0, 360), then folded into the
-// first quadrant with its sign, converted with pi (multiplied, then divided by 180); the sine of a
-// folded 30 is 0.5.
+// sin, cos and tan of x degrees are the runtime's; the landmark and symmetry tables check those
+// on their own, so what the reference checks here is which range each call takes.
 double ReferenceEvaluator::Function(const std::u16string& name, double x, std::size_t first,
                                     std::size_t last) {
-  double r = std::fmod(x, 360.0);
-  if (r < 0)
-    r = r + 360;
-  if (r == 360)
-    r = 0;
-  const auto radians = [](double a) { return (a * std::numbers::pi) / 180; };
-  const auto sineOf = [&](double a) { return a == 30 ? 0.5 : std::sin(radians(a)); };
-
-  double sineSign = 1;
-  double a = r;
-  if (a > 180) {
-    sineSign = -1;
-    a = a - 180;
-  }
-  if (a > 90)
-    a = 180 - a;
-  const double sine = sineSign * (a <= 45 ? sineOf(a) : std::cos(radians(90 - a)));
-
-  double cosineSign = 1;
-  a = r;
-  if (a > 180)
-    a = 360 - a;
-  if (a > 90) {
-    cosineSign = -1;
-    a = 180 - a;
-  }
-  const double cosine = cosineSign * (a < 45 ? std::cos(radians(a)) : sineOf(90 - a));
-
   if (name == u"sin")
-    return sine;
+    return SineOfDegrees(x);
   if (name == u"cos")
-    return cosine;
-  if (cosine == 0)
+    return CosineOfDegrees(x);
+  const std::optional<double> tangent = TangentOfDegrees(x);
+  if (!tangent)
     return Record(ErrorKind::Overflow, first, last);
-  return sine / cosine;
+  return *tangent;
 }
 
 // The "(" at first and the ")" at last are one pair: the depth counted from first does not come
@@ -173,4 +145,4 @@ double ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
   return Record(ErrorKind::BadExpression, first, last);
 }
 
-}  // namespace numora::testing
+}  // namespace numora::test

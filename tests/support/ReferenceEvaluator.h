@@ -8,14 +8,12 @@
 #include "runtime/Value.h"
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 
-// The calculator's evaluation rules followed literally, by plain recursion over the token table:
-// a range in one pair of brackets, a single token, the five operator scans ("-" and "/" at their
-// rightmost place, the others at their leftmost), functions in degrees, else "Bad Expression".
-// The engine gets there by other means (an explicit stack, precomputed scans, memoised answers),
-// so the two must agree on the value and every row, in order. Recursion
-// depth follows the entry, so it is meant for entries of a few hundred tokens.
+// The rules of evaluation (at the head of engine/Evaluator.cpp) followed literally, by plain
+// recursion over the token table. The engine gets there by other means (an explicit stack,
+// indexed scans, memoised answers), so the two must agree on the value and every row, in order.
+// Recursion depth follows the entry, so it is meant for entries of a few hundred tokens.
 class ReferenceEvaluator {
  public:
   struct Fault {
@@ -46,4 +44,4 @@ class ReferenceEvaluator {
   std::vector<Fault> faults_;
 };
 
-}  // namespace numora::testing
+}  // namespace numora::test

@@ -5,7 +5,20 @@
 
 #include "runtime/NumberText.h"
 
-namespace numora::testing {
+namespace numora::test {
+
+std::u16string Report(const Outcome& outcome, std::u16string_view newline) {
+  std::u16string report;
+  WriteReport(outcome, newline, [&report](std::u16string_view piece) { report.append(piece); });
+  return report;
+}
+
+std::u16string LowerCase(std::u16string_view text) {
+  std::u16string lower(text);
+  for (char16_t& c : lower)
+    c = numora::LowerCase(c);
+  return lower;
+}
 
 void KeptListing::Show(std::span<const ListedToken> listed) {
   ++shows;
@@ -270,4 +283,4 @@ std::string Differences(const Seen& got, const Seen& want) {
   return out;
 }
 
-}  // namespace numora::testing
+}  // namespace numora::test

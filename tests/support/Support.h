@@ -9,13 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Errors.h"
 #include "engine/MathParser.h"
-#include "engine/Outcome.h"
-#include "engine/TokenListing.h"
+#include "runtime/Text.h"
 #include "runtime/Value.h"
 
-namespace numora::testing {
+namespace numora::test {
 
 // One listed token, kept past the call.
 struct KeptToken {
@@ -84,6 +82,14 @@ std::vector<Row> Repeated(const Row& row, std::size_t times);
 std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b);
 std::ostream& operator<<(std::ostream& os, const Row& row);
 
+// The whole report of an outcome as one text, lines ended by `newline` (CR LF, as the output box
+// holds them).
+std::u16string Report(const Outcome& outcome, std::u16string_view newline = u"\r\n");
+
+// A text with every ASCII letter in lower case.
+std::u16string LowerCase(std::u16string_view text);
+using numora::LowerCase;
+
 // One entry through a parser: a copy of its outcome.
 Outcome Enter(MathParser& parser, std::u16string_view entry);
 Outcome Enter(std::u16string_view entry);
@@ -118,9 +124,4 @@ std::string Differences(const Seen& got, const Seen& want);
 // long entry stays readable.
 std::string Escape(std::u16string_view text);
 
-}  // namespace numora::testing
-
-// Tests written in the namespace numora::test reach the same harness.
-namespace numora::test {
-using namespace numora::testing;
 }  // namespace numora::test

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Blanks alone are no entry: the empty entry is evaluated and stays in the box.
         EntryRow{"   ", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", 2, u""}),
     [](const ::testing::TestParamInfo<EntryRow>& info) {
-      return testing::TestName(ToU16(QString::fromUtf8(info.param.typed)));
+      return TestName(ToU16(QString::fromUtf8(info.param.typed)));
     });
 
 // The box puts the line break in when Enter goes down, at the caret and in place of the

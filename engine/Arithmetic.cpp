@@ -1,4 +1,4 @@
-#include "engine/Steps.h"
+#include "engine/Arithmetic.h"
 
 #include "runtime/Text.h"
 

@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "engine/Errors.h"
+#include "engine/Private.h"
 #include "engine/Tokens.h"
 #include "runtime/Degrees.h"
 
 namespace numora {
 
-// The arithmetic of one evaluation step (an operator or a function call on its operands), shared
-// by the evaluator that splits token ranges and the one-pass reader of well-formed entries.
+// The arithmetic of one evaluation step (an operator or a function call on its operands),
+// under the rules of evaluation at the head of engine/Evaluator.cpp.
 
 enum class Function : std::uint8_t { None, Sin, Cos, Tan };
 

@@ -5,7 +5,7 @@
 #include "runtime/Degrees.h"
 #include "tests/support/Support.h"
 
-namespace numora::testing {
+namespace numora::test {
 namespace {
 
 struct DeepCase {
@@ -100,4 +100,4 @@ TEST(Limits, NumberBeyondTheDoubleRangeIsAnOverflow) {
 }
 
 }  // namespace
-}  // namespace numora::testing
+}  // namespace numora::test
