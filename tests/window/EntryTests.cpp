@@ -226,7 +226,7 @@ struct PastedRow {
 };
 
 void PrintTo(const PastedRow& row, std::ostream* os) {
-  *os << testing::Escape(row.pasted);
+  *os << test::Escape(row.pasted);
 }
 
 class PastedLinesTest : public WindowTest, public ::testing::WithParamInterface<PastedRow> {};
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Line breaks only: the one empty entry.
         PastedRow{u"\r\n\n\r", u"", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", u"", 2}),
     [](const ::testing::TestParamInfo<PastedRow>& info) {
-      return testing::TestName(info.param.pasted);
+      return test::TestName(info.param.pasted);
     });
 
 // Every kind of line break separates two entries, whether the text is pasted with Ctrl+V, dropped
@@ -293,7 +293,7 @@ class LineBreakTest : public WindowTest,
 TEST_P(LineBreakTest, EveryLineBreakSeparatesEntries) {
   const auto [lineBreak, way] = GetParam();
   const std::u16string text = u"1+1" + std::u16string(lineBreak) + u"2*3";
-  SCOPED_TRACE(testing::Escape(text));
+  SCOPED_TRACE(test::Escape(text));
   FocusInput();
   if (way == Way::kPaste) {
     QGuiApplication::clipboard()->setText(ToQString(text));
@@ -316,7 +316,7 @@ TEST_P(LineBreakTest, EveryLineBreakSeparatesEntries) {
 std::string BreakName(const ::testing::TestParamInfo<std::tuple<std::u16string_view, Way>>& info) {
   const std::u16string text = u"1+1" + std::u16string(std::get<0>(info.param)) + u"2*3";
   const Way way = std::get<1>(info.param);
-  return testing::TestName(text) + (way == Way::kPaste  ? "_Pasted"
+  return test::TestName(text) + (way == Way::kPaste  ? "_Pasted"
                                     : way == Way::kDrop ? "_Dropped"
                                                         : "_Inserted");
 }

@@ -22,7 +22,7 @@ struct LongRow {
 
 // `count` times "1+", then a last piece.
 std::u16string Sum(int count, std::u16string_view last) {
-  return testing::Repeated(u"1+", static_cast<std::size_t>(count)) + std::u16string(last);
+  return test::Repeated(u"1+", static_cast<std::size_t>(count)) + std::u16string(last);
 }
 
 const std::u16string kTooLong = u"Error\r\n  06, Expression too long, \"\"\r\n\r\n";
@@ -134,7 +134,7 @@ TEST_F(LimitTest, ALongLineStaysOneLineThroughEdits) {
 
   QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(input, Qt::Key_Return);
-  EXPECT_TRUE(output->Text() == kTooLong + u"1\r\n 1\r\n\r\n") << testing::Escape(output->Text());
+  EXPECT_TRUE(output->Text() == kTooLong + u"1\r\n 1\r\n\r\n") << test::Escape(output->Text());
   EXPECT_EQ(InputSelection().size(), line.size() - 1);
 }
 

@@ -152,7 +152,7 @@ TEST_F(WindowTest, RecallKeepsTheLast1000Entries) {
 // An entry too long for the engine is reported but not kept for recall.
 TEST_F(WindowTest, RecallSkipsAnEntryOverTheLimit) {
   Evaluate("7*7");
-  input->insertPlainText(ToQString(testing::Repeated(u"1", 32767)));
+  input->insertPlainText(ToQString(test::Repeated(u"1", 32767)));
   QTest::keyClick(input, Qt::Key_Return);
   ASSERT_EQ(input->Text().size(), 32767u);
   QTest::keyClick(input, Qt::Key_Up);
