@@ -156,9 +156,10 @@ void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* i
     Bytes& out = out_.buffer();
     char shown[kMaxDisplayText];
     const char* const end = WriteDisplayText(value, shown);
-    const char* const begin = shown[0] == ' ' ? shown + 1 : shown;
+    const std::string_view bare =
+        BareDisplayText(std::string_view(shown, static_cast<std::size_t>(end - shown)));
     out.push_back('"');
-    out.append({begin, static_cast<std::size_t>(end - begin)});
+    out.append(bare);
     out.push_back('"');
     out.append(",\"number\":");
     char* const number = out.Extend(kMaxJsonNumber);

@@ -10,13 +10,9 @@ namespace numora {
 
 namespace {
 
-// A value as the steps view shows it: its display text without the blank before a value of 0 or
-// more.
+// A value as the steps view shows it.
 std::u16string ShownValue(const Value& value) {
-  std::u16string text = DisplayText(value);
-  if (!text.empty() && text.front() == u' ')
-    text.erase(0, 1);
-  return text;
+  return std::u16string(BareDisplayText(std::u16string_view(DisplayText(value))));
 }
 
 // A step's value.

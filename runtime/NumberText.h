@@ -55,4 +55,11 @@ char16_t* WriteDisplayText(const Value& value, char16_t* out);
 // The display text of a value (WriteDisplayText) as a 16-bit text.
 std::u16string DisplayText(const Value& value);
 
+// A display text as a value shows standing on its own (a step of the steps view, the result Copy
+// Result copies, numora-eval's JSON value): without the blank before a value of 0 or more.
+template <typename Char>
+constexpr std::basic_string_view<Char> BareDisplayText(std::basic_string_view<Char> shown) {
+  return !shown.empty() && shown.front() == Char{' '} ? shown.substr(1) : shown;
+}
+
 }  // namespace numora

@@ -300,10 +300,7 @@ void FormNumora::WriteReportOn(const Outcome& outcome, QString& reports) {
 // stands at the number of errors plus one.
 void FormNumora::Newest(const Outcome& outcome) {
   if (outcome.accepted()) {
-    newestValue_ = ToQString(DisplayText(outcome.value));
-    if (newestValue_.startsWith(u' ')) {
-      newestValue_.remove(0, 1);
-    }
+    newestValue_ = ToQString(BareDisplayText(std::u16string_view(DisplayText(outcome.value))));
   } else {
     SetCounter(outcome.errors.size() + 1);
     newestValue_.clear();
