@@ -204,13 +204,10 @@ void FormNumora::TextInputKeyUp(int key) {
   ends.reserve(entries.size());
   parser_.SetListing(nullptr);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    // The newest entry is listed and its steps are kept for Show Steps.
-    const bool newest = i + 1 == entries.size();
-    if (newest) {
+    if (i + 1 == entries.size()) {
       parser_.SetListing(&listing_);
     }
-    WriteReportOn(newest ? parser_.ParseWithSteps(entries[i], steps_) : parser_.Parse(entries[i]),
-                  reports);
+    WriteReportOn(parser_.Parse(entries[i]), reports);
     ends.push_back(reports.size());
     Keep(entries[i]);
   }
@@ -218,6 +215,7 @@ void FormNumora::TextInputKeyUp(int key) {
   SetCounter(read);
   Newest(parser_.last());
   const std::u16string_view last = entries.back();
+  newestEntry_ = last;
   recallAt_ =
       !recalled_.empty() && recalled_.back() == last ? recalled_.size() - 1 : recalled_.size();
   textInput_->SetText(last);
@@ -262,7 +260,8 @@ void FormNumora::Command1Click() {
 // Command2 evaluates the fixed test expression and reports it as an entry typed and evaluated
 // with Enter would be; the input box is left as it is.
 void FormNumora::Command2Click() {
-  const Outcome& outcome = parser_.ParseWithSteps(kTestExpression, steps_);
+  const Outcome& outcome = parser_.Parse(kTestExpression);
+  newestEntry_ = kTestExpression;
   QString report;
   WriteReportOn(outcome, report);
   Newest(outcome);
@@ -340,7 +339,14 @@ void FormNumora::ShowSteps() {
   if (stepsDialog_ == nullptr) {
     stepsDialog_ = new StepsDialog(this);
   }
-  stepsDialog_->Show(steps_);
+  // The steps are worked out when they are asked for, from the newest entry again, which the
+  // engine evaluates the same way every time; an Enter does not pay for steps nobody looks at.
+  // The token listing keeps showing what it shows.
+  StepsView steps;
+  parser_.SetListing(nullptr);
+  parser_.ParseWithSteps(newestEntry_, steps);
+  parser_.SetListing(&listing_);
+  stepsDialog_->Show(steps);
 }
 
 // The count holds 16 bits and stops at 32,767 instead of wrapping round.

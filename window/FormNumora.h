@@ -71,7 +71,7 @@ class FormNumora : public QWidget {
 
   TextBoxListing listing_;
   MathParser parser_;
-  StepsView steps_;  // of the newest entry
+  std::u16string newestEntry_;  // the entry of the newest report, whose steps Show Steps shows
   std::int16_t counter_ = 0;
   // The entries Up and Down recall, oldest first, and the one the input box shows (the size of
   // the list when it shows none of them).
