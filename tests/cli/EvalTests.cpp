@@ -30,6 +30,7 @@ extern char** environ;
 namespace {
 
 using nlohmann::json;
+using numora::test::Repeated;
 
 constexpr const char* kNotDefined = "Variable not defined or character out of place";
 
@@ -110,15 +111,6 @@ Outcome RunEvalOn(const std::vector<std::string>& args, const std::string& inPat
 Outcome RunEval(const std::vector<std::string>& args, std::string_view input = {}) {
   TempFile in(input), out;
   return RunEvalOn(args, in.path(), out.path());
-}
-
-// `text` repeated `times` times.
-std::string Repeated(std::string_view text, std::size_t times) {
-  std::string out;
-  out.reserve(text.size() * times);
-  for (std::size_t i = 0; i < times; ++i)
-    out += text;
-  return out;
 }
 
 // The lines of a text ended by LF; a last line without LF counts too.

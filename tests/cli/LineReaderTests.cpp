@@ -13,10 +13,12 @@
 
 #include "cli/LineReader.h"
 #include "engine/MathParser.h"
+#include "tests/support/Support.h"
 
 namespace {
 
 using numora::cli::LineReader;
+using numora::test::Repeated;
 
 constexpr std::size_t kLongest = numora::MathParser::kMaxEntryLength;
 
@@ -24,14 +26,6 @@ constexpr std::size_t kLongest = numora::MathParser::kMaxEntryLength;
 // bytes, and the text of the longest entry with a block's worth more.
 constexpr std::size_t kMostBytesHeld = 2 << 16;
 constexpr std::size_t kMostUnitsKept = kLongest + (2 << 16);
-
-std::string Repeated(std::string_view piece, std::size_t times) {
-  std::string out;
-  out.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i)
-    out += piece;
-  return out;
-}
 
 // A file holding `contents`, open for reading and removed when the case ends.
 class InputFile {

@@ -80,12 +80,25 @@ std::string Escape(std::u16string_view text) {
   return out + "\"";
 }
 
-std::u16string Repeated(std::u16string_view piece, std::size_t times) {
-  std::u16string out;
+namespace {
+
+template <typename Char>
+std::basic_string<Char> RepeatedText(std::basic_string_view<Char> piece, std::size_t times) {
+  std::basic_string<Char> out;
   out.reserve(piece.size() * times);
   for (std::size_t i = 0; i < times; ++i)
     out += piece;
   return out;
+}
+
+}  // namespace
+
+std::u16string Repeated(std::u16string_view piece, std::size_t times) {
+  return RepeatedText(piece, times);
+}
+
+std::string Repeated(std::string_view piece, std::size_t times) {
+  return RepeatedText(piece, times);
 }
 
 std::string TestName(std::u16string_view entry) {

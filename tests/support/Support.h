@@ -52,6 +52,7 @@ std::string Decimal(std::size_t value);
 
 // A piece of text repeated.
 std::u16string Repeated(std::u16string_view piece, std::size_t times);
+std::string Repeated(std::string_view piece, std::size_t times);
 
 // A test name spelled from an entry: letters and digits stay, symbols are spelled out ("Open",
 // "Plus", ...), any other code unit is written in hex ("x0A"); "Empty" for an entry that leaves
