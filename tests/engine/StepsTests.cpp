@@ -13,6 +13,19 @@
 namespace numora::test {
 namespace {
 
+// The lines of a steps view, as written; the text after the last line break is the last line.
+std::vector<std::u16string> ViewLines(const StepsView& steps) {
+  std::vector<std::u16string> lines(1);
+  WriteStepsText(steps, u"\n", [&lines](std::u16string_view piece) {
+    if (piece == u"\n") {
+      lines.emplace_back();
+    } else {
+      lines.back() += piece;
+    }
+  });
+  return lines;
+}
+
 constexpr std::u16string_view kNotDefined = u"Variable not defined or character out of place";
 
 struct StepsCase {
@@ -150,14 +163,7 @@ TEST_P(StepsCapTest, ShowsTheFirstThousandStepsAndTheLast) {
   StepsView steps;
   parser.ParseWithSteps(c.entry, steps);
   EXPECT_EQ(steps.stepCount(), c.steps);
-  std::vector<std::u16string> lines(1);
-  WriteStepsText(steps, u"\n", [&lines](std::u16string_view piece) {
-    if (piece == u"\n") {
-      lines.emplace_back();
-    } else {
-      lines.back() += piece;
-    }
-  });
+  const std::vector<std::u16string> lines = ViewLines(steps);
   const std::size_t shown = std::min(c.steps, StepsView::kMaxShownSteps + 1);
   const std::size_t leftOutLine = c.steps > shown ? 1 : 0;
   const Outcome& outcome = parser.last();
@@ -267,14 +273,7 @@ TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
     ASSERT_TRUE(SameValue(outcome.value, expected.value)) << "entry " << Escape(entry);
     ASSERT_EQ(Rows(outcome.errors), Rows(expected.errors)) << "entry " << Escape(entry);
 
-    std::vector<std::u16string> lines(1);
-    WriteStepsText(steps, u"\n", [&lines](std::u16string_view piece) {
-      if (piece == u"\n") {
-        lines.emplace_back();
-      } else {
-        lines.back() += piece;
-      }
-    });
+    const std::vector<std::u16string> lines = ViewLines(steps);
     std::u16string report;
     WriteReport(outcome, u"\n", [&report](std::u16string_view piece) { report += piece; });
     if (outcome.accepted()) {
