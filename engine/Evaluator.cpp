@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "engine/StepRecord.h"
-#include "runtime/NumberText.h"
 
 namespace numora {
 
@@ -184,7 +183,7 @@ int Evaluator::RowsLeft() const {
 double Evaluator::SingleToken(int k) {
   if (tokens_->ClassOf(k) != TokenClass::Number)
     return RecordFault(ErrorKind::NotDefined, k, k);
-  const ParsedNumber number = TextToNumber(tokens_->Text(k));
+  const ParsedNumber number = tokens_->Number(k);
   if (number.overflow)
     return RecordFault(ErrorKind::Overflow, k, k);
   return number.value;

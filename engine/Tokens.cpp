@@ -18,14 +18,20 @@ constexpr TokenClass ClassOfLowerCase(char16_t lower) {
   return TokenClass::Symbol;
 }
 
-// What a character is to the tokenizer: its class, for a symbol what it means to the scans, and
-// whether it is a "+" or "-", a decimal point or a comma.
+// What a character is to the tokenizer: its class, whether it is a token by itself (a symbol),
+// for a symbol what it means to the scans, whether it is a "+" or "-", a decimal point or a
+// comma, and for a digit its value. `scale` is what the integer of a number's digits so far is
+// multiplied by when the character joins it: 10 for a digit, 1 for any other.
 struct CharKind {
   TokenClass cls;
+  bool alone;
   Symbol symbol;
   bool sign;
   bool point;
   bool comma;
+  bool digit;
+  std::uint8_t value;
+  std::uint8_t scale;
 };
 
 // The kinds of the ASCII characters, looked up; every other code unit is a symbol of no meaning.
@@ -34,13 +40,22 @@ constexpr auto kAsciiKinds = [] {
   for (char16_t c = 0; c < 128; ++c) {
     const TokenClass cls = ClassOfLowerCase(LowerCase(c));
     const Symbol symbol = cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None;
-    kinds[c] = {cls, symbol, symbol == Symbol::Plus || symbol == Symbol::Minus, c == u'.',
-                c == u','};
+    const bool digit = c >= u'0' && c <= u'9';
+    kinds[c] = {cls,
+                cls == TokenClass::Symbol,
+                symbol,
+                symbol == Symbol::Plus || symbol == Symbol::Minus,
+                c == u'.',
+                c == u',',
+                digit,
+                static_cast<std::uint8_t>(digit ? c - u'0' : 0),
+                static_cast<std::uint8_t>(digit ? 10 : 1)};
   }
   return kinds;
 }();
 
-constexpr CharKind kOtherKind{TokenClass::Symbol, Symbol::None, false, false, false};
+constexpr CharKind kOtherKind{
+    TokenClass::Symbol, true, Symbol::None, false, false, false, false, 0, 1};
 
 // Handed out by reference, so that each field is read from the table where it is used: a copy
 // kept on the stack field by field and read back in other widths stalls the loop.
@@ -51,75 +66,91 @@ constexpr const CharKind& KindOf(char16_t c) {
 }  // namespace
 
 void Tokens::Clear() {
-  entry_.clear();
+  size_ = 0;
   count_ = 0;
   signs_ = 0;
   secondPoint_ = false;
   comma_ = false;
 }
 
-// One pass: a token starts wherever the class changes, and at every symbol.
-void Tokens::Tokenize(std::u16string_view text) {
-  // At most one token per character, after the unused row 0, and the end of the last one.
-  entry_.resize(text.size());
-  if (starts_.size() < text.size() + 2) {
-    starts_.resize(text.size() + 2);
-    symbols_.resize(text.size() + 2);
-    classes_.resize(text.size() + 2);
-  }
+// Blanks do not count: the entry is kept without them.
+void Tokens::StripBlanks(std::u16string_view text) {
+  if (entry_.size() < text.size())
+    entry_.resize(text.size());
   char16_t* const entry = entry_.data();
-  std::uint32_t* const starts = starts_.data();
-  Symbol* const symbols = symbols_.data();
-  TokenClass* const classes = classes_.data();
-  std::uint32_t size = 0;
+  std::size_t size = 0;
+  for (const char16_t c : text) {
+    entry[size] = c;
+    size += c != u' ';
+  }
+  size_ = size;
+}
+
+// One pass over the blank-stripped entry, a token at a time: a symbol is a token by itself, and a
+// name or number runs on while the class stays the same. A number's digits are gathered as it
+// runs, so that its value need not be read from its text again.
+void Tokens::Tokenize(std::u16string_view text) {
+  StripBlanks(text);
+  const auto size = static_cast<std::uint32_t>(size_);
+  // At most one token per character, after the unused row 0, and the end of the last one.
+  if (starts_.size() < size + 2) {
+    starts_.resize(size + 2);
+    symbols_.resize(size + 2);
+    classes_.resize(size + 2);
+    digits_.resize(size + 2);
+  }
+  const char16_t* const entry = entry_.data();
   int count = 0;
   int signs = 0;
-  // Class of the name or number being read; a symbol ends it, so after one any class differs.
-  TokenClass run = TokenClass::Symbol;
-  bool point = false;  // the number being read has had its decimal point
   bool secondPoint = false;
   bool comma = false;
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == u' ')
+  std::uint32_t end = size;  // where the last token ends
+  std::uint32_t i = 0;
+  while (i < size) {
+    const CharKind& kind = KindOf(entry[i]);
+    ++count;
+    starts_[count] = i;
+    symbols_[count] = kind.symbol;
+    classes_[count] = kind.cls;
+    signs += kind.sign;
+    comma |= kind.comma;
+    ++i;
+    if (kind.alone)
       continue;
-    entry[size] = c;
-    const CharKind& kind = KindOf(c);
-    if (kind.cls != run || kind.cls == TokenClass::Symbol) {
-      starts[++count] = size;
-      symbols[count] = kind.symbol;
-      classes[count] = kind.cls;
-      signs += kind.sign;
-      run = kind.cls;
-      point = false;
-    }
-    if (kind.point) {
-      if (point) {
+    Digits digits{kind.value, kind.digit, 0};
+    bool point = kind.point;
+    for (; i < size; ++i) {
+      const CharKind& next = KindOf(entry[i]);
+      if (next.cls != kind.cls)
+        break;
+      if (next.point && point) {
+        // The rest of the entry is kept but not split.
         secondPoint = true;
+        end = i + 1 == size ? size : i;
+        i = size;
         break;
       }
-      point = true;
+      point |= next.point;
+      comma |= next.comma;
+      digits.integer = digits.integer * next.scale + next.value;
+      digits.count += next.digit;
+      digits.fraction += next.digit && point;
     }
-    comma |= kind.comma;
-    ++size;
+    digits_[count] = digits;
   }
-  std::uint32_t end = size;
-  if (secondPoint) {
-    // The rest of the entry is kept, blank-stripped, but not split.
-    const std::uint32_t at = size;
-    for (++size, ++i; i < text.size(); ++i) {
-      if (text[i] != u' ')
-        entry[size++] = text[i];
-    }
-    end = at + 1 == size ? size : at;
-  }
-  starts[count + 1] = end;
-  entry_.resize(size);
+  starts_[count + 1] = end;
   count_ = count;
   signs_ = signs;
   secondPoint_ = secondPoint;
   comma_ = comma;
+}
+
+// A number of up to kExactDigits digits is the integer of its digits over a power of ten.
+ParsedNumber Tokens::Number(int k) const {
+  const Digits& digits = digits_[k];
+  if (digits.count <= kExactDigits)
+    return {DecimalValue(digits.integer, static_cast<int>(digits.fraction)), false};
+  return TextToNumber(Text(k));
 }
 
 }  // namespace numora

@@ -8,6 +8,7 @@
 
 #include "engine/Private.h"
 #include "engine/TokenListing.h"
+#include "runtime/NumberText.h"
 
 namespace numora {
 
@@ -78,7 +79,7 @@ class Tokens {
   int count() const { return count_; }
   bool empty() const { return count_ == 0; }
   // The blank-stripped entry, read to its end even after a second decimal point.
-  std::u16string_view entry() const { return entry_; }
+  std::u16string_view entry() const { return {entry_.data(), size_}; }
   // False when a number holds a second decimal point or a comma: the entry is not evaluated.
   bool numbersValid() const { return !secondPoint_ && !comma_; }
   // How many tokens are "+" or "-", which the normalised entry sets off with blanks.
@@ -88,6 +89,9 @@ class Tokens {
   std::u16string_view Text(int k) const {
     return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
   }
+  // The value of number token k. Its digits were read as it was split off, so a number of up to
+  // kExactDigits digits is not read again; a longer one is read from its text.
+  ParsedNumber Number(int k) const;
   // Where token k starts in the entry; Start(count() + 1) is where the last one ends.
   std::uint32_t Start(int k) const { return starts_[k]; }
   // What each token means to the scans, from index 1; index 0 is unused.
@@ -96,8 +100,20 @@ class Tokens {
   }
 
  private:
-  std::u16string entry_;
+  // What the splitting keeps of a number token's digits: the integer they make, how many there
+  // are and how many of them follow the decimal point.
+  struct Digits {
+    std::uint64_t integer;
+    std::uint32_t count;
+    std::uint32_t fraction;
+  };
+
+  void StripBlanks(std::u16string_view text);
+
+  std::vector<char16_t> entry_;  // the blank-stripped entry in its first size_ code units
+  std::size_t size_ = 0;
   std::vector<std::uint32_t> starts_;
+  std::vector<Digits> digits_;
   std::vector<Symbol> symbols_;
   std::vector<TokenClass> classes_;
   int count_ = 0;

@@ -24,20 +24,6 @@ bool IsDigit(char16_t c) {
 }  // namespace
 
 ParsedNumber TextToNumber(std::u16string_view text) {
-  // Whole numbers of up to 15 digits, by far the most common, are read in one short loop.
-  if (!text.empty() && text.size() <= 15) {
-    std::uint64_t whole = 0;
-    std::size_t i = 0;
-    for (; i < text.size(); ++i) {
-      const unsigned digit = static_cast<unsigned>(text[i]) - u'0';
-      if (digit > 9)
-        break;
-      whole = whole * 10 + digit;
-    }
-    if (i == text.size())
-      return {static_cast<double>(whole), false};
-  }
-
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();
   const bool negative = p != end && *p == u'-';
