@@ -85,19 +85,19 @@ const Outcome& Parser::Reject(ErrorKind kind) {
 // function, so every letter stands in lower case.
 void Parser::Normalise(std::u16string_view entry, int signs) {
   std::u16string& text = outcome_.text;
-  text.resize(entry.size() + 2 * static_cast<std::size_t>(signs));
+  // Each character writes three code units, of which a sign keeps all and any other the first:
+  // two more at the end leave room for the last one's.
+  const std::size_t size = entry.size() + 2 * static_cast<std::size_t>(signs);
+  text.resize(size + 2);
   char16_t* out = text.data();
   for (const char16_t c : entry) {
-    if (c == u'+' || c == u'-') {
-      out[0] = u' ';
-      out[1] = c;
-      out[2] = u' ';
-      out += 3;
-    } else if (c != u' ') {
-      *out++ = LowerCase(c);
-    }
+    const bool sign = c == u'+' || c == u'-';
+    out[0] = sign ? u' ' : LowerCase(c);
+    out[1] = c;
+    out[2] = u' ';
+    out += sign ? 3 : 1;
   }
-  text.resize(static_cast<std::size_t>(out - text.data()));
+  text.resize(size);
 }
 
 // The token listing shows the tokens of the entry as typed.
