@@ -1,9 +1,10 @@
 #include "runtime/NumberText.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <system_error>
 
@@ -86,12 +87,9 @@ std::u16string IntegerToText(std::int64_t number) {
 
 namespace {
 
-// Most significant digits of a double's shortest text.
-constexpr int kShortestDigits = 17;
-
 // A magnitude's significant digits and its decimal exponent: d.ddd times ten to the exponent.
 struct Significant {
-  char digits[kShortestDigits + 1];
+  char digits[kDisplayDigits + 1];
   int count = 0;
   int exponent = 0;
 };
@@ -109,45 +107,66 @@ Significant ReadScientific(const char* first, const char* last) {
   return s;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr int kExactPowers = 22;
+constexpr auto kPowersOfTen = [] {
+  std::array<double, kExactPowers + 1> powers{};
+  double power = 1;
+  for (double& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The integers of kDisplayDigits digits lie from 10^14 up to 10^15.
+constexpr double kLeastDigits = 1e14;
+constexpr double kTooManyDigits = 1e15;
+
+// The common case, by scaling. The magnitude times an exact power of ten is rounded once, and
+// rounding keeps order: between 10^14 and 10^15 the halves d + 1/2 are doubles, so the product
+// lies above one exactly when the exact product does and rounds to the same integer, unless it is
+// such a half itself. A product of exactly 10^14 may stand for an exact one just below it, whose
+// text is the same. Returns false where it does not apply: near 10^15, and far from the
+// exponents of everyday results.
+bool ScaledDigits(double magnitude, Significant& s) {
+  // The decimal exponent from the binary one, log10(2) being about 78913 / 2^18: the estimate is
+  // the exponent or one less. The binary exponent of a subnormal magnitude reads as that of the
+  // least normal one, which is far from every exponent scaled here.
+  const int binary = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52) - 1023;
+  int exponent = (binary * 78913) >> 18;
+  const auto scale = [magnitude](int shift) {
+    return shift >= 0 ? magnitude * kPowersOfTen[shift] : magnitude / kPowersOfTen[-shift];
+  };
+  int shift = kDisplayDigits - 1 - exponent;
+  if (shift <= -kExactPowers || shift > kExactPowers)
+    return false;
+  double scaled = scale(shift);
+  if (scaled >= kTooManyDigits) {
+    ++exponent;
+    scaled = scale(--shift);
+  }
+  if (scaled < kLeastDigits || scaled >= kTooManyDigits - 0.5)
+    return false;
+  const double below = std::floor(scaled);
+  const double fraction = scaled - below;
+  if (fraction == 0.5)
+    return false;
+  const auto digits = static_cast<std::uint64_t>(below) + (fraction > 0.5 ? 1 : 0);
+  s.count =
+      static_cast<int>(std::to_chars(s.digits, s.digits + kDisplayDigits, digits).ptr - s.digits);
+  s.exponent = exponent;
+  return true;
+}
+
 // A positive, finite magnitude rounded to nearest, ties to even, to kDisplayDigits significant
-// digits. A whole magnitude below 10^15 is its own digits. The shortest digits that read back as a
-// normal double are its rounded digits themselves when they are no more than 15: a decimal of 15
-// digits survives the trip through a double and back. Of 16 or 17 they round to the same 15 digits
-// as the double does, unless they stop exactly halfway (16 digits ending in 5); then, and for
-// subnormal magnitudes, std::to_chars rounds the exact value at the precision.
+// digits: by scaling where that is sure to round as the exact value does, otherwise by
+// std::to_chars, which rounds the exact value at the precision.
 Significant RoundedDigits(double magnitude) {
+  Significant s;
+  if (ScaledDigits(magnitude, s))
+    return s;
   char text[32];
-  if (magnitude < 1e15) {
-    const auto whole = static_cast<std::uint64_t>(magnitude);
-    if (static_cast<double>(whole) == magnitude) {
-      Significant s;
-      s.count = static_cast<int>(std::to_chars(s.digits, s.digits + kShortestDigits, whole).ptr -
-                                 s.digits);
-      s.exponent = s.count - 1;
-      return s;
-    }
-  }
-  if (magnitude >= std::numeric_limits<double>::min()) {
-    const char* const end =
-        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific).ptr;
-    Significant s = ReadScientific(text, end);
-    if (s.count <= kDisplayDigits)
-      return s;
-    if (s.count > kDisplayDigits + 1 || s.digits[kDisplayDigits] != '5') {
-      const bool up = s.digits[kDisplayDigits] >= '5';
-      s.count = kDisplayDigits;
-      int at = kDisplayDigits - 1;
-      for (; up && at >= 0 && s.digits[at] == '9'; --at)
-        s.digits[at] = '0';
-      if (up && at >= 0) {
-        ++s.digits[at];
-      } else if (up) {
-        s.digits[0] = '1';  // 99...9 became 100...0
-        ++s.exponent;
-      }
-      return s;
-    }
-  }
   const char* const end = std::to_chars(text, text + sizeof text, magnitude,
                                         std::chars_format::scientific, kDisplayDigits - 1)
                               .ptr;

@@ -197,6 +197,30 @@ INSTANTIATE_TEST_SUITE_P(
                     return Value{static_cast<double>(r() % limit)};
                   },
                   200'000},
+        // A few units either side of a value halfway between two texts of 15 digits, at the
+        // exponents of everyday results.
+        SweepCase{"NearHalfwayOfFifteenDigits",
+                  [](std::mt19937_64& r, std::size_t i) {
+                    const double digits =
+                        static_cast<double>(100'000'000'000'000 + r() % 900'000'000'000'000);
+                    const int exponent = static_cast<int>(r() % 40) - 22;
+                    double value = (digits + 0.5) * std::pow(10.0, exponent);
+                    for (std::size_t step = 0; step < i % 4; ++step) {
+                      value = std::nextafter(value, i % 8 < 4 ? 0.0 : HUGE_VAL);
+                    }
+                    return Value{value};
+                  },
+                  200'000},
+        // A few units either side of a power of ten, where the exponent changes.
+        SweepCase{"NearPowersOfTen",
+                  [](std::mt19937_64& r, std::size_t i) {
+                    double value = std::pow(10.0, static_cast<int>(r() % 60) - 15);
+                    for (std::size_t step = 0; step < i % 5; ++step) {
+                      value = std::nextafter(value, i % 10 < 5 ? 0.0 : HUGE_VAL);
+                    }
+                    return Value{value};
+                  },
+                  20'000},
         // Sums, differences and products of small decimals, as everyday entries give.
         SweepCase{"DecimalProducts",
                   [](std::mt19937_64& r, std::size_t) {
