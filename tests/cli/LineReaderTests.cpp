@@ -68,11 +68,11 @@ TEST_P(TooLongLine, IsGivenAsTooLongWithoutBeingHeld) {
   const LongLine& c = GetParam();
   InputFile input(c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
   LineReader reader(input.fd(), kLongest, nullptr);
-  std::u16string text;
+  std::u16string_view text;
   EXPECT_EQ(reader.Next(text), LineReader::Result::TooLong);
   EXPECT_EQ(text, u"");
   EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line.size();
-  EXPECT_LE(text.capacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
+  EXPECT_LE(reader.keptCapacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
   if (!c.lineBreak.empty()) {
     EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
     EXPECT_EQ(text, u"1+2");
@@ -130,12 +130,12 @@ TEST_P(LongestOfManyBlocks, TakesRunsOfContinuationBytes) {
   const RunCase& c = GetParam();
   InputFile input(c.line + "\n1+2");
   LineReader reader(input.fd(), kLongestOfManyBlocks, nullptr);
-  std::u16string text;
+  std::u16string_view text;
   EXPECT_EQ(reader.Next(text),
             c.text.empty() ? LineReader::Result::TooLong : LineReader::Result::Line);
   EXPECT_TRUE(text == c.text) << "text of " << text.size() << " units, not " << c.text.size();
   // The text grows as a string does, doubling its room.
-  EXPECT_LE(text.capacity(), 2 * (kLongestOfManyBlocks + (1 << 16)));
+  EXPECT_LE(reader.keptCapacity(), 2 * (kLongestOfManyBlocks + (1 << 16)));
   EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
   EXPECT_EQ(text, u"1+2");
 }
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineBreaks, AfterALongLineAreEmptyLines) {
   InputFile input(Repeated(kGrin, 1'000'000) + std::string(100'000, '\r') + "\n1+2");
   LineReader reader(input.fd(), kLongest, nullptr);
-  std::u16string text;
+  std::u16string_view text;
   EXPECT_EQ(reader.Next(text), LineReader::Result::TooLong);
   int empty = 0;
   LineReader::Result result;
