@@ -134,7 +134,7 @@ void Session::Run(std::u16string_view entry, bool kept) {
 // The engine's report, with LF ending each line, streamed piece by piece, so that a thousand error
 // rows about a long text are never held as one string.
 void Session::WriteReportBlock(const Outcome& outcome) {
-  WriteReport(outcome, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
+  WriteReport(outcome, u"\n", [this](const auto piece) { PutUtf8(piece); });
 }
 
 // One JSON object on one line: input, text, value, number, errors, tokens. The value is the display
@@ -229,6 +229,11 @@ void Session::WriteJsonSteps() {
 void Session::PutUtf8(std::u16string_view text) {
   AppendUtf8(text, out_.buffer());
   out_.Gathered();
+}
+
+// A piece of a report in ASCII, which is UTF-8 as it is.
+void Session::PutUtf8(std::string_view ascii) {
+  out_.Put(ascii);
 }
 
 // A text of the engine as a JSON string, straight into the gathered output.

@@ -61,6 +61,7 @@ class Session {
   void WriteStepsBlock();
   void WriteJsonSteps();
   void PutUtf8(std::u16string_view text);
+  void PutUtf8(std::string_view ascii);
   void PutJsonString(std::u16string_view text);
 
   OutputFormat format_;
