@@ -10,12 +10,13 @@ std::vector<std::u16string_view> EntryLines(std::u16string_view text) {
 
 // Most texts are one line, so one pass that compiles to vector code looks first for any code
 // unit that could end a line: CR and LF lie below U+000E, U+2028 and U+2029 differ in their last
-// bit only.
+// bit only. Both tests are taken for every unit, without a branch, so that the pass can be vector
+// code.
 void EntryLines(std::u16string_view text, std::vector<std::u16string_view>& lines) {
   lines.clear();
-  bool mayBreak = false;
+  unsigned mayBreak = 0;
   for (const char16_t c : text)
-    mayBreak |= c <= u'\r' || (c | 1) == u'\u2029';
+    mayBreak |= static_cast<unsigned>(c <= u'\r') | static_cast<unsigned>((c | 1) == u'\u2029');
   std::size_t start = 0;
   const auto take = [&](std::size_t end) {
     const std::u16string_view line = text.substr(start, end - start);
