@@ -134,7 +134,7 @@ void Session::Run(std::u16string_view entry, bool kept) {
 // The engine's report, with LF ending each line, streamed piece by piece, so that a thousand error
 // rows about a long text are never held as one string.
 void Session::WriteReportBlock(const Outcome& outcome) {
-  WriteReport(outcome, u"\n", [this](const auto piece) { PutUtf8(piece); });
+  WriteReport(outcome, "\n", [this](const auto piece) { PutUtf8(piece); });
 }
 
 // One JSON object on one line: input, text, value, number, errors, tokens. The value is the display

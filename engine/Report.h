@@ -27,11 +27,11 @@ void WriteErrorRow(const ErrorList& errors, std::size_t i, Append&& append) {
 // The report that goes on top of the output box after an entry, handed to `append` piece by piece
 // so that a long report need not be held twice. When accepted: the normalised entry, the display
 // text of its value and an empty line. Otherwise "Error", one line per row
-// (`  code, message, "offending text"`) and an empty line. `newline` ends every line. Every piece
-// is a std::u16string_view but the display text, which is handed on as the ASCII it is written
-// in, a std::string_view.
+// (`  code, message, "offending text"`) and an empty line. `newline` ends every line. The texts of
+// the entry and of its errors are handed on as std::u16string_view; `newline` and the display
+// text, ASCII both, as the std::string_view they are.
 template <typename Append>
-void WriteReport(const Outcome& outcome, std::u16string_view newline, Append&& append) {
+void WriteReport(const Outcome& outcome, std::string_view newline, Append&& append) {
   const ErrorList& errors = outcome.errors;
   if (errors.empty()) {
     append(std::u16string_view(outcome.text));

@@ -347,7 +347,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   // are kept, since a thousand rows about a long entry make a report of many megabytes.
   std::u16string head;
   std::u16string tail;
-  WriteReport(o.parsed, u"\r\n", [&](const auto piece) {
+  WriteReport(o.parsed, "\r\n", [&](const auto piece) {
     if (head.size() < 7)
       head.append(piece.begin(),
                   piece.begin() + std::min<std::size_t>(piece.size(), 7 - head.size()));

@@ -291,7 +291,7 @@ void FormNumora::CountUp() {
 // The report on an entry goes at the end of `reports`, lines ended by LF as the output box holds
 // them.
 void FormNumora::WriteReportOn(const Outcome& outcome, QString& reports) {
-  WriteReport(outcome, u"\n", [&reports](const auto piece) {
+  WriteReport(outcome, "\n", [&reports](const auto piece) {
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(piece)>, std::string_view>) {
       reports.append(QLatin1String(piece.data(), static_cast<qsizetype>(piece.size())));
     } else {

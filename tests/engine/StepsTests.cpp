@@ -275,7 +275,7 @@ TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
 
     const std::vector<std::u16string> lines = ViewLines(steps);
     std::u16string report;
-    WriteReport(outcome, u"\n",
+    WriteReport(outcome, "\n",
                 [&report](const auto piece) { report.append(piece.begin(), piece.end()); });
     if (outcome.accepted()) {
       std::u16string value = DisplayText(outcome.value);
