@@ -22,6 +22,7 @@ constexpr char16_t kReplacement = 0xFFFD;
 LineReader::Result LineReader::Next(std::u16string_view& text) {
   text = {};
   length_ = 0;
+  ascii_ = true;
   held_.clear();
   continuations_ = Continuations::Held;
   tooLong_ = false;
@@ -219,6 +220,7 @@ void LineReader::Decode(std::string_view bytes) {
   }
   if (all >= 0x80) {
     length_ = static_cast<std::size_t>(WriteFromUtf8(bytes, units) - units_.data());
+    ascii_ = false;
   }
   NoteLength();
 }
@@ -226,6 +228,7 @@ void LineReader::Decode(std::string_view bytes) {
 // Appends `count` U+FFFD to the text of the line.
 void LineReader::AppendReplacements(std::size_t count) {
   std::fill_n(Extend(count), count, kReplacement);
+  ascii_ = false;
 }
 
 // Room for `count` more code units at the end of the line's text, which count as part of it. The

@@ -31,6 +31,9 @@ class LineReader {
   // How many bytes the reader holds of a line that spans blocks, at most, so far.
   std::size_t heldCapacity() const { return held_.capacity(); }
 
+  // True when the text of the line last given holds ASCII only.
+  bool lineIsAscii() const { return ascii_; }
+
   // How many code units the reader holds room for of a line's text, at most, so far.
   std::size_t keptCapacity() const { return units_.capacity(); }
 
@@ -79,6 +82,7 @@ class LineReader {
   // so that a line is widened into room that was filled once, not once for every line.
   std::u16string units_;
   std::size_t length_ = 0;
+  bool ascii_ = true;  // no code unit of the line's text so far is beyond ASCII
 };
 
 }  // namespace numora::cli

@@ -102,6 +102,21 @@ void Session::Evaluate(std::string_view text) {
 // A line break never joins two entries; a text without any holds the one empty entry.
 void Session::EvaluateEntries(std::u16string_view text) {
   EntryLines(text, entries_);
+  RunEntries();
+}
+
+// A line of ASCII is not searched for a line break it cannot hold.
+void Session::EvaluateLine(std::u16string_view line, bool ascii) {
+  if (ascii) {
+    AsciiLineEntries(line, entries_);
+  } else {
+    EntryLines(line, entries_);
+  }
+  RunEntries();
+}
+
+// Each entry found, in order.
+void Session::RunEntries() {
   for (const std::u16string_view entry : entries_) {
     Run(entry, true);
   }

@@ -28,7 +28,7 @@ bool EvaluateLines(numora::cli::Output& out, numora::cli::Session& session) {
   while (true) {
     switch (reader.Next(line)) {
       case LineReader::Result::Line:
-        session.EvaluateEntries(line);
+        session.EvaluateLine(line, reader.lineIsAscii());
         break;
       case LineReader::Result::TooLong:
         session.RejectTooLong();
