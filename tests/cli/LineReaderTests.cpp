@@ -169,4 +169,42 @@ TEST(LineBreaks, AfterALongLineAreEmptyLines) {
   EXPECT_LE(reader.heldCapacity(), kMostBytesHeld);
 }
 
+// Lines read one after another, each into the room the lines before it left: a line is its own
+// text, however much longer the one before it was, and is told as ASCII only when it holds
+// nothing else, wherever in it the first other character stands, in whichever block.
+TEST(Lines, EachIsItsOwnTextAndToldAsAsciiOrNot) {
+  struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+    bool ascii;
+  };
+  const LineCase lines[] = {
+      {"Ascii", "1+2", u"1+2", true},
+      {"AsciiOverManyBlocks", std::string(200'000, '1'), std::u16string(200'000, u'1'), true},
+      {"ShortAfterALongOne", "3*4", u"3*4", true},
+      {"LineSeparatorAfterManyBlocks", std::string(200'000, '2') + "\xE2\x80\xA8",
+       std::u16string(200'000, u'2') + u"\u2028", false},
+      {"AsciiAfterAnOtherLine", "5", u"5", true},
+      {"TwoByteCharacter", "\xC3\xA9", u"\u00E9", false},
+      {"ContinuationBytesOverABlock", std::string(70'000, '\x80'),
+       std::u16string(70'000, u'\xFFFD'), false},
+      {"Empty", "", u"", true},
+      {"InvalidByteAfterACharacter", "1\xFF", u"1\xFFFD", false},
+  };
+  std::string input;
+  for (const LineCase& line : lines)
+    input += line.bytes + "\n";
+  InputFile file(input);
+  LineReader reader(file.fd(), 300'000, nullptr);
+  std::u16string_view text;
+  for (const LineCase& line : lines) {
+    ASSERT_EQ(reader.Next(text), LineReader::Result::Line) << line.name;
+    EXPECT_TRUE(text == line.text)
+        << line.name << ": " << text.size() << " units, not " << line.text.size();
+    EXPECT_EQ(reader.lineIsAscii(), line.ascii) << line.name;
+  }
+  EXPECT_EQ(reader.Next(text), LineReader::Result::End);
+}
+
 }  // namespace
