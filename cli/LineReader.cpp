@@ -19,8 +19,10 @@ constexpr char16_t kReplacement = 0xFFFD;
 // A line ends at a CR, at an LF or at the end of the input; an LF right after the CR that ended
 // the last line is part of that line break. A line's bytes are decoded as they arrive, so what is
 // held of a line stays within a block and the longest line's text.
-LineReader::Result LineReader::Next(std::u16string& text) {
-  text.clear();
+LineReader::Result LineReader::Next(std::u16string_view& text) {
+  text = {};
+  length_ = 0;
+  ascii_ = true;
   held_.clear();
   continuations_ = Continuations::Held;
   tooLong_ = false;
@@ -57,16 +59,20 @@ LineReader::Result LineReader::Next(std::u16string& text) {
       begin_ = end_;
     }
     if (!tooLong_) {
-      Take(piece, ends, text);
+      Take(piece, ends);
     }
     if (ends) {
       break;
     }
   }
   if (!tooLong_ && !held_.empty()) {
-    Decode(held_, text);
+    Decode(held_);
   }
-  return tooLong_ ? Result::TooLong : Result::Line;
+  if (tooLong_) {
+    return Result::TooLong;
+  }
+  text = std::u16string_view(units_.data(), length_);
+  return Result::Line;
 }
 
 // A new block, read from the start of the buffer.
@@ -136,27 +142,27 @@ std::size_t LineReader::NextLineEnd() {
 // A piece of the current line. Continuation bytes that go on after a long run are taken as that
 // run was; a piece that ends the line and finds nothing held is decoded at once; otherwise the
 // bytes are held until a block has gathered.
-void LineReader::Take(std::string_view bytes, bool lineEnds, std::u16string& text) {
+void LineReader::Take(std::string_view bytes, bool lineEnds) {
   if (continuations_ != Continuations::Held) {
     const std::size_t run = static_cast<std::size_t>(
         std::find_if_not(bytes.begin(), bytes.end(), IsContinuationByte) - bytes.begin());
     if (continuations_ == Continuations::Replaced) {
-      text.append(run, kReplacement);
+      AppendReplacements(run);
     }
     bytes.remove_prefix(run);
-    NoteLength(text);
+    NoteLength();
     if (tooLong_ || bytes.empty()) {
       return;
     }
     continuations_ = Continuations::Held;
   }
   if (lineEnds && held_.empty()) {
-    Decode(bytes, text);
+    Decode(bytes);
     return;
   }
   held_.append(bytes);
   if (held_.size() >= kBlock) {
-    DecodeHeldPart(text);
+    DecodeHeldPart();
   }
 }
 
@@ -165,22 +171,22 @@ void LineReader::Take(std::string_view bytes, bool lineEnds, std::u16string& tex
 // continuation bytes after it; when they are too many to hold, the first five decide how the
 // rest are taken: a sequence is at most four bytes, so the fifth is either taken in by a broken
 // sequence, as are all after it, or a U+FFFD of its own, as is each after it.
-void LineReader::DecodeHeldPart(std::u16string& text) {
+void LineReader::DecodeHeldPart() {
   std::size_t last = held_.size();
   while (last > 0 && IsContinuationByte(held_[last - 1])) {
     --last;
   }
   if (last == 0) {
     // Continuation bytes from the start of the line: each is a U+FFFD.
-    text.append(held_.size(), kReplacement);
+    AppendReplacements(held_.size());
     continuations_ = Continuations::Replaced;
     held_.clear();
-    NoteLength(text);
+    NoteLength();
     return;
   }
   --last;  // the last byte that is not a continuation byte
   if (last > 0) {
-    Decode(std::string_view(held_).substr(0, last), text);
+    Decode(std::string_view(held_).substr(0, last));
     held_.erase(0, last);
   }
   if (tooLong_ || held_.size() < kBlock / 2) {
@@ -189,43 +195,58 @@ void LineReader::DecodeHeldPart(std::u16string& text) {
   const std::string_view head(held_.data(), 5);
   const std::size_t five = FromUtf8(head).size();
   const std::size_t six = FromUtf8(std::string_view(held_.data(), 6)).size();
-  Decode(head, text);
+  Decode(head);
   if (six > five) {
-    text.append(held_.size() - head.size(), kReplacement);
+    AppendReplacements(held_.size() - head.size());
     continuations_ = Continuations::Replaced;
   } else {
     continuations_ = Continuations::Skipped;
   }
   held_.clear();
-  NoteLength(text);
+  NoteLength();
 }
 
 // Appends the text of a piece of the line and notes whether the line has become too long. A piece
 // of ASCII, as nearly every line is, is widened at once.
-void LineReader::Decode(std::string_view bytes, std::u16string& text) {
+void LineReader::Decode(std::string_view bytes) {
   const auto* const data = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t at = text.size();
   // One pass that compiles to vector code: every byte is widened, and any beyond ASCII shows in
   // the bits gathered.
-  text.resize(at + bytes.size());
-  char16_t* const units = text.data() + at;
+  char16_t* const units = Extend(bytes.size());
   unsigned char all = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     all |= data[i];
     units[i] = data[i];
   }
   if (all >= 0x80) {
-    text.resize(at);
-    AppendFromUtf8(bytes, text);
+    length_ = static_cast<std::size_t>(WriteFromUtf8(bytes, units) - units_.data());
+    ascii_ = false;
   }
-  NoteLength(text);
+  NoteLength();
+}
+
+// Appends `count` U+FFFD to the text of the line.
+void LineReader::AppendReplacements(std::size_t count) {
+  std::fill_n(Extend(count), count, kReplacement);
+  ascii_ = false;
+}
+
+// Room for `count` more code units at the end of the line's text, which count as part of it. The
+// room grows as a string does, and what it once held is written over, never filled again.
+char16_t* LineReader::Extend(std::size_t count) {
+  const std::size_t at = length_;
+  length_ += count;
+  if (units_.size() < length_) {
+    units_.resize(std::max(length_, units_.capacity()));
+  }
+  return units_.data() + at;
 }
 
 // A line whose text has grown past the longest is too long, and nothing more of it is kept.
-void LineReader::NoteLength(std::u16string& text) {
-  if (text.size() > longest_) {
+void LineReader::NoteLength() {
+  if (length_ > longest_) {
     tooLong_ = true;
-    text.clear();
+    length_ = 0;
   }
 }
 

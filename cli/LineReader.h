@@ -22,13 +22,20 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // The next line: Line with its text in `text`; TooLong when its text holds more code units
-  // than the longest line; End after the last line; Failed when reading failed. The last line
-  // counts even without a line break after it, and an empty line is a line.
-  Result Next(std::u16string& text);
+  // The next line: Line with its text in `text`, which stays valid until the next call; TooLong
+  // when its text holds more code units than the longest line; End after the last line; Failed
+  // when reading failed. The last line counts even without a line break after it, and an empty
+  // line is a line. `text` is empty unless the result is Line.
+  Result Next(std::u16string_view& text);
 
   // How many bytes the reader holds of a line that spans blocks, at most, so far.
   std::size_t heldCapacity() const { return held_.capacity(); }
+
+  // True when the text of the line last given holds ASCII only.
+  bool lineIsAscii() const { return ascii_; }
+
+  // How many code units the reader holds room for of a line's text, at most, so far.
+  std::size_t keptCapacity() const { return units_.capacity(); }
 
  private:
   // How the continuation bytes that go on right after what was decoded are taken, once more of
@@ -40,10 +47,12 @@ class LineReader {
   bool ReadMore();
   void SkipByteOrderMark();
   std::size_t NextLineEnd();
-  void Take(std::string_view bytes, bool lineEnds, std::u16string& text);
-  void DecodeHeldPart(std::u16string& text);
-  void Decode(std::string_view bytes, std::u16string& text);
-  void NoteLength(std::u16string& text);
+  void Take(std::string_view bytes, bool lineEnds);
+  void DecodeHeldPart();
+  void Decode(std::string_view bytes);
+  void AppendReplacements(std::size_t count);
+  char16_t* Extend(std::size_t count);
+  void NoteLength();
 
   static constexpr std::size_t kBlock = 1 << 16;
 
@@ -68,6 +77,12 @@ class LineReader {
   std::string held_;
   Continuations continuations_ = Continuations::Held;
   bool tooLong_ = false;
+
+  // The text of the current line: the first length_ code units of units_, which only ever grows,
+  // so that a line is widened into room that was filled once, not once for every line.
+  std::u16string units_;
+  std::size_t length_ = 0;
+  bool ascii_ = true;  // no code unit of the line's text so far is beyond ASCII
 };
 
 }  // namespace numora::cli

@@ -102,6 +102,21 @@ void Session::Evaluate(std::string_view text) {
 // A line break never joins two entries; a text without any holds the one empty entry.
 void Session::EvaluateEntries(std::u16string_view text) {
   EntryLines(text, entries_);
+  RunEntries();
+}
+
+// A line of ASCII is not searched for a line break it cannot hold.
+void Session::EvaluateLine(std::u16string_view line, bool ascii) {
+  if (ascii) {
+    AsciiLineEntries(line, entries_);
+  } else {
+    EntryLines(line, entries_);
+  }
+  RunEntries();
+}
+
+// Each entry found, in order.
+void Session::RunEntries() {
   for (const std::u16string_view entry : entries_) {
     Run(entry, true);
   }
@@ -134,7 +149,7 @@ void Session::Run(std::u16string_view entry, bool kept) {
 // The engine's report, with LF ending each line, streamed piece by piece, so that a thousand error
 // rows about a long text are never held as one string.
 void Session::WriteReportBlock(const Outcome& outcome) {
-  WriteReport(outcome, u"\n", [this](std::u16string_view piece) { PutUtf8(piece); });
+  WriteReport(outcome, "\n", [this](const auto piece) { PutUtf8(piece); });
 }
 
 // One JSON object on one line: input, text, value, number, errors, tokens. The value is the display
@@ -229,6 +244,11 @@ void Session::WriteJsonSteps() {
 void Session::PutUtf8(std::u16string_view text) {
   AppendUtf8(text, out_.buffer());
   out_.Gathered();
+}
+
+// A piece of a report in ASCII, which is UTF-8 as it is.
+void Session::PutUtf8(std::string_view ascii) {
+  out_.Put(ascii);
 }
 
 // A text of the engine as a JSON string, straight into the gathered output.

@@ -42,6 +42,10 @@ class Session {
   // The same for a text already decoded.
   void EvaluateEntries(std::u16string_view text);
 
+  // The same for a line read up to its line break, so that it holds neither CR nor LF. `ascii`:
+  // the line holds ASCII only, and so no other line break either.
+  void EvaluateLine(std::u16string_view line, bool ascii);
+
   // Writes what the calculator reports for an entry longer than the longest it takes, for a line
   // that was too long to be kept: its JSON line has no input.
   void RejectTooLong();
@@ -54,6 +58,7 @@ class Session {
   bool AllAccepted() const { return allAccepted_; }
 
  private:
+  void RunEntries();
   // `kept`: the entry is the one given, which the JSON line shows as its input.
   void Run(std::u16string_view entry, bool kept);
   void WriteReportBlock(const Outcome& outcome);
@@ -61,6 +66,7 @@ class Session {
   void WriteStepsBlock();
   void WriteJsonSteps();
   void PutUtf8(std::u16string_view text);
+  void PutUtf8(std::string_view ascii);
   void PutJsonString(std::u16string_view text);
 
   OutputFormat format_;

@@ -33,37 +33,36 @@ bool NarrowAscii(std::u16string_view text, char* out) {
 
 }  // namespace
 
+// Decoded into room for a code unit per byte, which is then cut to the text's length.
 std::u16string FromUtf8(std::string_view bytes) {
-  std::u16string text;
-  AppendFromUtf8(bytes, text);
+  std::u16string text(bytes.size(), u'\0');
+  text.resize(static_cast<std::size_t>(WriteFromUtf8(bytes, text.data()) - text.data()));
   return text;
 }
 
 // A leading run of ASCII bytes is widened as it is; from the first other byte on, valid input is
 // converted directly, and otherwise the broken sequences are replaced first. Since a sequence,
 // valid or broken, never takes in a byte that is not a continuation byte after its first, a
-// piece that ends before such a byte decodes as it would within the whole text.
-void AppendFromUtf8(std::string_view bytes, std::u16string& text) {
-  const std::size_t at = text.size();
-  text.resize(at + bytes.size());
-  char16_t* const widened = text.data() + at;
+// piece that ends before such a byte decodes as it would within the whole text. A valid sequence
+// of n bytes gives one code unit, or two when n is 4, and a broken one gives one U+FFFD for at
+// least one byte.
+char16_t* WriteFromUtf8(std::string_view bytes, char16_t* out) {
   std::size_t ascii = 0;
   for (; ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80; ++ascii) {
-    widened[ascii] = static_cast<unsigned char>(bytes[ascii]);
+    out[ascii] = static_cast<unsigned char>(bytes[ascii]);
   }
-  text.resize(at + ascii);
+  out += ascii;
   if (ascii == bytes.size()) {
-    return;
+    return out;
   }
   const std::string_view rest = bytes.substr(ascii);
   if (utf8::is_valid(rest.begin(), rest.end())) {
-    utf8::utf8to16(rest.begin(), rest.end(), std::back_inserter(text));
-    return;
+    return utf8::utf8to16(rest.begin(), rest.end(), out);
   }
   std::string repaired;
   repaired.reserve(rest.size() + 16);
   utf8::replace_invalid(rest.begin(), rest.end(), std::back_inserter(repaired), kReplacement);
-  utf8::utf8to16(repaired.begin(), repaired.end(), std::back_inserter(text));
+  return utf8::utf8to16(repaired.begin(), repaired.end(), out);
 }
 
 // A text of ASCII only is narrowed as it is; in any other, pairs are joined into one code point

@@ -11,10 +11,11 @@ namespace numora::cli {
 // one U+FFFD, so any input gives a text the engine can take.
 std::u16string FromUtf8(std::string_view bytes);
 
-// Appends the 16-bit text of UTF-8 bytes to `text`, decoded as by FromUtf8. Decoding a text in
-// pieces gives the same as decoding it whole when every piece but the last ends just before a
-// byte that is not a continuation byte (10xxxxxx).
-void AppendFromUtf8(std::string_view bytes, std::u16string& text);
+// Writes the 16-bit text of UTF-8 bytes at `out`, decoded as by FromUtf8, and returns where it
+// ends. No byte sequence gives more code units than it has bytes, so room for bytes.size() units
+// is enough. Decoding a text in pieces gives the same as decoding it whole when every piece but
+// the last ends just before a byte that is not a continuation byte (10xxxxxx).
+char16_t* WriteFromUtf8(std::string_view bytes, char16_t* out);
 
 // True for a continuation byte of a UTF-8 sequence (10xxxxxx).
 constexpr bool IsContinuationByte(char byte) {

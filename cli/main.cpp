@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "cli/CommandLine.h"
 #include "cli/LineReader.h"
@@ -23,11 +24,11 @@ constexpr int kUsageError = 2;
 bool EvaluateLines(numora::cli::Output& out, numora::cli::Session& session) {
   using numora::cli::LineReader;
   LineReader reader(STDIN_FILENO, numora::MathParser::kMaxEntryLength, [&out] { out.Flush(); });
-  std::u16string line;
+  std::u16string_view line;
   while (true) {
     switch (reader.Next(line)) {
       case LineReader::Result::Line:
-        session.EvaluateEntries(line);
+        session.EvaluateLine(line, reader.lineIsAscii());
         break;
       case LineReader::Result::TooLong:
         session.RejectTooLong();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,15 +27,18 @@ void WriteErrorRow(const ErrorList& errors, std::size_t i, Append&& append) {
 // The report that goes on top of the output box after an entry, handed to `append` piece by piece
 // so that a long report need not be held twice. When accepted: the normalised entry, the display
 // text of its value and an empty line. Otherwise "Error", one line per row
-// (`  code, message, "offending text"`) and an empty line. `newline` ends every line.
+// (`  code, message, "offending text"`) and an empty line. `newline` ends every line. The texts of
+// the entry and of its errors are handed on as std::u16string_view; `newline` and the display
+// text, ASCII both, as the std::string_view they are.
 template <typename Append>
-void WriteReport(const Outcome& outcome, std::u16string_view newline, Append&& append) {
+void WriteReport(const Outcome& outcome, std::string_view newline, Append&& append) {
   const ErrorList& errors = outcome.errors;
   if (errors.empty()) {
     append(std::u16string_view(outcome.text));
     append(newline);
-    char16_t shown[kMaxDisplayText];
-    append(std::u16string_view(shown, WriteDisplayText(outcome.value, shown)));
+    char shown[kMaxDisplayText];
+    const char* const end = WriteDisplayText(outcome.value, shown);
+    append(std::string_view(shown, static_cast<std::size_t>(end - shown)));
   } else {
     append(kErrorHeading);
     for (std::size_t i = 0; i < errors.size(); ++i) {

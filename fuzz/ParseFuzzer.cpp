@@ -347,10 +347,11 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   // are kept, since a thousand rows about a long entry make a report of many megabytes.
   std::u16string head;
   std::u16string tail;
-  WriteReport(o.parsed, u"\r\n", [&](std::u16string_view piece) {
+  WriteReport(o.parsed, "\r\n", [&](const auto piece) {
     if (head.size() < 7)
-      head += piece.substr(0, 7 - head.size());
-    tail += piece.substr(piece.size() - std::min<std::size_t>(piece.size(), 4));
+      head.append(piece.begin(),
+                  piece.begin() + std::min<std::size_t>(piece.size(), 7 - head.size()));
+    tail.append(piece.end() - std::min<std::size_t>(piece.size(), 4), piece.end());
     if (tail.size() > 4)
       tail.erase(0, tail.size() - 4);
   });

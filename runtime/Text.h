@@ -20,4 +20,9 @@ std::vector<std::u16string_view> EntryLines(std::u16string_view text);
 // texts reuses the room.
 void EntryLines(std::u16string_view text, std::vector<std::u16string_view>& lines);
 
+// The same for a line of ASCII that holds neither CR nor LF, as a line of ASCII read up to its
+// line break does: no other code unit that ends a line is ASCII, so the line is not searched for
+// one.
+void AsciiLineEntries(std::u16string_view line, std::vector<std::u16string_view>& lines);
+
 }  // namespace numora

@@ -8,11 +8,14 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLatin1String>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <type_traits>
 
 #include "engine/MathParser.h"
 #include "runtime/NumberText.h"
@@ -288,9 +291,13 @@ void FormNumora::CountUp() {
 // The report on an entry goes at the end of `reports`, lines ended by LF as the output box holds
 // them.
 void FormNumora::WriteReportOn(const Outcome& outcome, QString& reports) {
-  WriteReport(outcome, u"\n", [&reports](std::u16string_view piece) {
-    reports.append(reinterpret_cast<const QChar*>(piece.data()),
-                   static_cast<qsizetype>(piece.size()));
+  WriteReport(outcome, "\n", [&reports](const auto piece) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(piece)>, std::string_view>) {
+      reports.append(QLatin1String(piece.data(), static_cast<qsizetype>(piece.size())));
+    } else {
+      reports.append(reinterpret_cast<const QChar*>(piece.data()),
+                     static_cast<qsizetype>(piece.size()));
+    }
   });
 }
 

@@ -68,11 +68,11 @@ TEST_P(TooLongLine, IsGivenAsTooLongWithoutBeingHeld) {
   const LongLine& c = GetParam();
   InputFile input(c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
   LineReader reader(input.fd(), kLongest, nullptr);
-  std::u16string text;
+  std::u16string_view text;
   EXPECT_EQ(reader.Next(text), LineReader::Result::TooLong);
   EXPECT_EQ(text, u"");
   EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line.size();
-  EXPECT_LE(text.capacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
+  EXPECT_LE(reader.keptCapacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
   if (!c.lineBreak.empty()) {
     EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
     EXPECT_EQ(text, u"1+2");
@@ -130,12 +130,12 @@ TEST_P(LongestOfManyBlocks, TakesRunsOfContinuationBytes) {
   const RunCase& c = GetParam();
   InputFile input(c.line + "\n1+2");
   LineReader reader(input.fd(), kLongestOfManyBlocks, nullptr);
-  std::u16string text;
+  std::u16string_view text;
   EXPECT_EQ(reader.Next(text),
             c.text.empty() ? LineReader::Result::TooLong : LineReader::Result::Line);
   EXPECT_TRUE(text == c.text) << "text of " << text.size() << " units, not " << c.text.size();
   // The text grows as a string does, doubling its room.
-  EXPECT_LE(text.capacity(), 2 * (kLongestOfManyBlocks + (1 << 16)));
+  EXPECT_LE(reader.keptCapacity(), 2 * (kLongestOfManyBlocks + (1 << 16)));
   EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
   EXPECT_EQ(text, u"1+2");
 }
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LineBreaks, AfterALongLineAreEmptyLines) {
   InputFile input(Repeated(kGrin, 1'000'000) + std::string(100'000, '\r') + "\n1+2");
   LineReader reader(input.fd(), kLongest, nullptr);
-  std::u16string text;
+  std::u16string_view text;
   EXPECT_EQ(reader.Next(text), LineReader::Result::TooLong);
   int empty = 0;
   LineReader::Result result;
@@ -167,6 +167,44 @@ TEST(LineBreaks, AfterALongLineAreEmptyLines) {
   EXPECT_EQ(result, LineReader::Result::Line);
   EXPECT_EQ(text, u"1+2");
   EXPECT_LE(reader.heldCapacity(), kMostBytesHeld);
+}
+
+// Lines read one after another, each into the room the lines before it left: a line is its own
+// text, however much longer the one before it was, and is told as ASCII only when it holds
+// nothing else, wherever in it the first other character stands, in whichever block.
+TEST(Lines, EachIsItsOwnTextAndToldAsAsciiOrNot) {
+  struct LineCase {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+    bool ascii;
+  };
+  const LineCase lines[] = {
+      {"Ascii", "1+2", u"1+2", true},
+      {"AsciiOverManyBlocks", std::string(200'000, '1'), std::u16string(200'000, u'1'), true},
+      {"ShortAfterALongOne", "3*4", u"3*4", true},
+      {"LineSeparatorAfterManyBlocks", std::string(200'000, '2') + "\xE2\x80\xA8",
+       std::u16string(200'000, u'2') + u"\u2028", false},
+      {"AsciiAfterAnOtherLine", "5", u"5", true},
+      {"TwoByteCharacter", "\xC3\xA9", u"\u00E9", false},
+      {"ContinuationBytesOverABlock", std::string(70'000, '\x80'),
+       std::u16string(70'000, u'\xFFFD'), false},
+      {"Empty", "", u"", true},
+      {"InvalidByteAfterACharacter", "1\xFF", u"1\xFFFD", false},
+  };
+  std::string input;
+  for (const LineCase& line : lines)
+    input += line.bytes + "\n";
+  InputFile file(input);
+  LineReader reader(file.fd(), 300'000, nullptr);
+  std::u16string_view text;
+  for (const LineCase& line : lines) {
+    ASSERT_EQ(reader.Next(text), LineReader::Result::Line) << line.name;
+    EXPECT_TRUE(text == line.text)
+        << line.name << ": " << text.size() << " units, not " << line.text.size();
+    EXPECT_EQ(reader.lineIsAscii(), line.ascii) << line.name;
+  }
+  EXPECT_EQ(reader.Next(text), LineReader::Result::End);
 }
 
 }  // namespace

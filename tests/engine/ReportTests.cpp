@@ -32,7 +32,7 @@ TEST(Report, ResultAndErrorBlocks) {
 
 TEST(Report, LineEndingIsTheCallersChoice) {
   const Outcome outcome = Enter(u"1/0+x");
-  EXPECT_EQ(Report(outcome, u"\n"),
+  EXPECT_EQ(Report(outcome, "\n"),
             u"Error\n  03, Divide By Zero, \"1/0\"\n"
             u"  01, Variable not defined or character out of place, \"x\"\n\n");
 }

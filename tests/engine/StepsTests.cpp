@@ -275,7 +275,8 @@ TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
 
     const std::vector<std::u16string> lines = ViewLines(steps);
     std::u16string report;
-    WriteReport(outcome, u"\n", [&report](std::u16string_view piece) { report += piece; });
+    WriteReport(outcome, "\n",
+                [&report](const auto piece) { report.append(piece.begin(), piece.end()); });
     if (outcome.accepted()) {
       std::u16string value = DisplayText(outcome.value);
       if (value.starts_with(u' '))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 
@@ -95,6 +96,7 @@ TEST(EntryLines, EveryKindOfLineBreakEndsAnEntry) {
       {u"", {u""}},
       {u"\r\n\n\r", {u""}},
       {u"   ", {u""}},
+      {u" 1 + 1 ", {u" 1 + 1 "}},
       {u"1\t2", {u"1\t2"}},
       // Beside the line breaks, but none.
       {u"1\v2\f3\u2027"
@@ -104,13 +106,23 @@ TEST(EntryLines, EveryKindOfLineBreakEndsAnEntry) {
         u"4\u202A"
         u"5\u3028"}},
   };
-  // The form that fills a kept vector gives the same, whatever the vector held before.
+  // The form that fills a kept vector gives the same, whatever the vector held before, and so does
+  // the form for a line of ASCII without CR or LF, given such a line.
+  const auto asciiLine = [](std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char16_t c) { return c < 0x80 && c != u'\r' && c != u'\n'; });
+  };
   std::vector<std::u16string_view> kept{u"left", u"over", u"from", u"before"};
   for (const LinesCase& c : cases) {
     const std::vector<std::u16string_view> lines = EntryLines(c.text);
     EXPECT_EQ(std::vector<std::u16string>(lines.begin(), lines.end()), c.lines) << TestName(c.text);
     EntryLines(c.text, kept);
     EXPECT_EQ(kept, lines) << TestName(c.text);
+    if (asciiLine(c.text)) {
+      kept = {u"left", u"over"};
+      AsciiLineEntries(c.text, kept);
+      EXPECT_EQ(kept, lines) << TestName(c.text);
+    }
   }
 }
 

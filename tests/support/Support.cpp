@@ -7,9 +7,10 @@
 
 namespace numora::test {
 
-std::u16string Report(const Outcome& outcome, std::u16string_view newline) {
+std::u16string Report(const Outcome& outcome, std::string_view newline) {
   std::u16string report;
-  WriteReport(outcome, newline, [&report](std::u16string_view piece) { report.append(piece); });
+  WriteReport(outcome, newline,
+              [&report](const auto piece) { report.append(piece.begin(), piece.end()); });
   return report;
 }
 

@@ -85,7 +85,7 @@ std::ostream& operator<<(std::ostream& os, const Row& row);
 
 // The whole report of an outcome as one text, lines ended by `newline` (CR LF, as the output box
 // holds them).
-std::u16string Report(const Outcome& outcome, std::u16string_view newline = u"\r\n");
+std::u16string Report(const Outcome& outcome, std::string_view newline = "\r\n");
 
 // A text with every ASCII letter in lower case.
 std::u16string LowerCase(std::u16string_view text);
