@@ -2,8 +2,6 @@
 
 #include "engine/StepRecord.h"
 
-#include "runtime/Text.h"
-
 namespace numora {
 
 // The stages in turn: tokens, listing, evaluation, then the normalised entry or the faults with the
@@ -32,7 +30,7 @@ const Outcome& Parser::Parse(std::u16string_view entry) {
   outcome_.value = evaluator_.Evaluate(tokens_);
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
-    Normalise(tokens_.entry(), tokens_.signs());
+    outcome_.text.assign(tokens_.normalised());
     outcome_.errors.Clear();
     return outcome_;
   }
@@ -78,26 +76,6 @@ const Outcome& Parser::Reject(ErrorKind kind) {
   outcome_.errors.Clear();
   outcome_.errors.Add(kind);
   return outcome_;
-}
-
-// Every "+" and "-" is a token of its own, so the normalised entry is the entry without blanks and
-// with a blank on each side of each of them. Every name of an accepted entry was called as a
-// function, so every letter stands in lower case.
-void Parser::Normalise(std::u16string_view entry, int signs) {
-  std::u16string& text = outcome_.text;
-  // Each character writes three code units, of which a sign keeps all and any other the first:
-  // two more at the end leave room for the last one's.
-  const std::size_t size = entry.size() + 2 * static_cast<std::size_t>(signs);
-  text.resize(size + 2);
-  char16_t* out = text.data();
-  for (const char16_t c : entry) {
-    const bool sign = c == u'+' || c == u'-';
-    out[0] = sign ? u' ' : LowerCase(c);
-    out[1] = c;
-    out[2] = u' ';
-    out += sign ? 3 : 1;
-  }
-  text.resize(size);
 }
 
 // The token listing shows the tokens of the entry as typed.

@@ -28,7 +28,6 @@ class Parser {
 
  private:
   const Outcome& Reject(ErrorKind kind);
-  void Normalise(std::u16string_view entry, int signs);
   void ShowListing();
 
   TokenListing* listing_ = nullptr;

@@ -68,7 +68,7 @@ constexpr const CharKind& KindOf(char16_t c) {
 void Tokens::Clear() {
   size_ = 0;
   count_ = 0;
-  signs_ = 0;
+  normalisedSize_ = 0;
   secondPoint_ = false;
   comma_ = false;
 }
@@ -88,7 +88,8 @@ void Tokens::StripBlanks(std::u16string_view text) {
 
 // One pass over the blank-stripped entry, a token at a time: a symbol is a token by itself, and a
 // name or number runs on while the class stays the same. A number's digits are gathered as it
-// runs, so that its value need not be read from its text again.
+// runs, so that its value need not be read from its text again, and the normalised entry is
+// written as the tokens go by.
 void Tokens::Tokenize(std::u16string_view text) {
   StripBlanks(text);
   const auto size = static_cast<std::uint32_t>(size_);
@@ -99,9 +100,13 @@ void Tokens::Tokenize(std::u16string_view text) {
     classes_.resize(size + 2);
     digits_.resize(size + 2);
   }
+  // A sign takes three code units, any other character one, and two more at the end leave room
+  // for the blanks a symbol writes whether it keeps them or not.
+  if (normalised_.size() < 3 * static_cast<std::size_t>(size) + 2)
+    normalised_.resize(3 * static_cast<std::size_t>(size) + 2);
   const char16_t* const entry = entry_.data();
+  char16_t* out = normalised_.data();
   int count = 0;
-  int signs = 0;
   bool secondPoint = false;
   bool comma = false;
   std::uint32_t end = size;  // where the last token ends
@@ -112,11 +117,16 @@ void Tokens::Tokenize(std::u16string_view text) {
     starts_[count] = i;
     symbols_[count] = kind.symbol;
     classes_[count] = kind.cls;
-    signs += kind.sign;
     comma |= kind.comma;
     ++i;
-    if (kind.alone)
+    if (kind.alone) {
+      out[0] = kind.sign ? u' ' : entry[i - 1];
+      out[1] = entry[i - 1];
+      out[2] = u' ';
+      out += kind.sign ? 3 : 1;
       continue;
+    }
+    *out++ = LowerCase(entry[i - 1]);
     Digits digits{kind.value, kind.digit, 0};
     bool point = kind.point;
     for (; i < size; ++i) {
@@ -130,6 +140,7 @@ void Tokens::Tokenize(std::u16string_view text) {
         i = size;
         break;
       }
+      *out++ = LowerCase(entry[i]);
       point |= next.point;
       comma |= next.comma;
       digits.integer = digits.integer * next.scale + next.value;
@@ -140,7 +151,7 @@ void Tokens::Tokenize(std::u16string_view text) {
   }
   starts_[count + 1] = end;
   count_ = count;
-  signs_ = signs;
+  normalisedSize_ = static_cast<std::size_t>(out - normalised_.data());
   secondPoint_ = secondPoint;
   comma_ = comma;
 }

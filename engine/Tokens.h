@@ -82,8 +82,10 @@ class Tokens {
   std::u16string_view entry() const { return {entry_.data(), size_}; }
   // False when a number holds a second decimal point or a comma: the entry is not evaluated.
   bool numbersValid() const { return !secondPoint_ && !comma_; }
-  // How many tokens are "+" or "-", which the normalised entry sets off with blanks.
-  int signs() const { return signs_; }
+  // The entry as the report of an accepted one shows it: the blank-stripped entry with a blank on
+  // each side of every "+" and "-", and every letter in lower case, since every name of an
+  // accepted entry was called as a function. Written as the entry is split.
+  std::u16string_view normalised() const { return {normalised_.data(), normalisedSize_}; }
 
   TokenClass ClassOf(int k) const { return classes_[k]; }
   std::u16string_view Text(int k) const {
@@ -112,12 +114,13 @@ class Tokens {
 
   std::vector<char16_t> entry_;  // the blank-stripped entry in its first size_ code units
   std::size_t size_ = 0;
+  std::vector<char16_t> normalised_;  // the normalised entry in its first normalisedSize_
+  std::size_t normalisedSize_ = 0;
   std::vector<std::uint32_t> starts_;
   std::vector<Digits> digits_;
   std::vector<Symbol> symbols_;
   std::vector<TokenClass> classes_;
   int count_ = 0;
-  int signs_ = 0;
   bool secondPoint_ = false;
   bool comma_ = false;
 };
