@@ -27,10 +27,10 @@
 
 extern char** environ;
 
+namespace numora::test {
 namespace {
 
 using nlohmann::json;
-using numora::test::Repeated;
 
 constexpr const char* kNotDefined = "Variable not defined or character out of place";
 
@@ -136,7 +136,7 @@ std::string NameOf(std::string_view expression) {
   std::u16string bytes;
   for (const char c : expression)
     bytes.push_back(static_cast<unsigned char>(c));
-  return numora::test::TestName(bytes);
+  return TestName(bytes);
 }
 
 std::string NameOf(const std::vector<std::string>& args) {
@@ -710,7 +710,7 @@ TEST(EveryCharacter, GoesThroughTheJsonLineAndBack) {
   int faults = 0;
   for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
     const CharacterLine& line = lines[i];
-    const std::string at = "line from U+" + numora::test::Hex(line.first) + ": " + written[i];
+    const std::string at = "line from U+" + Hex(line.first) + ": " + written[i];
     json j;
     try {
       j = json::parse(written[i]);
@@ -747,7 +747,7 @@ TEST(EveryCharacter, GoesThroughTheReportAndBack) {
   for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
     const std::string block = Rejected({{"00", "Bad Expression", lines[i].input}});
     if (run.out.compare(at, block.size(), block) != 0) {
-      ADD_FAILURE() << "line from U+" << numora::test::Hex(lines[i].first) << ": "
+      ADD_FAILURE() << "line from U+" << Hex(lines[i].first) << ": "
                     << ::testing::PrintToString(run.out.substr(at, block.size()));
       ++faults;
     }
@@ -1208,3 +1208,4 @@ TEST(LongEntry, ReportStopsAtTheRowCap) {
 }
 
 }  // namespace
+}  // namespace numora::test

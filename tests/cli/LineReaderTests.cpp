@@ -15,10 +15,10 @@
 #include "engine/MathParser.h"
 #include "tests/support/Support.h"
 
+namespace numora::test {
 namespace {
 
 using numora::cli::LineReader;
-using numora::test::Repeated;
 
 constexpr std::size_t kLongest = numora::MathParser::kMaxEntryLength;
 
@@ -208,3 +208,4 @@ TEST(Lines, EachIsItsOwnTextAndToldAsAsciiOrNot) {
 }
 
 }  // namespace
+}  // namespace numora::test

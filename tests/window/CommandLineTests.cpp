@@ -12,6 +12,7 @@
 
 extern char** environ;
 
+namespace numora::test {
 namespace {
 
 // What the numora program wrote and how it ended.
@@ -169,3 +170,4 @@ TEST(CommandLine, UnwritableHelpIsAFailure) {
 }
 
 }  // namespace
+}  // namespace numora::test
