@@ -26,8 +26,6 @@ std::vector<std::u16string> ViewLines(const StepsView& steps) {
   return lines;
 }
 
-constexpr std::u16string_view kNotDefined = u"Variable not defined or character out of place";
-
 struct StepsCase {
   std::u16string entry;
   std::u16string view;  // lines joined by LF
