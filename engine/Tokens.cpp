@@ -1,5 +1,6 @@
 #include "engine/Tokens.h"
 
+#include <algorithm>
 #include <array>
 
 #include "runtime/Text.h"
@@ -63,6 +64,9 @@ constexpr const CharKind& KindOf(char16_t c) {
   return c < 128 ? kAsciiKinds[c] : kOtherKind;
 }
 
+// The most digits after the point that DecimalValue takes.
+constexpr std::uint32_t kExactFraction = kExactDigits;
+
 }  // namespace
 
 void Tokens::Clear() {
@@ -73,10 +77,21 @@ void Tokens::Clear() {
   comma_ = false;
 }
 
+// The tables have room for an entry of `length` code units: at most one token per character,
+// after the unused row 0, and the end of the last one; in the normalised entry, three code units
+// for a sign and one for any other character, and two more at the end for the blanks a symbol
+// writes whether it keeps them or not.
+void Tokens::MakeRoom(std::size_t length) {
+  entry_.resize(length);
+  starts_.resize(length + 2);
+  symbols_.resize(length + 2);
+  classes_.resize(length + 2);
+  digits_.resize(length + 2);
+  normalised_.resize(3 * length + 2);
+}
+
 // Blanks do not count: the entry is kept without them.
 void Tokens::StripBlanks(std::u16string_view text) {
-  if (entry_.size() < text.size())
-    entry_.resize(text.size());
   char16_t* const entry = entry_.data();
   std::size_t size = 0;
   for (const char16_t c : text) {
@@ -91,21 +106,18 @@ void Tokens::StripBlanks(std::u16string_view text) {
 // runs, so that its value need not be read from its text again, and the normalised entry is
 // written as the tokens go by.
 void Tokens::Tokenize(std::u16string_view text) {
+  if (starts_.size() < text.size() + 2)
+    MakeRoom(text.size());
   StripBlanks(text);
   const auto size = static_cast<std::uint32_t>(size_);
-  // At most one token per character, after the unused row 0, and the end of the last one.
-  if (starts_.size() < size + 2) {
-    starts_.resize(size + 2);
-    symbols_.resize(size + 2);
-    classes_.resize(size + 2);
-    digits_.resize(size + 2);
-  }
-  // A sign takes three code units, any other character one, and two more at the end leave room
-  // for the blanks a symbol writes whether it keeps them or not.
-  if (normalised_.size() < 3 * static_cast<std::size_t>(size) + 2)
-    normalised_.resize(3 * static_cast<std::size_t>(size) + 2);
+  // Pointers held here, not the tables: a store through a byte-sized type may change any object,
+  // so the tables' data would be loaded again after each one.
   const char16_t* const entry = entry_.data();
   char16_t* out = normalised_.data();
+  std::uint32_t* const starts = starts_.data();
+  Symbol* const symbols = symbols_.data();
+  TokenClass* const classes = classes_.data();
+  Digits* const numbers = digits_.data();
   int count = 0;
   bool secondPoint = false;
   bool comma = false;
@@ -114,9 +126,9 @@ void Tokens::Tokenize(std::u16string_view text) {
   while (i < size) {
     const CharKind& kind = KindOf(entry[i]);
     ++count;
-    starts_[count] = i;
-    symbols_[count] = kind.symbol;
-    classes_[count] = kind.cls;
+    starts[count] = i;
+    symbols[count] = kind.symbol;
+    classes[count] = kind.cls;
     comma |= kind.comma;
     ++i;
     if (kind.alone) {
@@ -127,7 +139,9 @@ void Tokens::Tokenize(std::u16string_view text) {
       continue;
     }
     *out++ = LowerCase(entry[i - 1]);
-    Digits digits{kind.value, kind.digit, 0};
+    std::uint64_t integer = kind.value;  // the integer of the digits so far
+    std::uint32_t digits = kind.digit;
+    std::uint32_t fraction = 0;  // how many of them follow the decimal point
     bool point = kind.point;
     for (; i < size; ++i) {
       const CharKind& next = KindOf(entry[i]);
@@ -143,24 +157,27 @@ void Tokens::Tokenize(std::u16string_view text) {
       *out++ = LowerCase(entry[i]);
       point |= next.point;
       comma |= next.comma;
-      digits.integer = digits.integer * next.scale + next.value;
-      digits.count += next.digit;
-      digits.fraction += next.digit && point;
+      integer = integer * next.scale + next.value;
+      digits += next.digit;
+      fraction += next.digit && point;
     }
-    digits_[count] = digits;
+    // Worked out here, where nothing waits for it; the value of a longer number is not used.
+    numbers[count] = {DecimalValue(integer, static_cast<int>(std::min(fraction, kExactFraction))),
+                      digits};
   }
-  starts_[count + 1] = end;
+  starts[count + 1] = end;
   count_ = count;
   normalisedSize_ = static_cast<std::size_t>(out - normalised_.data());
   secondPoint_ = secondPoint;
   comma_ = comma;
 }
 
-// A number of up to kExactDigits digits is the integer of its digits over a power of ten.
+// A number of up to kExactDigits digits is the integer of its digits over a power of ten, worked
+// out as it was split off; a longer one is read from its text.
 ParsedNumber Tokens::Number(int k) const {
   const Digits& digits = digits_[k];
   if (digits.count <= kExactDigits)
-    return {DecimalValue(digits.integer, static_cast<int>(digits.fraction)), false};
+    return {digits.value, false};
   return TextToNumber(Text(k));
 }
 

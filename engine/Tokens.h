@@ -102,14 +102,14 @@ class Tokens {
   }
 
  private:
-  // What the splitting keeps of a number token's digits: the integer they make, how many there
-  // are and how many of them follow the decimal point.
+  // What the splitting keeps of a number token: how many digits it has and, when they are no
+  // more than kExactDigits, its value.
   struct Digits {
-    std::uint64_t integer;
+    double value;
     std::uint32_t count;
-    std::uint32_t fraction;
   };
 
+  void MakeRoom(std::size_t length);
   void StripBlanks(std::u16string_view text);
 
   std::vector<char16_t> entry_;  // the blank-stripped entry in its first size_ code units
