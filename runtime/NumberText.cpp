@@ -224,15 +224,10 @@ char* WriteDisplayText(const Value& value, char* out) {
 }
 
 // Written as ASCII, then widened.
-char16_t* WriteDisplayText(const Value& value, char16_t* out) {
+std::u16string DisplayText(const Value& value) {
   char text[kMaxDisplayText];
   const char* const end = WriteDisplayText(value, text);
-  return std::copy(static_cast<const char*>(text), end, out);
-}
-
-std::u16string DisplayText(const Value& value) {
-  char16_t text[kMaxDisplayText];
-  return {text, WriteDisplayText(value, text)};
+  return {static_cast<const char*>(text), end};
 }
 
 }  // namespace numora

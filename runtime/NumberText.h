@@ -48,10 +48,6 @@ inline constexpr std::size_t kMaxDisplayText = 32;
 // empty text. Written at `out`, which has room for kMaxDisplayText bytes; returns where it ends.
 char* WriteDisplayText(const Value& value, char* out);
 
-// The display text of a value (WriteDisplayText) widened to 16 bits at `out`, which has room for
-// kMaxDisplayText code units; returns where it ends.
-char16_t* WriteDisplayText(const Value& value, char16_t* out);
-
 // The display text of a value (WriteDisplayText) as a 16-bit text.
 std::u16string DisplayText(const Value& value);
 
