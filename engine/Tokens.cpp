@@ -64,9 +64,6 @@ constexpr const CharKind& KindOf(char16_t c) {
   return c < 128 ? kAsciiKinds[c] : kOtherKind;
 }
 
-// The most digits after the point that DecimalValue takes.
-constexpr std::uint32_t kExactFraction = kExactDigits;
-
 }  // namespace
 
 void Tokens::Clear() {
@@ -162,8 +159,9 @@ void Tokens::Tokenize(std::u16string_view text) {
       fraction += next.digit && point;
     }
     // Worked out here, where nothing waits for it; the value of a longer number is not used.
-    numbers[count] = {DecimalValue(integer, static_cast<int>(std::min(fraction, kExactFraction))),
-                      digits};
+    numbers[count] = {
+        DecimalValue(integer, static_cast<int>(std::min<std::uint32_t>(fraction, kExactDigits))),
+        digits};
   }
   starts[count + 1] = end;
   count_ = count;
