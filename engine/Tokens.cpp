@@ -19,20 +19,11 @@ constexpr TokenClass ClassOfLowerCase(char16_t lower) {
   return TokenClass::Symbol;
 }
 
-// What a character is to the tokenizer: its class, whether it is a token by itself (a symbol),
-// for a symbol what it means to the scans, whether it is a "+" or "-", a decimal point or a
-// comma, and for a digit its value. `scale` is what the integer of a number's digits so far is
-// multiplied by when the character joins it: 10 for a digit, 1 for any other.
+// What the first character of a token makes it: its class and, for a symbol, what it means to
+// the scans.
 struct CharKind {
   TokenClass cls;
-  bool alone;
   Symbol symbol;
-  bool sign;
-  bool point;
-  bool comma;
-  bool digit;
-  std::uint8_t value;
-  std::uint8_t scale;
 };
 
 // The kinds of the ASCII characters, looked up; every other code unit is a symbol of no meaning.
@@ -40,28 +31,18 @@ constexpr auto kAsciiKinds = [] {
   std::array<CharKind, 128> kinds{};
   for (char16_t c = 0; c < 128; ++c) {
     const TokenClass cls = ClassOfLowerCase(LowerCase(c));
-    const Symbol symbol = cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None;
-    const bool digit = c >= u'0' && c <= u'9';
-    kinds[c] = {cls,
-                cls == TokenClass::Symbol,
-                symbol,
-                symbol == Symbol::Plus || symbol == Symbol::Minus,
-                c == u'.',
-                c == u',',
-                digit,
-                static_cast<std::uint8_t>(digit ? c - u'0' : 0),
-                static_cast<std::uint8_t>(digit ? 10 : 1)};
+    kinds[c] = {cls, cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None};
   }
   return kinds;
 }();
 
-constexpr CharKind kOtherKind{
-    TokenClass::Symbol, true, Symbol::None, false, false, false, false, 0, 1};
+constexpr CharKind KindOf(char16_t c) {
+  return c < 128 ? kAsciiKinds[c] : CharKind{TokenClass::Symbol, Symbol::None};
+}
 
-// Handed out by reference, so that each field is read from the table where it is used: a copy
-// kept on the stack field by field and read back in other widths stalls the loop.
-constexpr const CharKind& KindOf(char16_t c) {
-  return c < 128 ? kAsciiKinds[c] : kOtherKind;
+// A letter of either case; its lower-case form is the code unit with bit 5 set.
+constexpr bool IsLetter(char16_t c) {
+  return static_cast<char16_t>((c | 0x20) - u'a') < 26;
 }
 
 }  // namespace
@@ -87,9 +68,18 @@ void Tokens::MakeRoom(std::size_t length) {
   normalised_.resize(3 * length + 2);
 }
 
-// Blanks do not count: the entry is kept without them.
+// Blanks do not count: the entry is kept without them. Most entries hold none and are copied as
+// they are, after one look for a blank that compiles to vector code.
 void Tokens::StripBlanks(std::u16string_view text) {
   char16_t* const entry = entry_.data();
+  unsigned blanks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    blanks |= static_cast<unsigned>(text[i] == u' ');
+  if (blanks == 0) {
+    std::copy(text.begin(), text.end(), entry);
+    size_ = text.size();
+    return;
+  }
   std::size_t size = 0;
   for (const char16_t c : text) {
     entry[size] = c;
@@ -121,42 +111,52 @@ void Tokens::Tokenize(std::u16string_view text) {
   std::uint32_t end = size;  // where the last token ends
   std::uint32_t i = 0;
   while (i < size) {
-    const CharKind& kind = KindOf(entry[i]);
+    const char16_t first = entry[i];
+    const CharKind kind = KindOf(first);
     ++count;
     starts[count] = i;
     symbols[count] = kind.symbol;
     classes[count] = kind.cls;
-    comma |= kind.comma;
-    ++i;
-    if (kind.alone) {
-      out[0] = kind.sign ? u' ' : entry[i - 1];
-      out[1] = entry[i - 1];
+    if (kind.cls == TokenClass::Symbol) {
+      const bool sign = kind.symbol == Symbol::Plus || kind.symbol == Symbol::Minus;
+      out[0] = sign ? u' ' : first;
+      out[1] = first;
       out[2] = u' ';
-      out += kind.sign ? 3 : 1;
+      out += sign ? 3 : 1;
+      ++i;
       continue;
     }
-    *out++ = LowerCase(entry[i - 1]);
-    std::uint64_t integer = kind.value;  // the integer of the digits so far
-    std::uint32_t digits = kind.digit;
+    if (kind.cls == TokenClass::Name) {
+      for (; i < size && IsLetter(entry[i]); ++i)
+        *out++ = LowerCase(entry[i]);
+      continue;
+    }
+    std::uint64_t integer = 0;  // the integer of the digits so far
+    std::uint32_t digits = 0;
     std::uint32_t fraction = 0;  // how many of them follow the decimal point
-    bool point = kind.point;
+    bool point = false;
     for (; i < size; ++i) {
-      const CharKind& next = KindOf(entry[i]);
-      if (next.cls != kind.cls)
-        break;
-      if (next.point && point) {
-        // The rest of the entry is kept but not split.
-        secondPoint = true;
-        end = i + 1 == size ? size : i;
-        i = size;
+      const char16_t c = entry[i];
+      const auto digit = static_cast<std::uint32_t>(c - u'0');
+      if (digit < 10) {
+        integer = integer * 10 + digit;
+        ++digits;
+        fraction += point;
+      } else if (c == u'.') {
+        if (point) {
+          // The rest of the entry is kept but not split.
+          secondPoint = true;
+          end = i + 1 == size ? size : i;
+          i = size;
+          break;
+        }
+        point = true;
+      } else if (c == u',') {
+        comma = true;
+      } else {
         break;
       }
-      *out++ = LowerCase(entry[i]);
-      point |= next.point;
-      comma |= next.comma;
-      integer = integer * next.scale + next.value;
-      digits += next.digit;
-      fraction += next.digit && point;
+      *out++ = c;
     }
     // Worked out here, where nothing waits for it; the value of a longer number is not used.
     numbers[count] = {
