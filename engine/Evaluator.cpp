@@ -179,8 +179,10 @@ int Evaluator::RowsLeft() const {
              : static_cast<int>(kMaxRecordedRows - faults_.size()) + 1;
 }
 
-// A range of one token is a number, or else a name or symbol out of place.
-double Evaluator::SingleToken(int k) {
+// A range of one token is a number, or else a name or symbol out of place. This and Combine are
+// made part of the evaluation loop, which settles a few of each per entry: as calls they would
+// save and restore the loop's registers every time.
+[[gnu::always_inline]] inline double Evaluator::SingleToken(int k) {
   if (tokens_->ClassOf(k) != TokenClass::Number)
     return RecordFault(ErrorKind::NotDefined, k, k);
   const ParsedNumber number = tokens_->Number(k);
@@ -190,7 +192,8 @@ double Evaluator::SingleToken(int k) {
 }
 
 // An operator's step; a fault is recorded for the operation's range.
-double Evaluator::Combine(Symbol op, double left, double right, int first, int last) {
+[[gnu::always_inline]] inline double Evaluator::Combine(Symbol op, double left, double right,
+                                                        int first, int last) {
   const Step step = Combined(op, left, right);
   if (step.fault)
     return RecordFault(*step.fault, first, last);
