@@ -119,6 +119,37 @@ constexpr auto kPowersOfTen = [] {
   return powers;
 }();
 
+// The two-digit texts "00" to "99", one after the other.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the four digits of a number below 10,000, leading zeros included.
+char* WriteFourDigits(std::uint32_t n, char* out) {
+  const std::uint32_t high = n / 100;
+  std::copy_n(&kDigitPairs[2 * high], 2, out);
+  std::copy_n(&kDigitPairs[2 * (n - 100 * high)], 2, out + 2);
+  return out + 4;
+}
+
+// Writes the kDisplayDigits digits of an integer from 10^14 up to 10^15: the first three, then
+// three groups of four.
+void WriteDisplayDigits(std::uint64_t n, char* out) {
+  const auto low = static_cast<std::uint32_t>(n % 100000000);
+  const auto high = static_cast<std::uint32_t>(n / 100000000);  // seven digits
+  const std::uint32_t top = high / 10000;                       // three digits
+  out[0] = static_cast<char>('0' + top / 100);
+  std::copy_n(&kDigitPairs[2 * (top % 100)], 2, out + 1);
+  out = WriteFourDigits(high % 10000, out + 3);
+  out = WriteFourDigits(low / 10000, out);
+  WriteFourDigits(low % 10000, out);
+}
+
 // The integers of kDisplayDigits digits lie from 10^14 up to 10^15.
 constexpr double kLeastDigits = 1e14;
 constexpr double kTooManyDigits = 1e15;
@@ -152,9 +183,10 @@ bool ScaledDigits(double magnitude, Significant& s) {
   const double fraction = scaled - below;
   if (fraction == 0.5)
     return false;
+  // Rounding up stays below 10^15, since the product does.
   const auto digits = static_cast<std::uint64_t>(below) + (fraction > 0.5 ? 1 : 0);
-  s.count =
-      static_cast<int>(std::to_chars(s.digits, s.digits + kDisplayDigits, digits).ptr - s.digits);
+  WriteDisplayDigits(digits, s.digits);
+  s.count = kDisplayDigits;
   s.exponent = exponent;
   return true;
 }
