@@ -170,13 +170,4 @@ void Tokens::Tokenize(std::u16string_view text) {
   comma_ = comma;
 }
 
-// A number of up to kExactDigits digits is the integer of its digits over a power of ten, worked
-// out as it was split off; a longer one is read from its text.
-ParsedNumber Tokens::Number(int k) const {
-  const Digits& digits = digits_[k];
-  if (digits.count <= kExactDigits)
-    return {digits.value, false};
-  return TextToNumber(Text(k));
-}
-
 }  // namespace numora

@@ -91,9 +91,14 @@ class Tokens {
   std::u16string_view Text(int k) const {
     return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
   }
-  // The value of number token k. Its digits were read as it was split off, so a number of up to
-  // kExactDigits digits is not read again; a longer one is read from its text.
-  ParsedNumber Number(int k) const;
+  // The value of number token k. A number of up to kExactDigits digits is the integer of its
+  // digits over a power of ten, worked out as it was split off; a longer one is read from its text.
+  ParsedNumber Number(int k) const {
+    const Digits& digits = digits_[k];
+    if (digits.count <= kExactDigits)
+      return {digits.value, false};
+    return TextToNumber(Text(k));
+  }
   // Where token k starts in the entry; Start(count() + 1) is where the last one ends.
   std::uint32_t Start(int k) const { return starts_[k]; }
   // What each token means to the scans, from index 1; index 0 is unused.
