@@ -36,6 +36,9 @@ ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int e
 // A long range is answered from the index: the "(" at `first` closes where the depth next falls
 // below the one it opened.
 bool IndexedScans::Paired(int first, int last) {
+  // From the "(" on, the depth stays above the one before it until it comes back to it.
+  if (masked_)
+    return (AtDepth(depthAfter_[first - 1]) & Bits(first, last)) == 0;
   if (Walked(first, last))
     return ClosesAtEnd(symbols_, first, last);
   if (!built_)
@@ -48,6 +51,58 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
   walkAll_ = symbols.size() <= kWalkedEntry + 1;
   keptFirst_ = 0;
   built_ = false;
+  masked_ = symbols.size() <= kMaskedEntry + 1;
+  if (masked_)
+    BuildMasks();
+}
+
+// One pass over the positions: each sets its bit in the mask of its symbol and in that of the
+// depth after it; the masks of the depths below each depth are then gathered from the lowest up.
+void IndexedScans::BuildMasks() {
+  const std::span<const Symbol> symbols = symbols_;
+  const int count = static_cast<int>(symbols.size()) - 1;
+  ofSymbol_.fill(0);
+  std::array<std::uint64_t, 2 * kMaskedEntry + 2> at{};  // by depth + kMaskedEntry
+  int depth = 0;
+  int lowest = 0;
+  int highest = 0;
+  for (int p = 1; p <= count; ++p) {
+    const Symbol symbol = symbols[p];
+    const std::uint64_t bit = std::uint64_t{1} << p;
+    ofSymbol_[static_cast<std::size_t>(symbol)] |= bit;
+    depth += (symbol == Symbol::Open) - (symbol == Symbol::Close);
+    depthAfter_[p] = static_cast<std::int8_t>(depth);
+    at[static_cast<std::size_t>(depth + kMaskedEntry)] |= bit;
+    lowest = std::min(lowest, depth);
+    highest = std::max(highest, depth);
+  }
+  lowestMasked_ = lowest;
+  std::uint64_t below = 0;
+  for (int d = lowest; d <= highest; ++d) {
+    const std::uint64_t here = at[static_cast<std::size_t>(d + kMaskedEntry)];
+    atDepth_[static_cast<std::size_t>(d - lowest)] = here;
+    belowDepth_[static_cast<std::size_t>(d - lowest)] = below;
+    below |= here;
+  }
+}
+
+// The range's operators at depth 0 are those at the depth before it, when none of its positions
+// falls below that depth; otherwise it is walked.
+bool IndexedScans::MaskedFind(int first, int last, Split& split) const {
+  const int base = depthAfter_[first - 1];
+  if ((BelowDepth(base) & Bits(first, last)) != 0)
+    return false;
+  const std::uint64_t places = AtDepth(base) & Bits(first + 1, last);
+  for (int op = 0; op < 5; ++op) {
+    const Symbol symbol = OperatorAt(op);
+    const std::uint64_t at = ofSymbol_[static_cast<std::size_t>(symbol)] & places;
+    if (at != 0) {
+      split.op = symbol;
+      split.position = SplitsAtRightmost(op) ? 63 - std::countl_zero(at) : std::countr_zero(at);
+      return true;
+    }
+  }
+  return true;
 }
 
 void IndexedScans::Build() {
@@ -162,9 +217,11 @@ bool IndexedScans::FindPlusNearStart(int first, int last, int cap, Split& split)
 }
 
 Split IndexedScans::Find(int first, int last, int cap) {
+  Split split;
+  if (masked_ && MaskedFind(first, last, split))
+    return split;
   if (Walked(first, last))
     return Walk(first, last, cap);
-  Split split;
   if (FindPlusNearStart(first, last, cap, split))
     return split;
   if (!built_)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -52,10 +54,17 @@ ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int e
 // entry per token, index 0 unused): how it splits (Find, with fault counts stopped at `cap`) and,
 // for a range from "(" to ")", whether those two brackets are one pair (Paired).
 //
-// A short entry, and a short range of a long one, is answered by one walk, which serves all five
-// scans, since they examine the same positions with the same depths. A walk that splits a range
-// has also seen how the part left of the split divides, which is the range the evaluator asks for
-// next: that answer is memoised for it (one range at a time).
+// An entry of up to kMaskedEntry tokens is answered from bit masks built once per entry, bit p
+// standing for position p: for each symbol, the positions holding it, and for each bracket depth,
+// the positions at that depth and those below it. A range whose positions never fall below the
+// depth before it then splits at the lowest or highest bit of an operator's positions at that
+// depth, and two brackets pair when no position between them is back at that depth: a few bit
+// operations for each question, with no branch that depends on the entry's symbols.
+//
+// Any other short range, and a short range of a long entry, is answered by one walk, which serves
+// all five scans, since they examine the same positions with the same depths. A walk that splits a
+// range has also seen how the part left of the split divides, which is the range the evaluator asks
+// for next: that answer is memoised for it (one range at a time).
 //
 // A long range is answered from an index built once per entry, the first time such a range needs
 // it: the bracket depth after every position, where the depth next falls below each position's,
@@ -89,7 +98,18 @@ class IndexedScans {
     }
   };
 
+  // Entries of up to this many tokens are answered from bit masks (positions 1 to 63 of 64 bits).
+  static constexpr int kMaskedEntry = 63;
+
   bool Walked(int first, int last) const { return walkAll_ || last - first < kWalkedRange; }
+  void BuildMasks();
+  // The positions first..end-1 as bits.
+  static std::uint64_t Bits(int first, int end) {
+    return ((std::uint64_t{1} << (end - first)) - 1) << first;
+  }
+  std::uint64_t AtDepth(int depth) const { return atDepth_[depth - lowestMasked_]; }
+  std::uint64_t BelowDepth(int depth) const { return belowDepth_[depth - lowestMasked_]; }
+  bool MaskedFind(int first, int last, Split& split) const;
   Split Walk(int first, int last, int cap);
   // Memoises how the left part first..split-1 of a range split at `split` divides, when the
   // noted places decide it; only called when no position before the split fell below depth 0.
@@ -102,6 +122,13 @@ class IndexedScans {
 
   std::span<const Symbol> symbols_;
   bool walkAll_ = true;
+  // The masks of an entry of up to kMaskedEntry tokens.
+  bool masked_ = false;
+  std::array<std::uint64_t, 8> ofSymbol_{};                 // by Symbol
+  std::array<std::int8_t, kMaskedEntry + 1> depthAfter_{};  // depth after each position; [0] = 0
+  int lowestMasked_ = 0;
+  std::array<std::uint64_t, 2 * kMaskedEntry + 2> atDepth_{};     // by depth - lowestMasked_
+  std::array<std::uint64_t, 2 * kMaskedEntry + 2> belowDepth_{};  // likewise
   // The memoised answer of the walk.
   int keptFirst_ = 0;  // its range; 0: none
   int keptLast_ = 0;
