@@ -51,38 +51,45 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
   walkAll_ = symbols.size() <= kWalkedEntry + 1;
   keptFirst_ = 0;
   built_ = false;
-  masked_ = symbols.size() <= kMaskedEntry + 1;
+  masked_ = symbols.size() >= kMaskedFrom + 1 && symbols.size() <= kMaskedEntry + 1;
   if (masked_)
     BuildMasks();
 }
 
-// One pass over the positions: each sets its bit in the mask of its symbol and in that of the
-// depth after it; the masks of the depths below each depth are then gathered from the lowest up.
+// One pass over the positions: each sets its bit in the mask of its symbol, and notes the depth
+// after it. The depth changes at brackets only, so the positions from one bracket up to the next
+// join the mask of their depth together. The masks of the depths below each depth are then
+// gathered from the lowest up. No depth lies further from 0 than the entry has tokens, so only
+// that many masks are cleared.
 void IndexedScans::BuildMasks() {
   const std::span<const Symbol> symbols = symbols_;
   const int count = static_cast<int>(symbols.size()) - 1;
   ofSymbol_.fill(0);
-  std::array<std::uint64_t, 2 * kMaskedEntry + 2> at{};  // by depth + kMaskedEntry
+  std::uint64_t* const at = atDepth_.data() + count;  // by depth
+  for (int d = -count; d <= count; ++d)
+    at[d] = 0;
   int depth = 0;
   int lowest = 0;
   int highest = 0;
+  int run = 1;  // where the positions at the current depth begin
   for (int p = 1; p <= count; ++p) {
     const Symbol symbol = symbols[p];
-    const std::uint64_t bit = std::uint64_t{1} << p;
-    ofSymbol_[static_cast<std::size_t>(symbol)] |= bit;
-    depth += (symbol == Symbol::Open) - (symbol == Symbol::Close);
+    ofSymbol_[static_cast<std::size_t>(symbol)] |= std::uint64_t{1} << p;
+    if (IsBracket(symbol)) {
+      at[depth] |= Bits(run, p);
+      run = p;
+      depth += symbol == Symbol::Open ? 1 : -1;
+      lowest = std::min(lowest, depth);
+      highest = std::max(highest, depth);
+    }
     depthAfter_[p] = static_cast<std::int8_t>(depth);
-    at[static_cast<std::size_t>(depth + kMaskedEntry)] |= bit;
-    lowest = std::min(lowest, depth);
-    highest = std::max(highest, depth);
   }
-  lowestMasked_ = lowest;
+  at[depth] |= Bits(run, count + 1);
+  depthOffset_ = count;
   std::uint64_t below = 0;
   for (int d = lowest; d <= highest; ++d) {
-    const std::uint64_t here = at[static_cast<std::size_t>(d + kMaskedEntry)];
-    atDepth_[static_cast<std::size_t>(d - lowest)] = here;
-    belowDepth_[static_cast<std::size_t>(d - lowest)] = below;
-    below |= here;
+    belowDepth_[static_cast<std::size_t>(d + count)] = below;
+    below |= at[d];
   }
 }
 

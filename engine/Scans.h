@@ -54,10 +54,10 @@ ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int e
 // entry per token, index 0 unused): how it splits (Find, with fault counts stopped at `cap`) and,
 // for a range from "(" to ")", whether those two brackets are one pair (Paired).
 //
-// An entry of up to kMaskedEntry tokens is answered from bit masks built once per entry, bit p
-// standing for position p: for each symbol, the positions holding it, and for each bracket depth,
-// the positions at that depth and those below it. A range whose positions never fall below the
-// depth before it then splits at the lowest or highest bit of an operator's positions at that
+// An entry of kMaskedFrom to kMaskedEntry tokens is answered from bit masks built once per entry,
+// bit p standing for position p: for each symbol, the positions holding it, and for each bracket
+// depth, the positions at that depth and those below it. A range whose positions never fall below
+// the depth before it then splits at the lowest or highest bit of an operator's positions at that
 // depth, and two brackets pair when no position between them is back at that depth: a few bit
 // operations for each question, with no branch that depends on the entry's symbols.
 //
@@ -98,7 +98,9 @@ class IndexedScans {
     }
   };
 
-  // Entries of up to this many tokens are answered from bit masks (positions 1 to 63 of 64 bits).
+  // Entries of kMaskedFrom to kMaskedEntry tokens are answered from bit masks (positions 1 to 63
+  // of 64 bits); a shorter one is walked in less time than its masks take to build.
+  static constexpr int kMaskedFrom = 5;
   static constexpr int kMaskedEntry = 63;
 
   bool Walked(int first, int last) const { return walkAll_ || last - first < kWalkedRange; }
@@ -107,8 +109,8 @@ class IndexedScans {
   static std::uint64_t Bits(int first, int end) {
     return ((std::uint64_t{1} << (end - first)) - 1) << first;
   }
-  std::uint64_t AtDepth(int depth) const { return atDepth_[depth - lowestMasked_]; }
-  std::uint64_t BelowDepth(int depth) const { return belowDepth_[depth - lowestMasked_]; }
+  std::uint64_t AtDepth(int depth) const { return atDepth_[depth + depthOffset_]; }
+  std::uint64_t BelowDepth(int depth) const { return belowDepth_[depth + depthOffset_]; }
   bool MaskedFind(int first, int last, Split& split) const;
   Split Walk(int first, int last, int cap);
   // Memoises how the left part first..split-1 of a range split at `split` divides, when the
@@ -126,9 +128,9 @@ class IndexedScans {
   bool masked_ = false;
   std::array<std::uint64_t, 8> ofSymbol_{};                 // by Symbol
   std::array<std::int8_t, kMaskedEntry + 1> depthAfter_{};  // depth after each position; [0] = 0
-  int lowestMasked_ = 0;
-  std::array<std::uint64_t, 2 * kMaskedEntry + 2> atDepth_{};     // by depth - lowestMasked_
-  std::array<std::uint64_t, 2 * kMaskedEntry + 2> belowDepth_{};  // likewise
+  int depthOffset_ = 0;  // the entry's token count: no depth is further from 0
+  std::array<std::uint64_t, 2 * kMaskedEntry + 1> atDepth_{};     // by depth + depthOffset_
+  std::array<std::uint64_t, 2 * kMaskedEntry + 1> belowDepth_{};  // likewise
   // The memoised answer of the walk.
   int keptFirst_ = 0;  // its range; 0: none
   int keptLast_ = 0;
