@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -150,6 +152,15 @@ void WriteDisplayDigits(std::uint64_t n, char* out) {
   WriteFourDigits(low % 10000, out);
 }
 
+// The integer nearest to a value from 0 up to 2^52, ties to even. Where every operation on doubles
+// is rounded to a double, adding 2^52 and taking it away again does it, since from 2^52 on the
+// doubles are the integers.
+double NearestInteger(double x) {
+  if constexpr (FLT_EVAL_METHOD == 0)
+    return (x + 0x1p52) - 0x1p52;
+  return std::nearbyint(x);
+}
+
 // The integers of kDisplayDigits digits lie from 10^14 up to 10^15.
 constexpr double kLeastDigits = 1e14;
 constexpr double kTooManyDigits = 1e15;
@@ -179,13 +190,11 @@ bool ScaledDigits(double magnitude, Significant& s) {
   }
   if (scaled < kLeastDigits || scaled >= kTooManyDigits - 0.5)
     return false;
-  const double below = std::floor(scaled);
-  const double fraction = scaled - below;
-  if (fraction == 0.5)
+  // The product is below 10^15 - 1/2, so the nearest integer is too.
+  const double nearest = NearestInteger(scaled);
+  if (std::fabs(scaled - nearest) == 0.5)
     return false;
-  // Rounding up stays below 10^15, since the product does.
-  const auto digits = static_cast<std::uint64_t>(below) + (fraction > 0.5 ? 1 : 0);
-  WriteDisplayDigits(digits, s.digits);
+  WriteDisplayDigits(static_cast<std::uint64_t>(nearest), s.digits);
   s.count = kDisplayDigits;
   s.exponent = exponent;
   return true;
@@ -203,6 +212,29 @@ Significant RoundedDigits(double magnitude) {
                                         std::chars_format::scientific, kDisplayDigits - 1)
                               .ptr;
   return ReadScientific(text, end);
+}
+
+// How many of kDisplayDigits digits, the first not 0, are left without their trailing zeros. On a
+// little-endian machine the last eight digits and the first eight, each read as one word, show
+// where the last digit other than 0 stands: in the highest byte that differs from "0".
+int WithoutTrailingZeros(const char* digits) {
+  static_assert(kDisplayDigits == 15);
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    std::uint64_t last = 0;
+    std::uint64_t first = 0;
+    std::memcpy(&last, digits + 7, sizeof last);
+    std::memcpy(&first, digits, sizeof first);
+    last ^= kZeros;
+    first ^= kZeros;
+    if (last != 0)
+      return kDisplayDigits - std::countl_zero(last) / 8;
+    return 8 - std::countl_zero(first) / 8;
+  }
+  int count = kDisplayDigits;
+  while (count > 1 && digits[count - 1] == '0')
+    --count;
+  return count;
 }
 
 }  // namespace
@@ -224,8 +256,7 @@ char* WriteDisplayText(const Value& value, char* out) {
     return out;
   }
   Significant s = RoundedDigits(magnitude);
-  while (s.count > 1 && s.digits[s.count - 1] == '0')
-    --s.count;
+  s.count = WithoutTrailingZeros(s.digits);
   const char* const digits = s.digits;
   if (s.exponent >= -4 && s.exponent < kDisplayDigits) {
     if (s.exponent < 0) {
