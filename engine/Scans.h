@@ -59,7 +59,7 @@ ScanOutcome ScanFor(std::span<const Symbol> symbols, Symbol op, int first, int e
 // depth, the positions at that depth and those below it. A range whose positions never fall below
 // the depth before it then splits at the lowest or highest bit of an operator's positions at that
 // depth, and two brackets pair when no position between them is back at that depth: a few bit
-// operations for each question, with no branch that depends on the entry's symbols.
+// operations for each question instead of a walk.
 //
 // Any other short range, and a short range of a long entry, is answered by one walk, which serves
 // all five scans, since they examine the same positions with the same depths. A walk that splits a
@@ -124,7 +124,7 @@ class IndexedScans {
 
   std::span<const Symbol> symbols_;
   bool walkAll_ = true;
-  // The masks of an entry of up to kMaskedEntry tokens.
+  // The masks of an entry of kMaskedFrom to kMaskedEntry tokens.
   bool masked_ = false;
   std::array<std::uint64_t, 8> ofSymbol_{};                 // by Symbol
   std::array<std::int8_t, kMaskedEntry + 1> depthAfter_{};  // depth after each position; [0] = 0

@@ -141,6 +141,26 @@ TEST(Scans, EngineScansAgreeWithTheWalkOnEveryRange) {
   }
 }
 
+// Entries of exactly as many tokens as where the scans change their way: four and five (walked,
+// then answered from masks), 63 (the last bit of the masks) and 64 (walked again).
+TEST(Scans, EngineScansAgreeWithTheWalkAtTheBoundsOfTheMasks) {
+  std::mt19937 random(20261225);
+  for (const int wanted : {4, 5, 62, 63, 64}) {
+    int checked = 0;
+    while (checked < 100) {
+      const std::u16string entry = RandomEntry(random, wanted + static_cast<int>(random() % 8));
+      Tokens tokens;
+      tokens.Tokenize(entry);
+      if (tokens.count() != wanted)
+        continue;
+      ExpectScansAgree(entry);
+      if (HasFatalFailure())
+        return;
+      ++checked;
+    }
+  }
+}
+
 // Well-formed entries, most of them accepted, give what the literal rules give.
 TEST(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
   MathParser parser;
