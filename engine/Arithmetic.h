@@ -52,9 +52,12 @@ inline Step Combined(Symbol op, double left, double right) {
     case Symbol::Power:
       if ((left < 0 && std::trunc(right) != right) || (left == 0 && right < 0))
         return Faulty(ErrorKind::InvalidPower);
-      // A square is the product of the base with itself, rounded once; the platform's power can
-      // be one unit off in the last place.
-      combined = right == 2 ? left * left : std::pow(left, right);
+      // A square is the product of the base with itself and a square root the root, each rounded
+      // once; the platform's power can be one unit off in the last place. The root of -0 is 0, as
+      // its power is.
+      combined = right == 2     ? left * left
+                 : right == 0.5 ? std::sqrt(left) + 0.0
+                                : std::pow(left, right);
       break;
     case Symbol::None:
     case Symbol::Open:

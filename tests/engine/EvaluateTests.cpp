@@ -48,6 +48,10 @@ const EvaluateCase kCases[] = {
     {u"((2))", 2.0, {}},
     {u"0.1+0.2", 0.1 + 0.2, {}},
     {u"2^0.5", 1.4142135623730951, {}},
+    // A square root is the correctly rounded root, also where the platform's power is one unit
+    // off; the root of -0 is 0.
+    {u"2921^0.5", 54.04627646748664, {}},
+    {u"(0*(0-1))^0.5", 0.0, {}},
     {u"10^39", 1e39, {}},
     // Everyday sums come out as doubles give them.
     {u"100-99.9", 100 - 99.9, {}},

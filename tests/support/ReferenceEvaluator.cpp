@@ -47,8 +47,13 @@ double ReferenceEvaluator::Combine(char16_t op, double left, double right, std::
     const double exponent = right;
     if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
       return Record(ErrorKind::InvalidPower, first, last);
-    // A square is the base times itself, rounded once.
-    const double power = exponent == 2 ? base * base : std::pow(base, exponent);
+    // A square is the base times itself, a square root the root of the base (of -0: 0), each
+    // rounded once.
+    double power = std::pow(base, exponent);
+    if (exponent == 2)
+      power = base * base;
+    if (exponent == 0.5)
+      power = base == 0 ? 0.0 : std::sqrt(base);
     if (!std::isfinite(power))
       return Record(ErrorKind::Overflow, first, last);
     return power;
