@@ -58,16 +58,14 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
 
 // One pass over the positions: each sets its bit in the mask of its symbol, and notes the depth
 // after it. The depth changes at brackets only, so the positions from one bracket up to the next
-// join the mask of their depth together. The masks of the depths below each depth are then
-// gathered from the lowest up. No depth lies further from 0 than the entry has tokens, so only
-// that many masks are cleared.
+// join the mask of their depth together; a depth's mask is cleared when the depth is first
+// reached. The masks of the depths below each depth are then gathered from the lowest up.
 void IndexedScans::BuildMasks() {
   const std::span<const Symbol> symbols = symbols_;
   const int count = static_cast<int>(symbols.size()) - 1;
   ofSymbol_.fill(0);
-  std::uint64_t* const at = atDepth_.data() + count;  // by depth
-  for (int d = -count; d <= count; ++d)
-    at[d] = 0;
+  std::uint64_t* const at = atDepth_.data() + count;  // by depth; no depth is further from 0
+  at[0] = 0;
   int depth = 0;
   int lowest = 0;
   int highest = 0;
@@ -79,6 +77,8 @@ void IndexedScans::BuildMasks() {
       at[depth] |= Bits(run, p);
       run = p;
       depth += symbol == Symbol::Open ? 1 : -1;
+      if (depth > highest || depth < lowest)
+        at[depth] = 0;
       lowest = std::min(lowest, depth);
       highest = std::max(highest, depth);
     }
