@@ -121,35 +121,73 @@ constexpr auto kPowersOfTen = [] {
   return powers;
 }();
 
-// The two-digit texts "00" to "99", one after the other.
+// Digits held in a word, digit k in byte k (bits 8k to 8k + 7), the order they have in memory on
+// a little-endian machine: the kDisplayDigits digits of a display text are the words of digits 0
+// to 7 and 7 to 14.
+struct DigitWords {
+  std::uint64_t first;
+  std::uint64_t last;
+};
+
+// A word as it is stored so that byte k comes k-th in memory.
+std::uint64_t InMemoryOrder(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big)
+    return __builtin_bswap64(word);
+  return word;
+}
+
+// The two-digit texts "00" to "99" as words of two digits.
 constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
+  std::array<std::uint16_t, 100> pairs{};
+  for (int i = 0; i < 100; ++i)
+    pairs[i] = static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
   return pairs;
 }();
 
-// Writes the four digits of a number below 10,000, leading zeros included.
-char* WriteFourDigits(std::uint32_t n, char* out) {
+// The four digits of a number below 10,000, leading zeros included.
+std::uint32_t FourDigits(std::uint32_t n) {
   const std::uint32_t high = n / 100;
-  std::copy_n(&kDigitPairs[2 * high], 2, out);
-  std::copy_n(&kDigitPairs[2 * (n - 100 * high)], 2, out + 2);
-  return out + 4;
+  return kDigitPairs[high] | static_cast<std::uint32_t>(kDigitPairs[n - 100 * high]) << 16;
 }
 
-// Writes the kDisplayDigits digits of an integer from 10^14 up to 10^15: the first three, then
-// three groups of four.
-void WriteDisplayDigits(std::uint64_t n, char* out) {
+// The kDisplayDigits digits of an integer from 10^14 up to 10^15: the first three, then three
+// groups of four, put together in registers.
+DigitWords DisplayDigitWords(std::uint64_t n) {
   const auto low = static_cast<std::uint32_t>(n % 100000000);
   const auto high = static_cast<std::uint32_t>(n / 100000000);  // seven digits
   const std::uint32_t top = high / 10000;                       // three digits
-  out[0] = static_cast<char>('0' + top / 100);
-  std::copy_n(&kDigitPairs[2 * (top % 100)], 2, out + 1);
-  out = WriteFourDigits(high % 10000, out + 3);
-  out = WriteFourDigits(low / 10000, out);
-  WriteFourDigits(low % 10000, out);
+  const std::uint64_t first3 = static_cast<std::uint64_t>('0' + top / 100) |
+                               static_cast<std::uint64_t>(kDigitPairs[top % 100]) << 8;
+  const std::uint64_t middle = FourDigits(high % 10000);
+  const std::uint64_t third = FourDigits(low / 10000);
+  const std::uint64_t fourth = FourDigits(low % 10000);
+  return {first3 | middle << 24 | (third & 0xFF) << 56, third | fourth << 32};
+}
+
+void StoreDigits(const DigitWords& words, char* out) {
+  const std::uint64_t first = InMemoryOrder(words.first);
+  const std::uint64_t last = InMemoryOrder(words.last);
+  std::memcpy(out, &first, sizeof first);
+  std::memcpy(out + 7, &last, sizeof last);
+}
+
+DigitWords LoadDigits(const char* digits) {
+  DigitWords words{};
+  std::memcpy(&words.first, digits, sizeof words.first);
+  std::memcpy(&words.last, digits + 7, sizeof words.last);
+  return {InMemoryOrder(words.first), InMemoryOrder(words.last)};
+}
+
+// How many of the kDisplayDigits digits, the first not 0, are left without their trailing zeros:
+// the last digit other than 0 is the highest byte that differs from "0", in the last word or else
+// in the first.
+int WithoutTrailingZeros(const DigitWords& words) {
+  static_assert(kDisplayDigits == 15);
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  const std::uint64_t last = words.last ^ kZeros;
+  if (last != 0)
+    return kDisplayDigits - std::countl_zero(last) / 8;
+  return 8 - std::countl_zero(words.first ^ kZeros) / 8;
 }
 
 // The integer nearest to a value from 0 up to 2^52, ties to even. Where every operation on doubles
@@ -194,15 +232,17 @@ bool ScaledDigits(double magnitude, Significant& s) {
   const double nearest = NearestInteger(scaled);
   if (std::fabs(scaled - nearest) == 0.5)
     return false;
-  WriteDisplayDigits(static_cast<std::uint64_t>(nearest), s.digits);
-  s.count = kDisplayDigits;
+  const DigitWords words = DisplayDigitWords(static_cast<std::uint64_t>(nearest));
+  StoreDigits(words, s.digits);
+  s.count = WithoutTrailingZeros(words);
   s.exponent = exponent;
   return true;
 }
 
 // A positive, finite magnitude rounded to nearest, ties to even, to kDisplayDigits significant
-// digits: by scaling where that is sure to round as the exact value does, otherwise by
-// std::to_chars, which rounds the exact value at the precision.
+// digits, of which `count` are left without trailing zeros: by scaling where that is sure to round
+// as the exact value does, otherwise by std::to_chars, which rounds the exact value at the
+// precision.
 Significant RoundedDigits(double magnitude) {
   Significant s;
   if (ScaledDigits(magnitude, s))
@@ -211,30 +251,9 @@ Significant RoundedDigits(double magnitude) {
   const char* const end = std::to_chars(text, text + sizeof text, magnitude,
                                         std::chars_format::scientific, kDisplayDigits - 1)
                               .ptr;
-  return ReadScientific(text, end);
-}
-
-// How many of kDisplayDigits digits, the first not 0, are left without their trailing zeros. On a
-// little-endian machine the last eight digits and the first eight, each read as one word, show
-// where the last digit other than 0 stands: in the highest byte that differs from "0".
-int WithoutTrailingZeros(const char* digits) {
-  static_assert(kDisplayDigits == 15);
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kZeros = 0x3030303030303030;
-    std::uint64_t last = 0;
-    std::uint64_t first = 0;
-    std::memcpy(&last, digits + 7, sizeof last);
-    std::memcpy(&first, digits, sizeof first);
-    last ^= kZeros;
-    first ^= kZeros;
-    if (last != 0)
-      return kDisplayDigits - std::countl_zero(last) / 8;
-    return 8 - std::countl_zero(first) / 8;
-  }
-  int count = kDisplayDigits;
-  while (count > 1 && digits[count - 1] == '0')
-    --count;
-  return count;
+  s = ReadScientific(text, end);
+  s.count = WithoutTrailingZeros(LoadDigits(s.digits));
+  return s;
 }
 
 }  // namespace
@@ -255,8 +274,7 @@ char* WriteDisplayText(const Value& value, char* out) {
     *out++ = '0';
     return out;
   }
-  Significant s = RoundedDigits(magnitude);
-  s.count = WithoutTrailingZeros(s.digits);
+  const Significant s = RoundedDigits(magnitude);
   const char* const digits = s.digits;
   if (s.exponent >= -4 && s.exponent < kDisplayDigits) {
     if (s.exponent < 0) {
