@@ -9,12 +9,21 @@ namespace numora {
 
 namespace {
 
-// A character's class, decided on its lower-case form: letters are names, digits, "." and ","
-// number characters, everything else a symbol.
-constexpr TokenClass ClassOfLowerCase(char16_t lower) {
-  if (lower >= u'a' && lower <= u'z')
+// A letter of either case; its lower-case form is the code unit with bit 5 set.
+constexpr bool IsLetter(char16_t c) {
+  return static_cast<char16_t>((c | 0x20) - u'a') < 26;
+}
+
+constexpr bool IsDigit(char16_t c) {
+  return static_cast<char16_t>(c - u'0') < 10;
+}
+
+// A character's class: letters are names, digits, "." and "," number characters, everything else
+// a symbol. A number's characters are told apart again as it runs, in Tokenize.
+constexpr TokenClass ClassOf(char16_t c) {
+  if (IsLetter(c))
     return TokenClass::Name;
-  if ((lower >= u'0' && lower <= u'9') || lower == u'.' || lower == u',')
+  if (IsDigit(c) || c == u'.' || c == u',')
     return TokenClass::Number;
   return TokenClass::Symbol;
 }
@@ -30,7 +39,7 @@ struct CharKind {
 constexpr auto kAsciiKinds = [] {
   std::array<CharKind, 128> kinds{};
   for (char16_t c = 0; c < 128; ++c) {
-    const TokenClass cls = ClassOfLowerCase(LowerCase(c));
+    const TokenClass cls = ClassOf(c);
     kinds[c] = {cls, cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None};
   }
   return kinds;
@@ -38,11 +47,6 @@ constexpr auto kAsciiKinds = [] {
 
 constexpr CharKind KindOf(char16_t c) {
   return c < 128 ? kAsciiKinds[c] : CharKind{TokenClass::Symbol, Symbol::None};
-}
-
-// A letter of either case; its lower-case form is the code unit with bit 5 set.
-constexpr bool IsLetter(char16_t c) {
-  return static_cast<char16_t>((c | 0x20) - u'a') < 26;
 }
 
 }  // namespace
@@ -137,9 +141,8 @@ void Tokens::Tokenize(std::u16string_view text) {
     bool point = false;
     for (; i < size; ++i) {
       const char16_t c = entry[i];
-      const auto digit = static_cast<std::uint32_t>(c - u'0');
-      if (digit < 10) {
-        integer = integer * 10 + digit;
+      if (IsDigit(c)) {
+        integer = integer * 10 + static_cast<std::uint32_t>(c - u'0');
         ++digits;
         fraction += point;
       } else if (c == u'.') {
