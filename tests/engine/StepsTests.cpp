@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/Report.h"
 #include "runtime/NumberText.h"
 
 #include "tests/support/Support.h"
@@ -272,9 +271,7 @@ TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
     ASSERT_EQ(Rows(outcome.errors), Rows(expected.errors)) << "entry " << Escape(entry);
 
     const std::vector<std::u16string> lines = ViewLines(steps);
-    std::u16string report;
-    WriteReport(outcome, "\n",
-                [&report](const auto piece) { report.append(piece.begin(), piece.end()); });
+    const std::u16string report = Report(outcome, "\n");
     if (outcome.accepted()) {
       std::u16string value = DisplayText(outcome.value);
       if (value.starts_with(u' '))
