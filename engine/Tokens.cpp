@@ -14,10 +14,6 @@ constexpr bool IsLetter(char16_t c) {
   return static_cast<char16_t>((c | 0x20) - u'a') < 26;
 }
 
-constexpr bool IsDigit(char16_t c) {
-  return static_cast<char16_t>(c - u'0') < 10;
-}
-
 // A character's class: letters are names, digits, "." and "," number characters, everything else
 // a symbol. A number's characters are told apart again as it runs, in Tokenize.
 constexpr TokenClass ClassOf(char16_t c) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "runtime/Text.h"
+
 namespace numora {
 
 namespace {
@@ -18,10 +20,6 @@ namespace {
 void AppendAscii(std::u16string& out, const char* first, const char* last) {
   for (; first != last; ++first)
     out.push_back(static_cast<char16_t>(*first));
-}
-
-bool IsDigit(char16_t c) {
-  return c >= u'0' && c <= u'9';
 }
 
 }  // namespace

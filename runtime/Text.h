@@ -6,6 +6,11 @@
 
 namespace numora {
 
+// 0 to 9, the decimal digits of numbers whatever the user's locale.
+inline constexpr bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
 // A to Z become a to z; every other code unit stays as it is.
 inline constexpr char16_t LowerCase(char16_t c) {
   return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
