@@ -16,7 +16,7 @@ constexpr bool IsLetter(char16_t c) {
 
 // A character's class: letters are names, digits, "." and "," number characters, everything else
 // a symbol. A number's characters are told apart again as it runs, in Tokenize.
-constexpr TokenClass ClassOf(char16_t c) {
+constexpr TokenClass ClassOfCharacter(char16_t c) {
   if (IsLetter(c))
     return TokenClass::Name;
   if (IsDigit(c) || c == u'.' || c == u',')
@@ -35,7 +35,7 @@ struct CharKind {
 constexpr auto kAsciiKinds = [] {
   std::array<CharKind, 128> kinds{};
   for (char16_t c = 0; c < 128; ++c) {
-    const TokenClass cls = ClassOf(c);
+    const TokenClass cls = ClassOfCharacter(c);
     kinds[c] = {cls, cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None};
   }
   return kinds;
