@@ -9,6 +9,7 @@
 #include "engine/Private.h"
 #include "engine/TokenListing.h"
 #include "runtime/NumberText.h"
+#include "runtime/Text.h"
 
 namespace numora {
 
@@ -62,6 +63,21 @@ constexpr Symbol OperatorAt(int index) {
   return static_cast<Symbol>(static_cast<int>(Symbol::Plus) + index);
 }
 
+// A letter of either case; its lower-case form is the code unit with bit 5 set.
+constexpr bool IsLetter(char16_t c) {
+  return static_cast<char16_t>((c | 0x20) - u'a') < 26;
+}
+
+// A character's class: letters are names, digits, "." and "," number characters, everything else
+// a symbol. A token's characters are all of its class.
+constexpr TokenClass ClassOfCharacter(char16_t c) {
+  if (IsLetter(c))
+    return TokenClass::Name;
+  if (IsDigit(c) || c == u'.' || c == u',')
+    return TokenClass::Number;
+  return TokenClass::Symbol;
+}
+
 // The tokens of one entry. Tokens are numbered from 1; each is a slice of the blank-stripped
 // entry, from where it starts to where the next one starts. The tables only grow, so a session
 // of entries allocates once for its longest entry.
@@ -71,7 +87,7 @@ class Tokens {
   // letters, in either case), numbers (runs of digits, "." and ",") and one-character symbols.
   // A number with a second decimal point ends the splitting there: the number keeps the point
   // only when it is the last character of the blank-stripped entry. A number holding a comma is
-  // noted.
+  // noted. The entry holds at most MathParser::kMaxEntryLength code units.
   void Tokenize(std::u16string_view text);
   // No entry: no tokens.
   void Clear();
@@ -87,16 +103,17 @@ class Tokens {
   // accepted entry was called as a function. Written as the entry is split.
   std::u16string_view normalised() const { return {normalised_.data(), normalisedSize_}; }
 
-  TokenClass ClassOf(int k) const { return classes_[k]; }
+  // A token's class is that of its first character.
+  TokenClass ClassOf(int k) const { return ClassOfCharacter(entry_[starts_[k]]); }
   std::u16string_view Text(int k) const {
     return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
   }
   // The value of number token k. A number of up to kExactDigits digits is the integer of its
-  // digits over a power of ten, worked out as it was split off; a longer one is read from its text.
-  ParsedNumber Number(int k) const {
+  // digits, gathered as it was split off, over a power of ten; a longer one is read from its text.
+  [[gnu::always_inline]] ParsedNumber Number(int k) const {
     const Digits& digits = digits_[k];
-    if (digits.count <= kExactDigits)
-      return {digits.value, false};
+    if (digits.Count() <= kExactDigits)
+      return {DecimalValue(digits.integer, static_cast<int>(digits.Fraction())), false};
     return TextToNumber(Text(k));
   }
   // Where token k starts in the entry; Start(count() + 1) is where the last one ends.
@@ -107,11 +124,18 @@ class Tokens {
   }
 
  private:
-  // What the splitting keeps of a number token: how many digits it has and, when they are no
-  // more than kExactDigits, its value.
+  // What the splitting keeps of a number token: the integer of its digits (meaningful when they
+  // are no more than kExactDigits) and, in `counts`, whether it has a point (bit 0), how many
+  // digits it has (bits 1 to 16) and how many of them follow the point (from bit 17). An entry has
+  // at most 32,766 characters, so neither count overflows.
   struct Digits {
-    double value;
-    std::uint32_t count;
+    static constexpr std::uint32_t kPoint = 1;
+    static constexpr std::uint32_t kDigit = 1 << 1;
+    static constexpr std::uint32_t kFraction = 1 << 17;
+    std::uint64_t integer;
+    std::uint32_t counts;
+    std::uint32_t Count() const { return (counts / kDigit) & 0xFFFF; }
+    std::uint32_t Fraction() const { return counts / kFraction; }
   };
 
   void MakeRoom(std::size_t length);
@@ -124,7 +148,6 @@ class Tokens {
   std::vector<std::uint32_t> starts_;
   std::vector<Digits> digits_;
   std::vector<Symbol> symbols_;
-  std::vector<TokenClass> classes_;
   int count_ = 0;
   bool secondPoint_ = false;
   bool comma_ = false;
