@@ -20,14 +20,16 @@ enum class Function : std::uint8_t { None, Sin, Cos, Tan };
 // The function a name calls, in any letter case: sin, cos or tan; None for any other name.
 Function FunctionNamed(std::u16string_view name);
 
-// What a step gave: its value, or the fault it is, whose part then counts as 1.
+// What a step gave: its value, or the fault it is, whose part then counts as 1. Plain fields, which
+// the evaluation loop keeps in registers.
 struct Step {
   double value = 0;
-  std::optional<ErrorKind> fault;
+  bool faulty = false;
+  ErrorKind fault{};
 };
 
 inline Step Faulty(ErrorKind kind) {
-  return {1.0, kind};
+  return {1.0, true, kind};
 }
 
 // Every operand and result is a double. A result beyond the double range is an overflow; a
@@ -67,7 +69,7 @@ inline Step Combined(Symbol op, double left, double right) {
   }
   if (!std::isfinite(combined))
     return Faulty(ErrorKind::Overflow);
-  return {combined, std::nullopt};
+  return {combined};
 }
 
 // Sine, cosine and tangent take their argument in degrees; the tangent of 90 or 270 degrees has
@@ -75,12 +77,12 @@ inline Step Combined(Symbol op, double left, double right) {
 inline Step Applied(Function function, double x) {
   switch (function) {
     case Function::Sin:
-      return {SineOfDegrees(x), std::nullopt};
+      return {SineOfDegrees(x)};
     case Function::Cos:
-      return {CosineOfDegrees(x), std::nullopt};
+      return {CosineOfDegrees(x)};
     case Function::Tan:
       if (const std::optional<double> tangent = TangentOfDegrees(x))
-        return {*tangent, std::nullopt};
+        return {*tangent};
       return Faulty(ErrorKind::Overflow);
     case Function::None:
       break;

@@ -195,8 +195,8 @@ int Evaluator::RowsLeft() const {
 [[gnu::always_inline]] inline double Evaluator::Combine(Symbol op, double left, double right,
                                                         int first, int last) {
   const Step step = Combined(op, left, right);
-  if (step.fault)
-    return RecordFault(*step.fault, first, last);
+  if (step.faulty)
+    return RecordFault(step.fault, first, last);
   if (steps_ != nullptr) [[unlikely]]
     NoteStep(first, last, step.value, std::nullopt);
   return step.value;
@@ -205,8 +205,8 @@ int Evaluator::RowsLeft() const {
 // A function call's step; a fault is recorded for the call's range.
 double Evaluator::Apply(Function function, double x, int first, int last) {
   const Step step = Applied(function, x);
-  if (step.fault)
-    return RecordFault(*step.fault, first, last);
+  if (step.faulty)
+    return RecordFault(step.fault, first, last);
   if (steps_ != nullptr) [[unlikely]]
     NoteStep(first, last, step.value, std::nullopt);
   return step.value;
