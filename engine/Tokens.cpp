@@ -29,14 +29,14 @@ struct CharKind {
   // "-" a blank, the sign and a blank; for any other the character (a letter in lower case), then
   // what the next one writes over.
   std::uint64_t shown;
+  std::uint32_t point;    // DigitCounts::kPoint for "."
+  std::uint32_t counted;  // DigitCounts::kDigit for a digit, which DigitCounts::Counted adds
   TokenClass cls;
   Symbol symbol;
   TokenClass carriesOn;  // the class of the character before that this one carries on: its own
                          // for a name or number character, none for a symbol
-  std::uint8_t digit;    // 1 for a digit
   std::uint8_t scale;    // what the number's integer so far is multiplied by: 10 for a digit
   std::uint8_t value;    // what is then added: the digit's value
-  std::uint8_t point;    // 1 for "."
   std::uint8_t width;    // how many code units of `shown` the normalised entry keeps
 };
 
@@ -54,13 +54,13 @@ constexpr auto kAsciiKinds = [] {
     const bool sign = symbol == Symbol::Plus || symbol == Symbol::Minus;
     const auto first = static_cast<std::uint16_t>(sign ? c ^ u' ' : LowerCase(c) ^ c);
     kinds[c] = {Units(first, 0, u' ', 0),
+                c == u'.' ? Tokens::DigitCounts::kPoint : 0,
+                digit ? Tokens::DigitCounts::kDigit : 0,
                 cls,
                 symbol,
                 cls == TokenClass::Symbol ? kNoClass : cls,
-                digit,
                 static_cast<std::uint8_t>(digit ? 10 : 1),
                 static_cast<std::uint8_t>(digit ? c - u'0' : 0),
-                c == u'.',
                 static_cast<std::uint8_t>(sign ? 3 : 1)};
   }
   return kinds;
@@ -69,8 +69,8 @@ constexpr auto kAsciiKinds = [] {
 static_assert(kAsciiKinds[127].cls == TokenClass::Symbol &&
               kAsciiKinds[127].symbol == Symbol::None);
 
-constexpr const CharKind& KindOf(char16_t c) {
-  return kAsciiKinds[std::min<char16_t>(c, 127)];
+constexpr const CharKind& KindOf(std::uint32_t c) {
+  return kAsciiKinds[std::min<std::uint32_t>(c, 127)];
 }
 
 }  // namespace
@@ -91,7 +91,8 @@ void Tokens::MakeRoom(std::size_t length) {
   entry_.resize(length);
   starts_.resize(length + 2);
   symbols_.resize(length + 2);
-  digits_.resize(length + 2);
+  integers_.resize(length + 2);
+  counts_.resize(length + 2);
   normalised_.resize(3 * length + 2);
 }
 
@@ -136,17 +137,16 @@ void Tokens::Tokenize(std::u16string_view text) {
   char16_t* out = normalised_.data();
   std::uint32_t* const starts = starts_.data();
   Symbol* const symbols = symbols_.data();
-  Digits* const numbers = digits_.data();
+  std::uint64_t* const integers = integers_.data();
+  std::uint32_t* const counts = counts_.data();
   bool secondPoint = false;
   std::uint32_t end = size;  // where the last token ends
   std::uint32_t count = 0;
   TokenClass previous = TokenClass::Symbol;  // before the first character, which starts a token
   std::uint64_t integer = 0;                 // the integer of the current number's digits so far
-  std::uint32_t digits = 0;  // how many it has, and how many after the point, as Digits::counts
-  std::uint32_t point = 0;   // whether it has a point
-  static_assert(Digits::kPoint == 1, "a point's kind is the point bit of the digits");
+  DigitCounts digits{0};
   for (std::uint32_t i = 0; i < size; ++i) {
-    const char16_t c = entry[i];
+    const std::uint32_t c = entry[i];
     const CharKind& kind = KindOf(c);
     const std::uint32_t carries = kind.carriesOn == previous;
     previous = kind.cls;
@@ -156,19 +156,19 @@ void Tokens::Tokenize(std::u16string_view text) {
     // A character that carries its token on writes the start of the next one, which that token
     // or the end of the entry writes again.
     starts[count + carries] = i;
-    point &= kept;
-    if ((point & kind.point) != 0) [[unlikely]] {
+    digits.bits &= kept;
+    if ((digits.bits & kind.point) != 0) [[unlikely]] {
       // A second decimal point: the rest of the entry is kept but not split.
       secondPoint = true;
       end = i + 1 == size ? size : i;
       break;
     }
-    point |= kind.point;
-    // A digit counts once, and once more among those after the point when the point came before.
-    digits = (digits & kept) + ((0u - kind.digit) & (Digits::kDigit + point * Digits::kFraction));
+    digits.bits |= kind.point;
+    digits.bits += digits.Counted(kind.counted);
     integer = (integer & (0ull - carries)) * kind.scale + kind.value;
     symbols[count] = kind.symbol;
-    numbers[count] = {integer, digits | point};
+    integers[count] = integer;
+    counts[count] = digits.bits;
     const std::uint64_t written = c * Units(1, 1, 0, 0) ^ kind.shown;
     std::memcpy(out, &written, sizeof written);
     out += kind.width;
