@@ -96,23 +96,23 @@ void Tokens::MakeRoom(std::size_t length) {
   normalised_.resize(3 * length + 2);
 }
 
-// Blanks do not count: the entry is kept without them. Most entries hold none and are copied as
-// they are, after one look for a blank that compiles to vector code; the same look tells whether a
-// number holds a comma, since every comma is a number character.
+// Blanks do not count: the entry is kept without them. Most entries hold none: they are copied
+// in one pass that compiles to vector code and also looks for a blank, and for a comma, since
+// every comma is a number character; only an entry with a blank is copied again without them.
 void Tokens::StripBlanks(std::u16string_view text) {
   char16_t* const entry = entry_.data();
   unsigned blanks = 0;
   unsigned commas = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    blanks |= static_cast<unsigned>(text[i] == u' ');
-    commas |= static_cast<unsigned>(text[i] == u',');
+    const char16_t c = text[i];
+    entry[i] = c;
+    blanks |= static_cast<unsigned>(c == u' ');
+    commas |= static_cast<unsigned>(c == u',');
   }
   comma_ = commas != 0;
-  if (blanks == 0) {
-    std::copy(text.begin(), text.end(), entry);
-    size_ = text.size();
+  size_ = text.size();
+  if (blanks == 0)
     return;
-  }
   std::size_t size = 0;
   for (const char16_t c : text) {
     entry[size] = c;
