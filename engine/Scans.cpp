@@ -1,7 +1,6 @@
 #include "engine/Scans.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace numora {
 
@@ -57,57 +56,33 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
     BuildMasks();
 }
 
-// Two passes. The first goes over every position without a branch: it adds the position's bit to
-// the three masks that spell each position's symbol bit by bit, from which the mask of each symbol
-// follows, and notes the depth after it. The second goes from bracket to bracket: the positions
-// from one bracket up to the next join the mask of their depth together; a depth's mask is cleared
-// when the depth is first reached. The masks of the depths below each depth are then gathered from
-// the lowest up.
+// One pass over the positions: each sets its bit in the mask of its symbol, and notes the depth
+// after it. The depth changes at brackets only, so the positions from one bracket up to the next
+// join the mask of their depth together; a depth's mask is cleared when the depth is first
+// reached. The masks of the depths below each depth are then gathered from the lowest up.
 void IndexedScans::BuildMasks() {
-  static constexpr std::array<std::int8_t, 8> kDepthStep = [] {
-    std::array<std::int8_t, 8> steps{};
-    steps[static_cast<std::size_t>(Symbol::Open)] = 1;
-    steps[static_cast<std::size_t>(Symbol::Close)] = -1;
-    return steps;
-  }();
-  static_assert(static_cast<int>(Symbol::Close) < 8, "a symbol is spelt in three bits");
   const std::span<const Symbol> symbols = symbols_;
   const int count = static_cast<int>(symbols.size()) - 1;
-  std::uint64_t spelt[3] = {};  // bit p of spelt[b]: bit b of the symbol at position p
-  int depth = 0;
-  for (int p = 1; p <= count; ++p) {
-    const auto symbol = static_cast<std::uint64_t>(symbols[p]);
-    spelt[0] |= (symbol & 1) << p;
-    spelt[1] |= ((symbol >> 1) & 1) << p;
-    spelt[2] |= (symbol >> 2) << p;
-    depth += kDepthStep[symbol];
-    depthAfter_[p] = static_cast<std::int8_t>(depth);
-  }
-  const std::uint64_t positions = Bits(1, count + 1);
-  for (std::size_t symbol = 0; symbol < ofSymbol_.size(); ++symbol) {
-    std::uint64_t at = positions;
-    for (int b = 0; b < 3; ++b)
-      at &= (symbol >> b) & 1 ? spelt[b] : ~spelt[b];
-    ofSymbol_[symbol] = at;
-  }
-
-  const std::uint64_t closes = ofSymbol_[static_cast<std::size_t>(Symbol::Close)];
+  ofSymbol_.fill(0);
   std::uint64_t* const at = atDepth_.data() + count;  // by depth; no depth is further from 0
   at[0] = 0;
-  depth = 0;
+  int depth = 0;
   int lowest = 0;
   int highest = 0;
   int run = 1;  // where the positions at the current depth begin
-  for (std::uint64_t brackets = ofSymbol_[static_cast<std::size_t>(Symbol::Open)] | closes;
-       brackets != 0; brackets &= brackets - 1) {
-    const int p = std::countr_zero(brackets);
-    at[depth] |= Bits(run, p);
-    run = p;
-    depth += (closes >> p) & 1 ? -1 : 1;
-    if (depth > highest || depth < lowest)
-      at[depth] = 0;
-    lowest = std::min(lowest, depth);
-    highest = std::max(highest, depth);
+  for (int p = 1; p <= count; ++p) {
+    const Symbol symbol = symbols[p];
+    ofSymbol_[static_cast<std::size_t>(symbol)] |= std::uint64_t{1} << p;
+    if (IsBracket(symbol)) {
+      at[depth] |= Bits(run, p);
+      run = p;
+      depth += symbol == Symbol::Open ? 1 : -1;
+      if (depth > highest || depth < lowest)
+        at[depth] = 0;
+      lowest = std::min(lowest, depth);
+      highest = std::max(highest, depth);
+    }
+    depthAfter_[p] = static_cast<std::int8_t>(depth);
   }
   at[depth] |= Bits(run, count + 1);
   depthOffset_ = count;
