@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstring>
 
 #include "runtime/Text.h"
 
@@ -11,66 +9,25 @@ namespace numora {
 
 namespace {
 
-// Four code units as one 64-bit word, in the order they stand in memory.
-constexpr std::uint64_t Units(std::uint16_t u0, std::uint16_t u1, std::uint16_t u2,
-                              std::uint16_t u3) {
-  static_assert(std::endian::native == std::endian::little ||
-                std::endian::native == std::endian::big);
-  if constexpr (std::endian::native == std::endian::little)
-    return u0 | std::uint64_t{u1} << 16 | std::uint64_t{u2} << 32 | std::uint64_t{u3} << 48;
-  return std::uint64_t{u0} << 48 | std::uint64_t{u1} << 32 | std::uint64_t{u2} << 16 | u3;
-}
-
-// What a character does to the splitting: its class and, for a symbol, what it means to the scans;
-// for a number character, what it adds to the number's digits; and what it writes into the
-// normalised entry.
+// What the first character of a token makes it: its class and, for a symbol, what it means to
+// the scans.
 struct CharKind {
-  // Turns the character written twice into what it writes into the normalised entry: for "+" and
-  // "-" a blank, the sign and a blank; for any other the character (a letter in lower case), then
-  // what the next one writes over.
-  std::uint64_t shown;
-  std::uint32_t point;    // DigitCounts::kPoint for "."
-  std::uint32_t counted;  // DigitCounts::kDigit for a digit, which DigitCounts::Counted adds
   TokenClass cls;
   Symbol symbol;
-  TokenClass carriesOn;  // the class of the character before that this one carries on: its own
-                         // for a name or number character, none for a symbol
-  std::uint8_t scale;    // what the number's integer so far is multiplied by: 10 for a digit
-  std::uint8_t value;    // what is then added: the digit's value
-  std::uint8_t width;    // how many code units of `shown` the normalised entry keeps
 };
 
-// No character carries on a symbol.
-constexpr auto kNoClass = static_cast<TokenClass>(0);
-
-// The kinds of the ASCII characters, looked up; the last one, DEL, is a symbol of no meaning, as is
-// every code unit beyond ASCII, which is looked up as DEL.
+// The kinds of the ASCII characters, looked up; every other code unit is a symbol of no meaning.
 constexpr auto kAsciiKinds = [] {
   std::array<CharKind, 128> kinds{};
   for (char16_t c = 0; c < 128; ++c) {
     const TokenClass cls = ClassOfCharacter(c);
-    const Symbol symbol = cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None;
-    const bool digit = IsDigit(c);
-    const bool sign = symbol == Symbol::Plus || symbol == Symbol::Minus;
-    const auto first = static_cast<std::uint16_t>(sign ? c ^ u' ' : LowerCase(c) ^ c);
-    kinds[c] = {Units(first, 0, u' ', 0),
-                c == u'.' ? Tokens::DigitCounts::kPoint : 0,
-                digit ? Tokens::DigitCounts::kDigit : 0,
-                cls,
-                symbol,
-                cls == TokenClass::Symbol ? kNoClass : cls,
-                static_cast<std::uint8_t>(digit ? 10 : 1),
-                static_cast<std::uint8_t>(digit ? c - u'0' : 0),
-                static_cast<std::uint8_t>(sign ? 3 : 1)};
+    kinds[c] = {cls, cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None};
   }
   return kinds;
 }();
 
-static_assert(kAsciiKinds[127].cls == TokenClass::Symbol &&
-              kAsciiKinds[127].symbol == Symbol::None);
-
-constexpr const CharKind& KindOf(std::uint32_t c) {
-  return kAsciiKinds[std::min<std::uint32_t>(c, 127)];
+constexpr CharKind KindOf(char16_t c) {
+  return c < 128 ? kAsciiKinds[c] : CharKind{TokenClass::Symbol, Symbol::None};
 }
 
 }  // namespace
@@ -85,14 +42,13 @@ void Tokens::Clear() {
 
 // The tables have room for an entry of `length` code units: at most one token per character,
 // after the unused row 0, and the end of the last one; in the normalised entry, three code units
-// for a sign and one for any other character, and two more at the end for the four code units
-// every character writes whether it keeps them or not.
+// for a sign and one for any other character, and two more at the end for the blanks a symbol
+// writes whether it keeps them or not.
 void Tokens::MakeRoom(std::size_t length) {
   entry_.resize(length);
   starts_.resize(length + 2);
   symbols_.resize(length + 2);
-  integers_.resize(length + 2);
-  counts_.resize(length + 2);
+  digits_.resize(length + 2);
   normalised_.resize(3 * length + 2);
 }
 
@@ -121,11 +77,10 @@ void Tokens::StripBlanks(std::u16string_view text) {
   size_ = size;
 }
 
-// One pass over the blank-stripped entry, a character at a time: a symbol is a token by itself,
-// and a name or number runs on while the class stays the same. A number's digits are gathered as it
+// One pass over the blank-stripped entry, a token at a time: a symbol is a token by itself, and a
+// name or number runs on while the class stays the same. A number's digits are gathered as it
 // runs, so that its value need not be read from its text again, and the normalised entry is
-// written as the characters go by. Every character writes its token's row whether it starts the
-// token or carries it on, so that where a token ends is never a guess the processor can get wrong.
+// written as the tokens go by.
 void Tokens::Tokenize(std::u16string_view text) {
   if (starts_.size() < text.size() + 2)
     MakeRoom(text.size());
@@ -137,44 +92,62 @@ void Tokens::Tokenize(std::u16string_view text) {
   char16_t* out = normalised_.data();
   std::uint32_t* const starts = starts_.data();
   Symbol* const symbols = symbols_.data();
-  std::uint64_t* const integers = integers_.data();
-  std::uint32_t* const counts = counts_.data();
+  Digits* const numbers = digits_.data();
+  int count = 0;
   bool secondPoint = false;
   std::uint32_t end = size;  // where the last token ends
-  std::uint32_t count = 0;
-  TokenClass previous = TokenClass::Symbol;  // before the first character, which starts a token
-  std::uint64_t integer = 0;                 // the integer of the current number's digits so far
-  DigitCounts digits{0};
-  for (std::uint32_t i = 0; i < size; ++i) {
-    const std::uint32_t c = entry[i];
-    const CharKind& kind = KindOf(c);
-    const std::uint32_t carries = kind.carriesOn == previous;
-    previous = kind.cls;
-    // All ones while the token carries on, nothing when this character starts one.
-    const std::uint32_t kept = 0u - carries;
-    count += 1 - carries;
-    // A character that carries its token on writes the start of the next one, which that token
-    // or the end of the entry writes again.
-    starts[count + carries] = i;
-    digits.bits &= kept;
-    if ((digits.bits & kind.point) != 0) [[unlikely]] {
-      // A second decimal point: the rest of the entry is kept but not split.
-      secondPoint = true;
-      end = i + 1 == size ? size : i;
-      break;
-    }
-    digits.bits |= kind.point;
-    digits.bits += digits.Counted(kind.counted);
-    integer = (integer & (0ull - carries)) * kind.scale + kind.value;
+  std::uint32_t i = 0;
+  while (i < size) {
+    const char16_t first = entry[i];
+    const CharKind kind = KindOf(first);
+    ++count;
+    starts[count] = i;
     symbols[count] = kind.symbol;
-    integers[count] = integer;
-    counts[count] = digits.bits;
-    const std::uint64_t written = c * Units(1, 1, 0, 0) ^ kind.shown;
-    std::memcpy(out, &written, sizeof written);
-    out += kind.width;
+    if (kind.cls == TokenClass::Symbol) {
+      const bool sign = kind.symbol == Symbol::Plus || kind.symbol == Symbol::Minus;
+      out[0] = sign ? u' ' : first;
+      out[1] = first;
+      out[2] = u' ';
+      out += sign ? 3 : 1;
+      ++i;
+      continue;
+    }
+    if (kind.cls == TokenClass::Name) {
+      for (; i < size && IsLetter(entry[i]); ++i)
+        *out++ = LowerCase(entry[i]);
+      continue;
+    }
+    std::uint64_t integer = 0;  // the integer of the digits so far
+    std::uint32_t digits = 0;
+    std::uint32_t fraction = 0;  // how many of them follow the decimal point
+    bool point = false;
+    for (; i < size; ++i) {
+      const char16_t c = entry[i];
+      if (IsDigit(c)) {
+        integer = integer * 10 + static_cast<std::uint32_t>(c - u'0');
+        ++digits;
+        fraction += point;
+      } else if (c == u'.') {
+        if (point) {
+          // The rest of the entry is kept but not split.
+          secondPoint = true;
+          end = i + 1 == size ? size : i;
+          i = size;
+          break;
+        }
+        point = true;
+      } else if (c != u',') {
+        break;
+      }
+      *out++ = c;
+    }
+    // Worked out here, where nothing waits for it; the value of a longer number is not used.
+    numbers[count] = {
+        DecimalValue(integer, static_cast<int>(std::min<std::uint32_t>(fraction, kExactDigits))),
+        digits};
   }
   starts[count + 1] = end;
-  count_ = static_cast<int>(count);
+  count_ = count;
   normalisedSize_ = static_cast<std::size_t>(out - normalised_.data());
   secondPoint_ = secondPoint;
 }

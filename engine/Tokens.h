@@ -109,11 +109,11 @@ class Tokens {
     return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
   }
   // The value of number token k. A number of up to kExactDigits digits is the integer of its
-  // digits, gathered as it was split off, over a power of ten; a longer one is read from its text.
-  [[gnu::always_inline]] ParsedNumber Number(int k) const {
-    const DigitCounts counts{counts_[k]};
-    if (counts.Count() <= kExactDigits)
-      return {DecimalValue(integers_[k], static_cast<int>(counts.Fraction())), false};
+  // digits over a power of ten, worked out as it was split off; a longer one is read from its text.
+  ParsedNumber Number(int k) const {
+    const Digits& digits = digits_[k];
+    if (digits.count <= kExactDigits)
+      return {digits.value, false};
     return TextToNumber(Text(k));
   }
   // Where token k starts in the entry; Start(count() + 1) is where the last one ends.
@@ -123,24 +123,14 @@ class Tokens {
     return {symbols_.data(), static_cast<std::size_t>(count_) + 1};
   }
 
-  // What the splitting counts of a number token, beside the integer of its digits: how many
-  // digits it has (bits 0 to 15), how many of them follow the point (bits 16 to 30) and whether it
-  // has a point (bit 31). An entry has at most 32,766 characters, so neither count overflows.
-  struct DigitCounts {
-    static constexpr std::uint32_t kDigit = 1;
-    static constexpr std::uint32_t kFraction = 1 << 16;
-    static constexpr std::uint32_t kPoint = 1u << 31;
-    std::uint32_t bits;
-    std::uint32_t Count() const { return bits & 0xFFFF; }
-    std::uint32_t Fraction() const { return (bits / kFraction) & 0x7FFF; }
-    // What a digit adds: one digit, and one after the point once there is a point.
-    std::uint32_t Counted(std::uint32_t digit) const {
-      const std::uint32_t afterPoint = 0u - (bits / kPoint);
-      return digit + (afterPoint & (digit * kFraction));
-    }
+ private:
+  // What the splitting keeps of a number token: how many digits it has and, when they are no
+  // more than kExactDigits, its value.
+  struct Digits {
+    double value;
+    std::uint32_t count;
   };
 
- private:
   void MakeRoom(std::size_t length);
   void StripBlanks(std::u16string_view text);
 
@@ -149,11 +139,7 @@ class Tokens {
   std::vector<char16_t> normalised_;  // the normalised entry in its first normalisedSize_
   std::size_t normalisedSize_ = 0;
   std::vector<std::uint32_t> starts_;
-  // Of each number token, the integer of its digits (meaningful when they are no more than
-  // kExactDigits) and its DigitCounts; the tables are apart so that the splitting stores into
-  // each with one instruction.
-  std::vector<std::uint64_t> integers_;
-  std::vector<std::uint32_t> counts_;
+  std::vector<Digits> digits_;
   std::vector<Symbol> symbols_;
   int count_ = 0;
   bool secondPoint_ = false;
