@@ -308,7 +308,7 @@ std::pair<double, double> EnginesAlone(const std::string& path, int repetitions)
 int main(int argc, char** argv) {
   std::string dir, eval, fparser, muparser, bc, time = "/usr/bin/time";
   long entries = 100000;
-  int repetitions = 11;
+  int repetitions = 21;
   long longLine = 300000000;
   bool writeOnly = false;
   for (int i = 1; i < argc; ++i) {
@@ -442,8 +442,15 @@ int main(int argc, char** argv) {
 
   const Case& plain = cases[0];
   const Case& json = cases[1];
+  // The ratio of two programs is taken in each repetition, between runs made close together, and
+  // the median of those is the figure: a machine whose speed drifts during the runs moves both
+  // times of a repetition alike.
   auto ratioRow = [&](const std::string& item, const Case& mine, const Case& base, double goal) {
-    const double ratio = mine.Cpu() / base.Cpu();
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < mine.cpu.size(); ++r) {
+      ratios.push_back(mine.cpu[r] / base.cpu[r]);
+    }
+    const double ratio = Median(ratios);
     std::printf("| 6 end to end | %s | %s (wall %s) | %s %s (wall %s) | %s× | ≤ %s× | %s |\n",
                 item.c_str(), Ms(mine.Cpu()).c_str(), Ms(mine.Wall()).c_str(), base.name.c_str(),
                 Ms(base.Cpu()).c_str(), Ms(base.Wall()).c_str(), Fixed(ratio, 2).c_str(),
@@ -471,7 +478,8 @@ int main(int argc, char** argv) {
       longMb < 64 && longRight ? "met" : "**missed**");
   std::printf(
       "\nTimes are medians of %d repetitions in random order (user + system CPU time of "
-      "the whole process; wall time beside it). Before timing, each program ran once:\n\n",
+      "the whole process; wall time beside it); each ratio is the median of the ratios within "
+      "the repetitions. Before timing, each program ran once:\n\n",
       repetitions);
   for (const std::string& check : checks) {
     std::printf("- %s\n", check.c_str());
