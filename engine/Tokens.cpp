@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "runtime/Text.h"
 
@@ -9,25 +11,46 @@ namespace numora {
 
 namespace {
 
+// Four code units as one 64-bit word, in the order they stand in memory.
+constexpr std::uint64_t Units(std::uint16_t u0, std::uint16_t u1, std::uint16_t u2,
+                              std::uint16_t u3) {
+  static_assert(std::endian::native == std::endian::little ||
+                std::endian::native == std::endian::big);
+  if constexpr (std::endian::native == std::endian::little)
+    return u0 | std::uint64_t{u1} << 16 | std::uint64_t{u2} << 32 | std::uint64_t{u3} << 48;
+  return std::uint64_t{u0} << 48 | std::uint64_t{u1} << 32 | std::uint64_t{u2} << 16 | u3;
+}
+
 // What the first character of a token makes it: its class and, for a symbol, what it means to
-// the scans.
+// the scans and what it writes into the normalised entry.
 struct CharKind {
+  // Turns the symbol written twice into what it writes: for "+" and "-" a blank, the sign and a
+  // blank; for any other the symbol, then what the next token writes over.
+  std::uint64_t shown;
   TokenClass cls;
   Symbol symbol;
+  std::uint8_t width;  // how many code units of `shown` the normalised entry keeps
 };
 
-// The kinds of the ASCII characters, looked up; every other code unit is a symbol of no meaning.
+// The kinds of the ASCII characters, looked up; the last one, DEL, is a symbol of no meaning, as is
+// every code unit beyond ASCII, which is looked up as DEL.
 constexpr auto kAsciiKinds = [] {
   std::array<CharKind, 128> kinds{};
   for (char16_t c = 0; c < 128; ++c) {
     const TokenClass cls = ClassOfCharacter(c);
-    kinds[c] = {cls, cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None};
+    const Symbol symbol = cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None;
+    const bool sign = symbol == Symbol::Plus || symbol == Symbol::Minus;
+    kinds[c] = {Units(sign ? c ^ u' ' : 0, 0, u' ', 0), cls, symbol,
+                static_cast<std::uint8_t>(sign ? 3 : 1)};
   }
   return kinds;
 }();
 
-constexpr CharKind KindOf(char16_t c) {
-  return c < 128 ? kAsciiKinds[c] : CharKind{TokenClass::Symbol, Symbol::None};
+static_assert(kAsciiKinds[127].cls == TokenClass::Symbol &&
+              kAsciiKinds[127].symbol == Symbol::None);
+
+constexpr const CharKind& KindOf(char16_t c) {
+  return kAsciiKinds[std::min<char16_t>(c, 127)];
 }
 
 }  // namespace
@@ -42,8 +65,8 @@ void Tokens::Clear() {
 
 // The tables have room for an entry of `length` code units: at most one token per character,
 // after the unused row 0, and the end of the last one; in the normalised entry, three code units
-// for a sign and one for any other character, and two more at the end for the blanks a symbol
-// writes whether it keeps them or not.
+// for a sign and one for any other character, and two more at the end for the four code units a
+// symbol writes whether it keeps them or not.
 void Tokens::MakeRoom(std::size_t length) {
   entry_.resize(length);
   starts_.resize(length + 2);
@@ -99,16 +122,14 @@ void Tokens::Tokenize(std::u16string_view text) {
   std::uint32_t i = 0;
   while (i < size) {
     const char16_t first = entry[i];
-    const CharKind kind = KindOf(first);
+    const CharKind& kind = KindOf(first);
     ++count;
     starts[count] = i;
     symbols[count] = kind.symbol;
     if (kind.cls == TokenClass::Symbol) {
-      const bool sign = kind.symbol == Symbol::Plus || kind.symbol == Symbol::Minus;
-      out[0] = sign ? u' ' : first;
-      out[1] = first;
-      out[2] = u' ';
-      out += sign ? 3 : 1;
+      const std::uint64_t written = first * Units(1, 1, 0, 0) ^ kind.shown;
+      std::memcpy(out, &written, sizeof written);
+      out += kind.width;
       ++i;
       continue;
     }
