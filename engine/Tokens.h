@@ -87,7 +87,7 @@ class Tokens {
   // letters, in either case), numbers (runs of digits, "." and ",") and one-character symbols.
   // A number with a second decimal point ends the splitting there: the number keeps the point
   // only when it is the last character of the blank-stripped entry. A number holding a comma is
-  // noted. The entry holds at most MathParser::kMaxEntryLength code units.
+  // noted.
   void Tokenize(std::u16string_view text);
   // No entry: no tokens.
   void Clear();
