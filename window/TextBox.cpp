@@ -313,13 +313,15 @@ bool TextBox::CaretOnLastLine() const {
   return !block.isValid();
 }
 
-// Enter puts a line break at the caret, replacing the selection, whatever modifiers are held; the
-// box would otherwise insert a line separator for Shift+Enter and nothing for Ctrl+Enter. Up on
+// Enter puts a line break at the caret, whatever modifiers are held, and never replaces the
+// selection: the selection is let go and the break goes in where the caret stands. The box would
+// otherwise insert a line separator for Shift+Enter and nothing for Ctrl+Enter. Up on
 // the first line and Down on the last, without Shift, Ctrl or Alt, step through what a listener
 // offers instead of moving the caret.
 void TextBox::keyPressEvent(QKeyEvent* event) {
   if (IsEnterKey(event->key()) && !isReadOnly()) {
     QTextCursor cursor = textCursor();
+    cursor.clearSelection();
     // The paragraph before the caret keeps its place; the new one starts a line.
     QTextBlockFormat line = cursor.blockFormat();
     line.clearProperty(kContinues);

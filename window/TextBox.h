@@ -14,7 +14,7 @@ namespace numora {
 
 // A multi-line text box of the calculator's window. Tab and Shift+Tab move the focus instead of
 // typing a tab. Enter and keypad Enter, with or without Shift, Ctrl or Alt, always insert one
-// line break at the caret, replacing the selection; the release of either key is announced by
+// line break at the caret and never erase the selection; the release of either key is announced by
 // keyUp once the line break is in the box. Up with the caret on the first line and Down with the
 // caret on the last line are announced by stepBack and stepForward instead of moving the caret,
 // when something listens to them.

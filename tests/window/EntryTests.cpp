@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
       return TestName(ToU16(QString::fromUtf8(info.param.typed)));
     });
 
-// The box puts the line break in when Enter goes down, at the caret and in place of the
-// selection; the entry is evaluated as it stood when Enter goes up.
+// The box puts the line break in when Enter goes down, at the caret, letting go of any selection
+// without erasing it; the entry is evaluated as it stood when Enter goes up.
 struct CaretRow {
   const char* name;
   std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> moves;  // after typing 12+34
@@ -108,14 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                  u"12+34",
                  u"12 + 34\r\n 46\r\n\r\n",
                  8},
+        // The caret stands at the selection's left end, where the line break goes in.
         CaretRow{"OverASelection",
                  {{Qt::Key_Left, {}},
                   {Qt::Key_Left, Qt::ShiftModifier},
                   {Qt::Key_Left, Qt::ShiftModifier}},
-                 u"12\r\n4",
-                 u"124",
-                 u"124\r\n 124\r\n\r\n",
-                 6}),
+                 u"12\r\n+34",
+                 u"12+34",
+                 u"12 + 34\r\n 46\r\n\r\n",
+                 8},
+        CaretRow{"OverASelectionToTheEnd",
+                 {{Qt::Key_Home, {}}, {Qt::Key_End, Qt::ShiftModifier}},
+                 u"12+34\r\n",
+                 u"12+34",
+                 u"12 + 34\r\n 46\r\n\r\n",
+                 8}),
     [](const ::testing::TestParamInfo<CaretRow>& info) { return std::string(info.param.name); });
 
 // Enter and keypad Enter with every combination of Shift, Ctrl and Alt: the box holds one line
@@ -317,8 +324,8 @@ std::string BreakName(const ::testing::TestParamInfo<std::tuple<std::u16string_v
   const std::u16string text = u"1+1" + std::u16string(std::get<0>(info.param)) + u"2*3";
   const Way way = std::get<1>(info.param);
   return test::TestName(text) + (way == Way::kPaste  ? "_Pasted"
-                                    : way == Way::kDrop ? "_Dropped"
-                                                        : "_Inserted");
+                                 : way == Way::kDrop ? "_Dropped"
+                                                     : "_Inserted");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -327,17 +334,71 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Way::kPaste, Way::kDrop, Way::kInsert)),
     BreakName);
 
-// The second Enter replaces the selected entry by a line break, so the engine gets an empty
-// entry: the report is a "Bad Expression" row with an empty offending text, above the first.
-TEST_F(EntryTest, EnterTwiceReportsAnEmptyEntry) {
-  Evaluate("1+2");
-  QTest::keyClick(input, Qt::Key_Return);
-  EXPECT_TRUE(input->Text().empty());
-  EXPECT_EQ(output->Text(),
-            Lines({u"Error", u"  00, Bad Expression, \"\"", u"", u"1 + 2", u" 3", u"", u""}));
-  EXPECT_EQ(form->counter(), 2);
-  EXPECT_TRUE(debug->Text().empty());
+// Enter never erases the entry: after Enter, and after Up, the entry stands wholly selected, and
+// Enter evaluates it again, its report on top of the one before.
+struct EnterAgainStep {
+  enum Kind { kType, kEnter, kUp } kind;
+  const char* typed = "";         // typed before the key, for kType
+  std::u16string box;             // the input box afterwards, wholly selected
+  std::u16string_view topReport;  // the newest report afterwards
+  std::size_t reports;            // how many reports stand in the output box
+};
+
+struct EnterAgainRow {
+  const char* name;
+  std::vector<EnterAgainStep> steps;
+};
+
+void PrintTo(const EnterAgainRow& row, std::ostream* os) {
+  *os << row.name;
 }
+
+class EnterAgainTest : public WindowTest, public ::testing::WithParamInterface<EnterAgainRow> {};
+
+TEST_P(EnterAgainTest, EnterNeverErasesTheEntry) {
+  FocusInput();
+  const auto& steps = GetParam().steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const EnterAgainStep& step = steps[i];
+    SCOPED_TRACE("step " + std::to_string(i + 1));
+    if (step.kind == EnterAgainStep::kType) {
+      QTest::keyClicks(input, QString::fromUtf8(step.typed));
+    }
+    QTest::keyClick(input, step.kind == EnterAgainStep::kUp ? Qt::Key_Up : Qt::Key_Return);
+    EXPECT_EQ(input->Text(), step.box);
+    EXPECT_EQ(InputSelection(), step.box);
+    const std::u16string output = this->output->Text();
+    EXPECT_EQ(output.substr(0, step.topReport.size()), step.topReport);
+    std::size_t reports = 0;
+    for (std::size_t at = output.find(u"\r\n\r\n"); at != std::u16string::npos;
+         at = output.find(u"\r\n\r\n", at + 4)) {
+      ++reports;
+    }
+    EXPECT_EQ(reports, step.reports);
+  }
+}
+
+constexpr auto kType = EnterAgainStep::kType, kEnter = EnterAgainStep::kEnter,
+               kUp = EnterAgainStep::kUp;
+
+INSTANTIATE_TEST_SUITE_P(
+    Again, EnterAgainTest,
+    ::testing::Values(
+        EnterAgainRow{"EnterTwice",
+                      {{kType, "1+2", u"1+2", u"1 + 2\r\n 3\r\n\r\n", 1},
+                       {kEnter, "", u"1+2", u"1 + 2\r\n 3\r\n\r\n1 + 2\r\n 3\r\n\r\n", 2},
+                       {kEnter, "", u"1+2", u"1 + 2\r\n 3\r\n\r\n1 + 2\r\n 3\r\n\r\n", 3}}},
+        EnterAgainRow{"UpThenEnter",
+                      {{kType, "5*8", u"5*8", u"5*8\r\n 40\r\n\r\n", 1},
+                       {kType, "6*7", u"6*7", u"6*7\r\n 42\r\n\r\n", 2},
+                       {kUp, "", u"5*8", u"6*7\r\n 42\r\n\r\n", 2},
+                       {kEnter, "", u"5*8", u"5*8\r\n 40\r\n\r\n6*7\r\n 42\r\n\r\n", 3}}},
+        // The prompt, selected at the start, is an entry like any other.
+        EnterAgainRow{"EnterOnThePrompt",
+                      {{kEnter, "", u"Enter Expression Here", u"Error\r\n", 1}}}),
+    [](const ::testing::TestParamInfo<EnterAgainRow>& info) {
+      return std::string(info.param.name);
+    });
 
 // A typed character replaces the prompt; reports stack newest first with one empty line between
 // them, and the token box shows the tokens of the last entry only.

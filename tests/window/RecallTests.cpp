@@ -95,8 +95,8 @@ const RecallRow kRecallRows[] = {
                {kUp, "", u"2+2"},
                {kUp, "", u"1+1"},
                {kDown, "", u"2+2"},
-               // Enter replaces the selected entry by a line break: the empty entry.
-               {kEnter, "", u""},
+               // Enter evaluates the recalled entry again, and keeps it once more.
+               {kEnter, "", u"2+2"},
                {kUp, "", u"2+2"},
                {kUp, "", u"1+1"}}},
     RecallRow{"Command2IsNoEntry",
