@@ -4,6 +4,18 @@ namespace numora {
 
 namespace {
 
+// Whether the text may hold a line break: it does whenever some code unit is at most CR (which
+// takes in CR and LF) or is U+2028 or U+2029 (which differ in their last bit only); a text that
+// may not is taken as one line without being split. Most texts are one line, and this look costs
+// less than the split itself: it takes both tests for every code unit without a branch, so that
+// the compiler makes it vector code.
+bool MayHoldLineBreak(std::u16string_view text) {
+  unsigned may = 0;
+  for (const char16_t c : text)
+    may |= static_cast<unsigned>(c <= u'\r') | static_cast<unsigned>((c | 1) == u'\u2029');
+  return may != 0;
+}
+
 // The entries of a text as EntryLines finds them, given whether the text may hold a line break at
 // all: when it may not, it is not searched for one.
 void SplitEntries(std::u16string_view text, bool mayBreak,
@@ -15,14 +27,15 @@ void SplitEntries(std::u16string_view text, bool mayBreak,
     if (line.find_first_not_of(u' ') != std::u16string_view::npos)
       lines.push_back(line);
   };
-  for (std::size_t i = 0; mayBreak && i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c != u'\r' && c != u'\n' && c != u'\u2028' && c != u'\u2029')
-      continue;
-    take(i);
-    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+  for (std::size_t i = 0; mayBreak && i < text.size();) {
+    const std::size_t lineBreak = LineBreakLength(text, i);
+    if (lineBreak == 0) {
       ++i;
-    start = i + 1;
+      continue;
+    }
+    take(i);
+    i += lineBreak;
+    start = i;
   }
   take(text.size());
   if (lines.empty())
@@ -37,15 +50,8 @@ std::vector<std::u16string_view> EntryLines(std::u16string_view text) {
   return lines;
 }
 
-// Most texts are one line, so one pass that compiles to vector code looks first for any code
-// unit that could end a line: CR and LF lie below U+000E, U+2028 and U+2029 differ in their last
-// bit only. Both tests are taken for every unit, without a branch, so that the pass can be vector
-// code.
 void EntryLines(std::u16string_view text, std::vector<std::u16string_view>& lines) {
-  unsigned mayBreak = 0;
-  for (const char16_t c : text)
-    mayBreak |= static_cast<unsigned>(c <= u'\r') | static_cast<unsigned>((c | 1) == u'\u2029');
-  SplitEntries(text, mayBreak != 0, lines);
+  SplitEntries(text, MayHoldLineBreak(text), lines);
 }
 
 // The line as one entry, unless it is blank.

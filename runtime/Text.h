@@ -16,8 +16,23 @@ inline constexpr char16_t LowerCase(char16_t c) {
   return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
-// The entries a text holds, one per line, in order. CR LF, CR, LF, U+2028 and U+2029 each end a
-// line, so a line break never joins two entries; a line of nothing but blanks is no entry. A text
+// The line-break rule of every text Numora reads: CR, LF, U+2028 (line separator) and U+2029
+// (paragraph separator) each end a line, and CR followed by LF ends one line, not two.
+inline constexpr bool IsLineBreak(char16_t c) {
+  return c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029';
+}
+
+// The length of the line break that starts at `at` of `text`: 2 for CR LF, 1 for any other line
+// break, 0 when none starts there.
+inline constexpr std::size_t LineBreakLength(std::u16string_view text, std::size_t at) {
+  if (at >= text.size() || !IsLineBreak(text[at])) {
+    return 0;
+  }
+  return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+}
+
+// The entries a text holds, one per line, in order, each line ended by a line break as IsLineBreak
+// has it, so a line break never joins two entries; a line of nothing but blanks is no entry. A text
 // without any entry holds the one empty entry, which is reported as such.
 std::vector<std::u16string_view> EntryLines(std::u16string_view text);
 

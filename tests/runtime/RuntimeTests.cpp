@@ -126,5 +126,20 @@ TEST(EntryLines, EveryKindOfLineBreakEndsAnEntry) {
   }
 }
 
+// The one line-break rule that the window's boxes and the entries share: a CR LF is one break.
+TEST(LineBreak, CrLfIsOneBreakAndEveryOtherBreakOneCharacter) {
+  const struct {
+    std::u16string_view text;
+    std::size_t at;
+    std::size_t length;
+  } cases[] = {
+      {u"1\r\n2", 1, 2}, {u"1\r\n2", 2, 1},  {u"1\r", 1, 1},    {u"\n\r", 0, 1}, {u"\u2028", 0, 1},
+      {u"\u2029", 0, 1}, {u"1\u2027", 1, 0}, {u"\v\f\t", 0, 0}, {u"12", 2, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LineBreakLength(c.text, c.at), c.length) << TestName(c.text) << " at " << c.at;
+  }
+}
+
 }  // namespace
 }  // namespace numora::test
