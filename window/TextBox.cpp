@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "window/LongText.h"
+
 namespace numora {
 
 namespace {
@@ -75,120 +77,32 @@ std::pair<qsizetype, qsizetype> NumberAround(const QString& line, qsizetype posi
   return {position, position};
 }
 
-// A paragraph that goes on with the line of the paragraph before it carries this property in its
-// format, which the undo history keeps with the text.
-constexpr int kContinues = QTextFormat::UserProperty + 1;
-
-bool Continues(const QTextBlock& block) {
-  return block.blockFormat().boolProperty(kContinues);
-}
-
-// A text as the box holds it: its paragraphs, and for each paragraph after the first whether it
-// goes on with the line before it.
-struct Held {
-  std::vector<QString> paragraphs{QString()};
-  std::vector<bool> continues;
-};
-
-// A short text keeps its lines as paragraphs. A long one is packed: its line breaks become line
-// separators inside a paragraph until the paragraph holds kParagraph characters, and a paragraph
-// that reaches kLinePiece characters inside a line goes on in a new one (never between the halves
-// of a surrogate pair), so that only a line longer than kParagraph is ever split. CR LF, CR, LF,
-// U+2028 and U+2029 are each one line break.
-bool IsLineBreak(QChar c) {
-  return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
-}
-
-Held Hold(QStringView text) {
-  Held held;
-  const bool pack = text.size() > TextBox::kParagraph;
-  auto start = [&held](bool continues) {
-    held.paragraphs.emplace_back();
-    held.continues.push_back(continues);
-  };
-  qsizetype i = 0;
-  while (i < text.size()) {
-    // The characters up to the next line break, as many as the paragraph has room for.
-    QString& paragraph = held.paragraphs.back();
-    const qsizetype room = std::max<qsizetype>(TextBox::kLinePiece - paragraph.size(), 0);
-    qsizetype end = i;
-    while (end < text.size() && end - i < room && !IsLineBreak(text[end])) {
-      ++end;
-    }
-    paragraph += text.mid(i, end - i);
-    i = end;
-    if (i == text.size()) {
-      break;
-    }
-    if (IsLineBreak(text[i])) {
-      i += text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
-      if (pack && paragraph.size() < TextBox::kParagraph) {
-        paragraph += QChar::LineSeparator;
-      } else {
-        start(false);
-      }
-    } else if (text[i].isLowSurrogate()) {
-      paragraph += text[i];
-      ++i;
-    } else {
-      start(true);
-    }
-  }
-  return held;
-}
-
-// A piece of a paragraph as the window's handlers read it: each line separator as CR LF, every
-// other character as it is.
-void AppendRead(std::u16string& text, QStringView piece) {
-  for (const QChar c : piece) {
-    if (c == QChar::LineSeparator) {
-      text += u"\r\n";
-    } else {
-      text.push_back(c.unicode());
-    }
-  }
-}
-
 }  // namespace
 
+// A line of any length wraps wherever the box's width ends it: read for a break between words,
+// a long line without blanks took time that grows with the square of its length to lay out.
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setWordWrapMode(QTextOption::WrapAnywhere);
 }
 
 std::u16string TextBox::Text() const {
-  return TextSkipping(-1);
+  return LongText::Read(*document());
 }
 
 // Enter's line break is the break between paragraphs right before the place just after it, as
 // long as that place is still the start of a paragraph other than the first.
 std::u16string TextBox::TextWithoutEnterBreak(bool& taken) const {
   taken = !enterBreak_.isNull() && enterBreak_.atBlockStart() && enterBreak_.blockNumber() > 0;
-  return TextSkipping(taken ? enterBreak_.blockNumber() : -1);
-}
-
-// Every line break that the box shows reads as CR LF: the breaks between paragraphs, but for
-// those within a long line and the one before paragraph `skippedBlock` (or -1), and the line
-// separators inside a paragraph.
-std::u16string TextBox::TextSkipping(int skippedBlock) const {
-  std::u16string text;
-  text.reserve(static_cast<std::size_t>(document()->characterCount()) +
-               static_cast<std::size_t>(blockCount()));
-  int number = 0;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next(), ++number) {
-    if (number > 0 && number != skippedBlock && !Continues(block)) {
-      text += u"\r\n";
-    }
-    AppendRead(text, block.text());
-  }
-  return text;
+  return LongText::Read(*document(), taken ? enterBreak_.blockNumber() : -1);
 }
 
 // Replacing the text also empties the undo history.
 void TextBox::SetText(std::u16string_view text) {
   setPlainText(QString());
   QTextCursor cursor(document());
-  InsertAt(cursor, ToQString(text));
+  LongText::Insert(cursor, ToQString(text));
   document()->clearUndoRedoStacks();
   document()->setModified(false);
 }
@@ -206,28 +120,9 @@ void TextBox::Append(const QString& text) {
 void TextBox::Insert(QTextCursor::MoveOperation where, const QString& text) {
   QTextCursor cursor(document());
   cursor.movePosition(where);
-  InsertAt(cursor, text);
+  LongText::Insert(cursor, text);
   document()->clearUndoRedoStacks();
   document()->setModified(false);
-}
-
-// The text goes in at the cursor, in place of its selection, in one step of the undo history. The
-// paragraph the cursor was in keeps its place in its line; each new paragraph starts a line or
-// goes on with one as the text has it, the last one carrying what stood after the cursor.
-void TextBox::InsertAt(QTextCursor& cursor, QStringView text) {
-  const Held held = Hold(text);
-  cursor.beginEditBlock();
-  cursor.removeSelectedText();
-  QTextBlockFormat line = cursor.blockFormat();
-  line.clearProperty(kContinues);
-  QTextBlockFormat piece = line;
-  piece.setProperty(kContinues, true);
-  cursor.insertText(held.paragraphs.front());
-  for (std::size_t i = 1; i < held.paragraphs.size(); ++i) {
-    cursor.insertBlock(held.continues[i - 1] ? piece : line);
-    cursor.insertText(held.paragraphs[i]);
-  }
-  cursor.endEditBlock();
 }
 
 // Pasted and dropped text goes in as plain text, held as the program's own is.
@@ -237,7 +132,7 @@ void TextBox::insertFromMimeData(const QMimeData* source) {
     return;
   }
   QTextCursor cursor = textCursor();
-  InsertAt(cursor, source->text());
+  LongText::Insert(cursor, source->text());
   setTextCursor(cursor);
   ensureCursorVisible();
 }
@@ -249,28 +144,17 @@ QMimeData* TextBox::createMimeDataFromSelection() const {
   return data;
 }
 
-// A long line held in several paragraphs reads as the one line it is.
 std::u16string TextBox::SelectedText() const {
   const QTextCursor selection = textCursor();
-  const int start = selection.selectionStart();
-  const int end = selection.selectionEnd();
-  std::u16string text;
-  for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
-       block = block.next()) {
-    if (block.position() > start && !Continues(block)) {
-      text += u"\r\n";
-    }
-    const int from = std::max(start - block.position(), 0);
-    const int to = std::min(end - block.position(), block.length() - 1);
-    AppendRead(text, QStringView(block.text()).mid(from, to - from));
-  }
-  return text;
+  return LongText::Read(*document(), selection.selectionStart(), selection.selectionEnd());
 }
 
-void TextBox::Select(int start, int length) {
+void TextBox::Select(qsizetype start, qsizetype length) {
   QTextCursor cursor(document());
-  cursor.setPosition(start);
-  cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+  cursor.setPosition(LongText::DocumentPosition(*document(), start));
+  cursor.setPosition(LongText::DocumentPosition(*document(), start + length),
+                     QTextCursor::KeepAnchor);
+  LongText::LeavePieceStart(cursor);
   setTextCursor(cursor);
 }
 
@@ -281,36 +165,50 @@ void TextBox::SelectAll() {
   setTextCursor(cursor);
 }
 
-// The caret is on the first line when no line break stands before it: no line separator and no
-// break between paragraphs other than those within a long line.
-bool TextBox::CaretOnFirstLine() const {
-  const QTextCursor caret = textCursor();
-  QTextBlock block = caret.block();
-  if (block.text().left(caret.positionInBlock()).contains(QChar::LineSeparator)) {
-    return false;
-  }
-  while (Continues(block)) {
-    block = block.previous();
-    if (block.text().contains(QChar::LineSeparator)) {
-      return false;
+namespace {
+
+// The keys that step the caret forward over a character or word, with or without selecting, or
+// delete forward.
+bool StepsForward(const QKeyEvent* event) {
+  for (const auto keys :
+       {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, QKeySequence::MoveToNextWord,
+        QKeySequence::SelectNextWord, QKeySequence::Delete, QKeySequence::DeleteEndOfWord}) {
+    if (event->matches(keys)) {
+      return true;
     }
   }
-  return block == document()->firstBlock();
+  return false;
 }
 
-// The caret is on the last line when no line break stands after it.
-bool TextBox::CaretOnLastLine() const {
-  const QTextCursor caret = textCursor();
-  QTextBlock block = caret.block();
-  if (block.text().mid(caret.positionInBlock()).contains(QChar::LineSeparator)) {
-    return false;
-  }
-  for (block = block.next(); block.isValid() && Continues(block); block = block.next()) {
-    if (block.text().contains(QChar::LineSeparator)) {
-      return false;
+bool Selects(const QKeyEvent* event) {
+  return event->matches(QKeySequence::SelectNextChar) ||
+         event->matches(QKeySequence::SelectNextWord);
+}
+
+}  // namespace
+
+// Between two pieces of a long line the caret stands at the end of the earlier one, and a key that
+// steps forward from there first crosses into the later one, so that every key does what it does
+// anywhere else in a line.
+void TextBox::EditKey(QKeyEvent* event) {
+  if (StepsForward(event)) {
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || Selects(event)) {
+      LongText::CrossToNextPiece(cursor);
+      setTextCursor(cursor);
     }
   }
-  return !block.isValid();
+  QPlainTextEdit::keyPressEvent(event);
+  LeavePieceStart();
+}
+
+void TextBox::LeavePieceStart() {
+  QTextCursor cursor = textCursor();
+  const int before = cursor.position();
+  LongText::LeavePieceStart(cursor);
+  if (cursor.position() != before) {
+    setTextCursor(cursor);
+  }
 }
 
 // Enter puts a line break at the caret, whatever modifiers are held, and never replaces the
@@ -322,10 +220,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
   if (IsEnterKey(event->key()) && !isReadOnly()) {
     QTextCursor cursor = textCursor();
     cursor.clearSelection();
-    // The paragraph before the caret keeps its place; the new one starts a line.
-    QTextBlockFormat line = cursor.blockFormat();
-    line.clearProperty(kContinues);
-    cursor.insertBlock(line);
+    LongText::InsertLineBreak(cursor);
     setTextCursor(cursor);
     enterBreak_ = cursor;
     enterBreak_.clearSelection();
@@ -334,19 +229,24 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-  if (plain && event->key() == Qt::Key_Up && CaretOnFirstLine() &&
+  if (plain && event->key() == Qt::Key_Up && !LongText::LineBreakBefore(textCursor()) &&
       isSignalConnected(QMetaMethod::fromSignal(&TextBox::stepBack))) {
     Q_EMIT stepBack();
     event->accept();
     return;
   }
-  if (plain && event->key() == Qt::Key_Down && CaretOnLastLine() &&
+  if (plain && event->key() == Qt::Key_Down && !LongText::LineBreakAfter(textCursor()) &&
       isSignalConnected(QMetaMethod::fromSignal(&TextBox::stepForward))) {
     Q_EMIT stepForward();
     event->accept();
     return;
   }
-  QPlainTextEdit::keyPressEvent(event);
+  EditKey(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseReleaseEvent(event);
+  LeavePieceStart();
 }
 
 // A held key repeats its press and release; only the final release counts as the key going up.

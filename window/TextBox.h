@@ -22,23 +22,17 @@ namespace numora {
 // What the program writes into a box can never be undone: every write clears the box's undo
 // history, so the user's own edits stay undoable until the program next writes into the box.
 //
-// A text of any length goes in at once, whether written by the program, pasted or dropped: a long
-// text is held in paragraphs of about kParagraph characters, its lines packed into them, and a
-// line too long for that is held in pieces of kLinePiece characters, paragraphs that continue
-// one another. Qt lays out a whole
-// paragraph whenever any of it is shown, so a long line held as one would take seconds to show.
+// A text of any length goes in at once, whether written by the program, pasted or dropped, held
+// as LongText has it; every key edits a long line as it edits a short one.
+//
+// Positions in the box count the characters of its text as Text() reads it, a line break as two
+// (CR LF).
 //
 // A double-click on a number selects the whole number, with its sign, decimal point and exponent.
 class TextBox : public QPlainTextEdit {
   Q_OBJECT
 
  public:
-  // The length from which a text is held in short paragraphs, and the length at which a paragraph
-  // ends at its next line break.
-  static constexpr qsizetype kParagraph = 4096;
-  // The length of the pieces a line is held in when it does not fit a paragraph.
-  static constexpr qsizetype kLinePiece = 2 * kParagraph;
-
   explicit TextBox(QWidget* parent = nullptr);
 
   // The box's text as the window's handlers read it: every line break the box shows stands as
@@ -55,7 +49,7 @@ class TextBox : public QPlainTextEdit {
   // The selected part of the text, read as Text() reads the whole.
   std::u16string SelectedText() const;
   // Selects `length` characters from position `start` (counted from 0) of the text.
-  void Select(int start, int length);
+  void Select(qsizetype start, qsizetype length);
   // Selects the whole text.
   void SelectAll();
   // Whether the user has changed the text since the program last wrote into the box.
@@ -73,6 +67,7 @@ class TextBox : public QPlainTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
@@ -80,10 +75,8 @@ class TextBox : public QPlainTextEdit {
 
  private:
   void Insert(QTextCursor::MoveOperation where, const QString& text);
-  void InsertAt(QTextCursor& cursor, QStringView text);
-  std::u16string TextSkipping(int skippedBlock) const;
-  bool CaretOnFirstLine() const;
-  bool CaretOnLastLine() const;
+  void EditKey(QKeyEvent* event);
+  void LeavePieceStart();
 
   QList<QAction*> contextActions_;
   // Just after the line break that the last press of Enter put in; null before the first.

@@ -89,17 +89,15 @@ TEST_F(LimitTest, ALineOverTheLimitLosesNothingAroundIt) {
   EXPECT_EQ(form->counter(), 2);
 }
 
-// A line far longer than a paragraph of the box stays one line through the user's edits: copied
-// whole, split only where Enter goes down, joined again by undo, and evaluated as one entry. The
-// text holds a line of one paragraph's length P, then the long line, held in pieces of length L:
-// its paragraphs start at positions P + 1, P + 1 + (L + 1) and so on.
+// A line far longer than any entry stays one line through the user's edits: copied whole, split
+// only where Enter goes down, joined again by undo, and evaluated as one entry. It follows a line
+// of thousands of characters, so that the whole text is long.
 TEST_F(LimitTest, ALongLineStaysOneLineThroughEdits) {
-  constexpr int kP = static_cast<int>(TextBox::kParagraph);
-  constexpr int kL = static_cast<int>(TextBox::kLinePiece);
-  std::u16string line(100'000, u'1');
-  line[50'000] = u'2';
-  const std::u16string first = u"1" + std::u16string(kP - 1, u' ');
+  std::u16string line(300'000, u'1');
+  line[150'000] = u'2';
+  const std::u16string first = u"1" + std::u16string(4999, u' ');
   const std::u16string text = first + u"\r\n" + line;
+  const std::size_t lineStart = first.size() + 2;
   QGuiApplication::clipboard()->setText(ToQString(text));
   FocusInput();
   QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
@@ -109,33 +107,30 @@ TEST_F(LimitTest, ALongLineStaysOneLineThroughEdits) {
   EXPECT_TRUE(ToU16(QGuiApplication::clipboard()->text()) == first + u"\n" + line)
       << "copied with more line breaks than it has";
 
-  // Enter in the long line's third paragraph, 10 characters in.
-  QTextCursor caret = input->textCursor();
-  caret.setPosition(kP + 1 + 2 * (kL + 1) + 10);
-  input->setTextCursor(caret);
-  QTest::keyPress(input, Qt::Key_Return);
-  const std::size_t at = first.size() + 2 + 2 * kL + 10;
-  const std::u16string split = text.substr(0, at) + u"\r\n" + text.substr(at);
-  EXPECT_TRUE(input->Text() == split);
-  QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
-  EXPECT_TRUE(input->Text() == text) << "undo left a line break";
-  QTest::keySequence(input, QKeySequence(QKeySequence::Redo));
-  EXPECT_TRUE(input->Text() == split);
-  QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
+  for (const std::size_t at : {lineStart + 10, lineStart + 200'000, lineStart + line.size() - 1}) {
+    SCOPED_TRACE("Enter at " + std::to_string(at));
+    input->Select(static_cast<qsizetype>(at), 0);
+    QTest::keyPress(input, Qt::Key_Return);
+    const std::u16string split = text.substr(0, at) + u"\r\n" + text.substr(at);
+    EXPECT_TRUE(input->Text() == split);
+    QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
+    EXPECT_TRUE(input->Text() == text) << "undo left a line break";
+    QTest::keySequence(input, QKeySequence(QKeySequence::Redo));
+    EXPECT_TRUE(input->Text() == split);
+    QTest::keySequence(input, QKeySequence(QKeySequence::Undo));
+  }
 
-  // Backspace at the start of the long line's second paragraph joins two paragraphs of the one
-  // line: nothing is taken out, and the line break before the line stays.
-  caret.setPosition(kP + 1 + kL + 1);
-  input->setTextCursor(caret);
+  // Backspace right after the 2 takes out the 2 and nothing else.
+  input->Select(static_cast<qsizetype>(lineStart + 150'001), 0);
   QTest::keyClick(input, Qt::Key_Backspace);
-  EXPECT_TRUE(input->Text() == text);
-  QTest::keyClick(input, Qt::Key_Backspace);
-  EXPECT_TRUE(input->Text() == first + u"\r\n" + line.substr(0, kL - 1) + line.substr(kL));
+  std::u16string ones = line;
+  ones.erase(150'000, 1);
+  EXPECT_TRUE(input->Text() == first + u"\r\n" + ones);
 
   QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
   QTest::keyClick(input, Qt::Key_Return);
   EXPECT_TRUE(output->Text() == kTooLong + u"1\r\n 1\r\n\r\n") << test::Escape(output->Text());
-  EXPECT_EQ(InputSelection().size(), line.size() - 1);
+  EXPECT_TRUE(InputSelection() == ones);
 }
 
 // A paste of many short lines gives one report each, in order, the last line's newest.
@@ -170,7 +165,12 @@ TEST_F(LimitTest, Command1StopsAt32767) {
   EXPECT_EQ(clicks, 1 + 32767 - 10);
   const std::u16string full = output->Text();
   EXPECT_EQ(full.substr(full.size() - 16), u"\r\n 32766\r\n 32767");
-  EXPECT_EQ(output->document()->blockCount(), 32768);
+  std::size_t lines = 1;
+  for (std::size_t at = full.find(u"\r\n"); at != std::u16string::npos;
+       at = full.find(u"\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 32768u);  // an empty first line, then one line a number
 
   Click(command1);
   EXPECT_EQ(form->counter(), 32767);
