@@ -186,6 +186,32 @@ bool LongText::LineBreakAfter(const QTextCursor& cursor) {
   return block.isValid();
 }
 
+LongText::HeldLine LongText::LineAround(const QTextCursor& cursor) {
+  HeldLine line;
+  line.first = cursor.block();
+  while (Continues(line.first)) {
+    line.first = line.first.previous();
+  }
+  for (QTextBlock block = line.first; block.isValid() && (block == line.first || Continues(block));
+       block = block.next()) {
+    if (block == cursor.block()) {
+      line.at = line.text.size() + cursor.positionInBlock();
+    }
+    line.text += block.text();
+  }
+  return line;
+}
+
+// A position at the end of one piece is taken at the end of that piece.
+int LongText::DocumentPosition(const HeldLine& line, qsizetype at) {
+  QTextBlock block = line.first;
+  while (at > block.length() - 1 && Continues(block.next())) {
+    at -= block.length() - 1;
+    block = block.next();
+  }
+  return block.position() + static_cast<int>(std::min<qsizetype>(at, block.length() - 1));
+}
+
 bool LongText::Continues(const QTextBlock& block) {
   return block.blockFormat().boolProperty(kContinues);
 }

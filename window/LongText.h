@@ -42,6 +42,18 @@ class LongText {
   static bool LineBreakBefore(const QTextCursor& cursor);
   static bool LineBreakAfter(const QTextCursor& cursor);
 
+  // The line that holds the cursor's position, as its paragraphs hold it: their texts joined (a
+  // packed paragraph brings its other lines along, line separators between them), where the
+  // cursor stands in that text, and the first of the paragraphs.
+  struct HeldLine {
+    QString text;
+    qsizetype at = 0;
+    QTextBlock first;
+  };
+  static HeldLine LineAround(const QTextCursor& cursor);
+  // The document position of position `at` of a held line's text.
+  static int DocumentPosition(const HeldLine& line, qsizetype at);
+
   // Whether the paragraph goes on with the line of the paragraph before it.
   static bool Continues(const QTextBlock& block);
   // The place between two pieces of a line has two document positions, the end of the one piece

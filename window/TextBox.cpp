@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -75,6 +76,26 @@ std::pair<qsizetype, qsizetype> NumberAround(const QString& line, qsizetype posi
     }
   }
   return {position, position};
+}
+
+// Where the name around `position` of `line` starts and ends: the run of letters that holds the
+// character after `position`, or the one before it; {position, position} when there is none.
+std::pair<qsizetype, qsizetype> NameAround(const QString& line, qsizetype position) {
+  const auto letterAt = [&](qsizetype i) {
+    return i >= 0 && i < line.size() && line[i].isLetter();
+  };
+  if (!letterAt(position) && !letterAt(position - 1)) {
+    return {position, position};
+  }
+  qsizetype start = position;
+  qsizetype end = position;
+  while (letterAt(start - 1)) {
+    --start;
+  }
+  while (letterAt(end)) {
+    ++end;
+  }
+  return {start, end};
 }
 
 }  // namespace
@@ -257,22 +278,26 @@ void TextBox::keyReleaseEvent(QKeyEvent* event) {
   }
 }
 
-// A double-click selects the word under the pointer, or the whole number when it is on one.
+// A double-click selects the whole number under the pointer, or the whole name, however long
+// the line; elsewhere it selects the word under the pointer.
 void TextBox::mouseDoubleClickEvent(QMouseEvent* event) {
   QPlainTextEdit::mouseDoubleClickEvent(event);
   if (event->button() != Qt::LeftButton) {
     return;
   }
-  const QTextCursor at = cursorForPosition(event->position().toPoint());
-  const QTextBlock block = at.block();
-  const auto [start, end] = NumberAround(block.text(), at.positionInBlock());
+  const LongText::HeldLine line =
+      LongText::LineAround(cursorForPosition(event->position().toPoint()));
+  auto [start, end] = NumberAround(line.text, line.at);
+  if (start == end) {
+    std::tie(start, end) = NameAround(line.text, line.at);
+  }
   if (start == end) {
     return;
   }
-  QTextCursor number(document());
-  number.setPosition(block.position() + static_cast<int>(start));
-  number.setPosition(block.position() + static_cast<int>(end), QTextCursor::KeepAnchor);
-  setTextCursor(number);
+  QTextCursor whole(document());
+  whole.setPosition(LongText::DocumentPosition(line, start));
+  whole.setPosition(LongText::DocumentPosition(line, end), QTextCursor::KeepAnchor);
+  setTextCursor(whole);
 }
 
 // The context menu holds the standard editing actions, then the box's own.

@@ -28,7 +28,8 @@ namespace numora {
 // Positions in the box count the characters of its text as Text() reads it, a line break as two
 // (CR LF).
 //
-// A double-click on a number selects the whole number, with its sign, decimal point and exponent.
+// A double-click on a number selects the whole number, with its sign, decimal point and exponent,
+// and on a name the whole name, however long the line.
 class TextBox : public QPlainTextEdit {
   Q_OBJECT
 

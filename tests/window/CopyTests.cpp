@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "window/LongText.h"
 
 namespace numora::test {
 namespace {
@@ -88,6 +89,73 @@ INSTANTIATE_TEST_SUITE_P(
         ClickRow{"LetterNotAnExponent", "2E", true, 0, 0, "2"},
         ClickRow{"SeveralPoints", "12.5.1", true, 0, 5, "12.5.1"}),
     [](const ::testing::TestParamInfo<ClickRow>& info) { return std::string(info.param.name); });
+
+// A double-click on a number or a name of any length selects it whole, wherever in it the
+// pointer is: at its start, in its middle, at its end, and beside each place where the box holds
+// the line in two pieces.
+struct LongWordRow {
+  const char* name;
+  std::u16string before, word, after;  // the input box holds them as one line
+  std::u16string selected;             // the word, with the sign that belongs to it
+};
+
+void PrintTo(const LongWordRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+std::u16string Cycle(std::u16string_view characters, std::size_t length) {
+  std::u16string text(length, u' ');
+  for (std::size_t i = 0; i < length; ++i) {
+    text[i] = characters[i % characters.size()];
+  }
+  return text;
+}
+
+class LongWordTest : public WindowTest, public ::testing::WithParamInterface<LongWordRow> {
+ protected:
+  // Double-clicks the left half of the character at position `at` of the input box's text.
+  void DoubleClickAt(std::size_t at) {
+    QTextCursor cursor(input->document());
+    cursor.setPosition(LongText::DocumentPosition(*input->document(), static_cast<qsizetype>(at)));
+    input->setTextCursor(cursor);
+    input->ensureCursorVisible();
+    const QPoint point = input->cursorRect(cursor).center() + QPoint(2, 0);
+    QTest::mouseDClick(input->viewport(), Qt::LeftButton, {}, point);
+  }
+};
+
+TEST_P(LongWordTest, DoubleClickSelectsALongWordWhole) {
+  const LongWordRow& row = GetParam();
+  QGuiApplication::clipboard()->setText(ToQString(row.before + row.word + row.after));
+  FocusInput();
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Return);
+  const std::size_t start = row.before.size();
+  std::vector<std::size_t> places = {start, start + 1, start + row.word.size() / 2,
+                                     start + row.word.size() - 1};
+  for (QTextBlock block = input->document()->begin(); block.isValid(); block = block.next()) {
+    if (LongText::Continues(block)) {
+      const auto boundary = static_cast<std::size_t>(block.position() - block.blockNumber());
+      places.insert(places.end(), {boundary - 1, boundary, boundary + 1});
+    }
+  }
+  for (const std::size_t at : places) {
+    DoubleClickAt(at);
+    EXPECT_TRUE(InputSelection() == row.selected)
+        << "double-click at " << at << " selected " << InputSelection().size() << " characters";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Long, LongWordTest,
+    ::testing::Values(LongWordRow{"TwentyThousandDigits", u"2*",
+                                  u"-" + Cycle(u"1234567890", 20'000) + u".5e-3", u"+1",
+                                  u"-" + Cycle(u"1234567890", 20'000) + u".5e-3"},
+                      LongWordRow{"ANumberInPieces", u"1+", Cycle(u"9876543210", 300'000), u"*2",
+                                  Cycle(u"9876543210", 300'000)},
+                      LongWordRow{"ANameInPieces", u"2*", Cycle(u"sincostan", 300'000), u"(1)",
+                                  Cycle(u"sincostan", 300'000)}),
+    [](const ::testing::TestParamInfo<LongWordRow>& info) { return std::string(info.param.name); });
 
 // How Copy Result is asked for.
 enum class Trigger { kCtrlRInOutput, kCtrlROnButton, kContextMenu };
