@@ -106,6 +106,12 @@ TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWordWrapMode(QTextOption::WrapAnywhere);
+  // An edit of the user's own ends what redo could put back.
+  connect(document(), &QTextDocument::contentsChange, this, [this] {
+    if (programEdits_ == 0) {
+      redo_.clear();
+    }
+  });
 }
 
 std::u16string TextBox::Text() const {
@@ -121,10 +127,13 @@ std::u16string TextBox::TextWithoutEnterBreak(bool& taken) const {
 
 // Replacing the text also empties the undo history.
 void TextBox::SetText(std::u16string_view text) {
+  const ProgramEdit edit(this);
   setPlainText(QString());
   QTextCursor cursor(document());
   LongText::Insert(cursor, ToQString(text));
   document()->clearUndoRedoStacks();
+  programWrites_.clear();
+  redo_.clear();
   document()->setModified(false);
 }
 
@@ -136,14 +145,111 @@ void TextBox::Append(const QString& text) {
   Insert(QTextCursor::End, text);
 }
 
-// The program's insertion leaves nothing to undo, neither itself nor the user's edits before it;
-// the user's caret and selection stay on the text they were on.
+// The program's insertion can never be undone by itself. While the user has edits of their own to
+// undo, it goes on the undo history, marked as the program's, so that those edits can still be
+// undone beneath it; otherwise the history is emptied. The user's caret and selection stay on the
+// text they were on.
 void TextBox::Insert(QTextCursor::MoveOperation where, const QString& text) {
+  const ProgramEdit edit(this);
+  const bool userSteps = UserStepsToUndo();
+  const int before = document()->characterCount();
   QTextCursor cursor(document());
   cursor.movePosition(where);
   LongText::Insert(cursor, text);
-  document()->clearUndoRedoStacks();
+  const int length = document()->characterCount() - before;
+  if (where == QTextCursor::Start) {
+    for (Redone& redone : redo_) {
+      redone.position += length;
+    }
+  }
+  if (userSteps) {
+    programWrites_.push_back({where, text, length, document()->availableUndoSteps()});
+  } else {
+    document()->clearUndoRedoStacks();
+    programWrites_.clear();
+  }
   document()->setModified(false);
+}
+
+// The steps on the undo history that are the program's writes lie on top of one another; below
+// the lowest of them, and between them, every step is the user's.
+bool TextBox::UserStepsToUndo() const {
+  const int steps = document()->availableUndoSteps();
+  int program = 0;
+  for (const ProgramWrite& write : programWrites_) {
+    program += write.steps <= steps ? 1 : 0;
+  }
+  return steps > program;
+}
+
+// Undo takes back the user's last edit, however many of the program's writes went on top of it:
+// they are taken off, the edit is undone, and they go on top again, so that nothing the program
+// wrote is lost or moved from where it went. What the undo took back is kept for redo: the place
+// it changed, and what stood there, with the paragraphs' formats.
+void TextBox::Undo() {
+  if (!UserStepsToUndo()) {
+    return;
+  }
+  const ProgramEdit edit(this);
+  std::vector<ProgramWrite> writes;
+  while (!programWrites_.empty() &&
+         programWrites_.back().steps == document()->availableUndoSteps()) {
+    writes.push_back(std::move(programWrites_.back()));
+    programWrites_.pop_back();
+    document()->undo();
+  }
+  const QString done = document()->toRawText();
+  QTextCursor caret = textCursor();
+  document()->undo(&caret);
+  const QString undone = document()->toRawText();
+  // The texts before and after differ between a common start and a common end.
+  qsizetype start = 0;
+  const qsizetype shorter = std::min(done.size(), undone.size());
+  while (start < shorter && done[start] == undone[start]) {
+    ++start;
+  }
+  qsizetype end = 0;
+  while (end < shorter - start && done[done.size() - 1 - end] == undone[undone.size() - 1 - end]) {
+    ++end;
+  }
+  QTextCursor changed(document());
+  document()->redo();
+  changed.setPosition(static_cast<int>(start));
+  changed.setPosition(static_cast<int>(done.size() - end), QTextCursor::KeepAnchor);
+  Redone redone{static_cast<int>(start), static_cast<int>(undone.size() - end - start),
+                changed.selection()};
+  document()->undo();
+  setTextCursor(caret);
+  for (auto write = writes.rbegin(); write != writes.rend(); ++write) {
+    Insert(write->where, write->text);
+    if (write->where == QTextCursor::Start) {
+      redone.position += write->length;
+    }
+  }
+  redo_.push_back(std::move(redone));
+  LeavePieceStart();
+  ensureCursorVisible();
+}
+
+// Redo puts back what the user's last undo took back, as an edit of the user's, until the user
+// edits the text or the program replaces it.
+void TextBox::Redo() {
+  if (redo_.empty()) {
+    return;
+  }
+  const ProgramEdit edit(this);
+  const Redone redone = std::move(redo_.back());
+  redo_.pop_back();
+  QTextCursor cursor(document());
+  cursor.setPosition(redone.position);
+  cursor.setPosition(redone.position + redone.length, QTextCursor::KeepAnchor);
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  cursor.insertFragment(redone.text);
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  LeavePieceStart();
+  ensureCursorVisible();
 }
 
 // Pasted and dropped text goes in as plain text, held as the program's own is.
@@ -201,6 +307,15 @@ bool StepsForward(const QKeyEvent* event) {
   return false;
 }
 
+// Redo is Ctrl+Y as well as Ctrl+Shift+Z, whatever the platform binds to it besides.
+bool IsRedo(const QKeyEvent* event) {
+  const QKeyCombination pressed = event->keyCombination();
+  const Qt::KeyboardModifiers modifiers = pressed.keyboardModifiers() & ~Qt::KeypadModifier;
+  return event->matches(QKeySequence::Redo) ||
+         (pressed.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) ||
+         (pressed.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
 bool Selects(const QKeyEvent* event) {
   return event->matches(QKeySequence::SelectNextChar) ||
          event->matches(QKeySequence::SelectNextWord);
@@ -246,6 +361,16 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
     enterBreak_ = cursor;
     enterBreak_.clearSelection();
     ensureCursorVisible();
+    event->accept();
+    return;
+  }
+  if (!isReadOnly() && event->matches(QKeySequence::Undo)) {
+    Undo();
+    event->accept();
+    return;
+  }
+  if (!isReadOnly() && IsRedo(event)) {
+    Redo();
     event->accept();
     return;
   }
@@ -303,6 +428,15 @@ void TextBox::mouseDoubleClickEvent(QMouseEvent* event) {
 // The context menu holds the standard editing actions, then the box's own.
 void TextBox::contextMenuEvent(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  // Undo and Redo in the menu do what their keys do.
+  for (QAction* action : menu->actions()) {
+    const bool undo = action->objectName() == QLatin1String("edit-undo");
+    if (undo || action->objectName() == QLatin1String("edit-redo")) {
+      action->disconnect();
+      action->setEnabled(undo ? UserStepsToUndo() : !redo_.empty());
+      connect(action, &QAction::triggered, this, [this, undo] { undo ? Undo() : Redo(); });
+    }
+  }
   if (!contextActions_.isEmpty()) {
     menu->addSeparator();
     menu->addActions(contextActions_);

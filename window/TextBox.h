@@ -4,9 +4,11 @@
 #include <QPlainTextEdit>
 #include <QStringView>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/MathParser.h"
 
@@ -19,8 +21,10 @@ namespace numora {
 // caret on the last line are announced by stepBack and stepForward instead of moving the caret,
 // when something listens to them.
 //
-// What the program writes into a box can never be undone: every write clears the box's undo
-// history, so the user's own edits stay undoable until the program next writes into the box.
+// What the program writes into a box can never be undone. The user's own edits stay undoable
+// (Ctrl+Z) and redoable (Ctrl+Y or Ctrl+Shift+Z) until the program replaces the box's text; text
+// the program puts before or after everything in the box stays where it went when the user's
+// edits beneath it are undone.
 //
 // A text of any length goes in at once, whether written by the program, pasted or dropped, held
 // as LongText has it; every key edits a long line as it edits a short one.
@@ -76,9 +80,38 @@ class TextBox : public QPlainTextEdit {
 
  private:
   void Insert(QTextCursor::MoveOperation where, const QString& text);
+  bool UserStepsToUndo() const;
+  void Undo();
+  void Redo();
   void EditKey(QKeyEvent* event);
   void LeavePieceStart();
 
+  // The program's writes that stand on the undo history above edits of the user's, oldest first,
+  // each with the number of undo steps right after it.
+  struct ProgramWrite {
+    QTextCursor::MoveOperation where;
+    QString text;
+    int length;  // in positions of the document
+    int steps;
+  };
+  std::vector<ProgramWrite> programWrites_;
+  // What each undo took back, the latest last: the place in the document it left, and the text
+  // that stood there before.
+  struct Redone {
+    int position;
+    int length;
+    QTextDocumentFragment text;
+  };
+  std::vector<Redone> redo_;
+  // While the box changes its own text, no change counts as the user's.
+  int programEdits_ = 0;
+  struct ProgramEdit {
+    explicit ProgramEdit(TextBox* box) : box_(box) { ++box_->programEdits_; }
+    ~ProgramEdit() { --box_->programEdits_; }
+    ProgramEdit(const ProgramEdit&) = delete;
+    ProgramEdit& operator=(const ProgramEdit&) = delete;
+    TextBox* box_;
+  };
   QList<QAction*> contextActions_;
   // Just after the line break that the last press of Enter put in; null before the first.
   QTextCursor enterBreak_;

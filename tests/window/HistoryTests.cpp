@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "WindowFixture.h"
@@ -41,6 +42,20 @@ class HistoryTest : public WindowTest {
     }
   }
 };
+
+// In the output box, once the user's last edit is undone: further undo takes nothing the program
+// wrote, and redo (Ctrl+Y) puts the edit back once.
+void ExpectUndoTakesNothingAndRedoPutsBack(TextBox* output, const std::u16string& undone,
+                                           const std::u16string& redone) {
+  for (int i = 0; i < 3; ++i) {
+    QTest::keySequence(output, QKeySequence(QKeySequence::Undo));
+  }
+  EXPECT_EQ(output->Text(), undone) << "undo took back what the program wrote";
+  QTest::keyClick(output, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(output->Text(), redone);
+  QTest::keyClick(output, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(output->Text(), redone);
+}
 
 struct UndoRow {
   const char* name;
@@ -83,11 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         UndoRow{"TokenListing", {{Step::kEnter, "1+2"}, {Step::kCommand2}}, "TextDebug"}),
     [](const ::testing::TestParamInfo<UndoRow>& info) { return std::string(info.param.name); });
 
-// The user's own edit in the output box can be undone and redone until the program writes into
-// the box again: a report or Command1's lines. From then on it stays, like the program's text.
+// The user's own edit in the output box stays undoable when the program writes into the box
+// afterwards, a report on top or Command1's lines at the end: undo takes back the edit alone, and
+// leaves what the program wrote where it went. Nothing the program wrote is ever undone.
 class UserEditTest : public HistoryTest, public ::testing::WithParamInterface<Step> {};
 
-TEST_P(UserEditTest, UserEditInOutputIsUndoableUntilTheNextWrite) {
+TEST_P(UserEditTest, UserEditInOutputStaysUndoableUnderLaterWrites) {
   Run({Step::kEnter, "1+2"});
   ClickInto(output);
   const std::u16string history = output->Text();
@@ -100,10 +116,14 @@ TEST_P(UserEditTest, UserEditInOutputIsUndoableUntilTheNextWrite) {
 
   Run(GetParam());
   const std::u16string written = output->Text();
-  ASSERT_NE(written.find(u"note " + history), std::u16string::npos);
+  const std::size_t note = written.find(u"note " + history);
+  ASSERT_NE(note, std::u16string::npos);
   ClickInto(output);
-  ExpectUndoAndRedoChangeNothing(output);
-  EXPECT_EQ(output->Text(), written);
+  QTest::keySequence(output, QKeySequence(QKeySequence::Undo));
+  std::u16string undone = written;
+  undone.erase(note, 5);
+  EXPECT_EQ(output->Text(), undone);
+  ExpectUndoTakesNothingAndRedoPutsBack(output, undone, written);
 }
 
 INSTANTIATE_TEST_SUITE_P(NextWrites, UserEditTest,
@@ -114,6 +134,75 @@ INSTANTIATE_TEST_SUITE_P(NextWrites, UserEditTest,
                                               : info.param.kind == Step::kCommand1 ? "Command1"
                                                                                    : "Command2");
                          });
+
+// Click into the output box, Ctrl+A, Delete, then entries and Command1: Ctrl+Z there brings the
+// whole history back, below the newer reports and above the newer count lines; a second Ctrl+Z
+// takes nothing the program wrote.
+TEST_F(HistoryTest, DeletedHistoryComesBackBelowNewerReports) {
+  Evaluate("5*8");
+  Evaluate("1/0");
+  const std::u16string history = output->Text();
+  ClickInto(output);
+  QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(output, Qt::Key_Delete);
+  ASSERT_TRUE(output->Text().empty());
+
+  Evaluate("6*7");
+  ClickInto(output);
+  QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(output->Text(), u"6*7\r\n 42\r\n\r\n" + history);
+
+  QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(output, Qt::Key_Delete);
+  Evaluate("2^3");
+  Click(command1);
+  Evaluate("1+1");
+  // The count stood at 6 after 2^3: Command1 counts on from 7.
+  const std::u16string count = u"\r\n" + Lines({u" 7", u" 8", u" 9", u" 10"});
+  ASSERT_EQ(output->Text(), u"1 + 1\r\n 2\r\n\r\n2^3\r\n 8\r\n\r\n" + count);
+  ClickInto(output);
+  QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier);
+  const std::u16string restored =
+      u"1 + 1\r\n 2\r\n\r\n2^3\r\n 8\r\n\r\n6*7\r\n 42\r\n\r\n" + history + count;
+  EXPECT_EQ(output->Text(), restored);
+  ExpectUndoTakesNothingAndRedoPutsBack(output, restored,
+                                        u"1 + 1\r\n 2\r\n\r\n2^3\r\n 8\r\n\r\n" + count);
+}
+
+// Redo is Ctrl+Y as well as Ctrl+Shift+Z in a text box, whatever keys the platform binds to redo
+// (the offscreen platform binds Ctrl+Y, X11 does not: the test runs on both), and after an edit
+// of the user's beneath a write of the program's as well.
+class RedoKeyTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RedoKeyTest, RedoKeysPutBackWhatUndoTookBack) {
+  const bool ctrlY = GetParam();
+  TextBox box;
+  box.show();
+  box.setFocus();
+  box.SetText(u"1+2");
+  QTest::keyClick(&box, Qt::Key_End);
+  QTest::keyClicks(&box, "*3");
+  ASSERT_EQ(box.Text(), u"1+2*3");
+  for (const bool written : {false, true}) {
+    SCOPED_TRACE(written ? "beneath a write" : "alone");
+    if (written) {
+      box.Prepend(QStringLiteral("7\n"));
+    }
+    const std::u16string typed = box.Text();
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(box.Text(), written ? u"7\r\n1+2" : u"1+2");
+    if (ctrlY) {
+      QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    EXPECT_EQ(box.Text(), written ? typed : u"1+2*3");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, RedoKeyTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "CtrlY" : "CtrlShiftZ");
+});
 
 // In the input box, typing over the cleaned entry can be undone until the next Enter; a paste
 // too.
