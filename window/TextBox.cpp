@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -150,12 +151,17 @@ void TextBox::Append(const QString& text) {
 // undone beneath it; otherwise the history is emptied. The user's caret and selection stay on the
 // text they were on.
 void TextBox::Insert(QTextCursor::MoveOperation where, const QString& text) {
+  Write(where, [&text](QTextCursor& cursor) { LongText::Insert(cursor, text); });
+}
+
+void TextBox::Write(QTextCursor::MoveOperation where,
+                    const std::function<void(QTextCursor&)>& write) {
   const ProgramEdit edit(this);
   const bool userSteps = UserStepsToUndo();
   const int before = document()->characterCount();
   QTextCursor cursor(document());
   cursor.movePosition(where);
-  LongText::Insert(cursor, text);
+  write(cursor);
   const int length = document()->characterCount() - before;
   if (where == QTextCursor::Start) {
     for (Redone& redone : redo_) {
@@ -163,7 +169,7 @@ void TextBox::Insert(QTextCursor::MoveOperation where, const QString& text) {
     }
   }
   if (userSteps) {
-    programWrites_.push_back({where, text, length, document()->availableUndoSteps()});
+    programWrites_.push_back({where, length, document()->availableUndoSteps()});
   } else {
     document()->clearUndoRedoStacks();
     programWrites_.clear();
@@ -191,11 +197,18 @@ void TextBox::Undo() {
     return;
   }
   const ProgramEdit edit(this);
-  std::vector<ProgramWrite> writes;
+  // Each write on top is taken off with its text, as the document holds it.
+  std::vector<std::pair<ProgramWrite, QTextDocumentFragment>> writes;
   while (!programWrites_.empty() &&
          programWrites_.back().steps == document()->availableUndoSteps()) {
-    writes.push_back(std::move(programWrites_.back()));
+    const ProgramWrite write = programWrites_.back();
     programWrites_.pop_back();
+    QTextCursor written(document());
+    const int end =
+        write.where == QTextCursor::Start ? write.length : document()->characterCount() - 1;
+    written.setPosition(end - write.length);
+    written.setPosition(end, QTextCursor::KeepAnchor);
+    writes.emplace_back(write, written.selection());
     document()->undo();
   }
   const QString done = document()->toRawText();
@@ -221,9 +234,14 @@ void TextBox::Undo() {
   document()->undo();
   setTextCursor(caret);
   for (auto write = writes.rbegin(); write != writes.rend(); ++write) {
-    Insert(write->where, write->text);
-    if (write->where == QTextCursor::Start) {
-      redone.position += write->length;
+    const auto& [place, text] = *write;
+    Write(place.where, [&text](QTextCursor& cursor) {
+      cursor.beginEditBlock();
+      cursor.insertFragment(text);
+      cursor.endEditBlock();
+    });
+    if (place.where == QTextCursor::Start) {
+      redone.position += place.length;
     }
   }
   redo_.push_back(std::move(redone));

@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,6 +81,7 @@ class TextBox : public QPlainTextEdit {
 
  private:
   void Insert(QTextCursor::MoveOperation where, const QString& text);
+  void Write(QTextCursor::MoveOperation where, const std::function<void(QTextCursor&)>& write);
   bool UserStepsToUndo() const;
   void Undo();
   void Redo();
@@ -90,7 +92,6 @@ class TextBox : public QPlainTextEdit {
   // each with the number of undo steps right after it.
   struct ProgramWrite {
     QTextCursor::MoveOperation where;
-    QString text;
     int length;  // in positions of the document
     int steps;
   };
