@@ -101,8 +101,9 @@ std::pair<qsizetype, qsizetype> NameAround(const QString& line, qsizetype positi
 
 }  // namespace
 
-// A line of any length wraps wherever the box's width ends it: read for a break between words,
-// a long line without blanks took time that grows with the square of its length to lay out.
+// A line wraps wherever the box's width ends it, which takes time that grows with the line's
+// length only; wrapped between words, a long line without blanks took time that grows with the
+// square of its length.
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -356,6 +357,8 @@ void TextBox::EditKey(QKeyEvent* event) {
   LeavePieceStart();
 }
 
+// The caret never rests at the start of a piece that goes on with a line, but at the end of the
+// piece before, the same place in the line.
 void TextBox::LeavePieceStart() {
   QTextCursor cursor = textCursor();
   const int before = cursor.position();
@@ -367,9 +370,9 @@ void TextBox::LeavePieceStart() {
 
 // Enter puts a line break at the caret, whatever modifiers are held, and never replaces the
 // selection: the selection is let go and the break goes in where the caret stands. The box would
-// otherwise insert a line separator for Shift+Enter and nothing for Ctrl+Enter. Up on
-// the first line and Down on the last, without Shift, Ctrl or Alt, step through what a listener
-// offers instead of moving the caret.
+// otherwise insert a line separator for Shift+Enter and nothing for Ctrl+Enter. The undo and redo
+// keys go to the box's own undo and redo. Up on the first line and Down on the last, without
+// Shift, Ctrl or Alt, step through what a listener offers instead of moving the caret.
 void TextBox::keyPressEvent(QKeyEvent* event) {
   if (IsEnterKey(event->key()) && !isReadOnly()) {
     QTextCursor cursor = textCursor();
@@ -408,6 +411,7 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
   EditKey(event);
 }
 
+// A click or a drag leaves the caret where keys leave it.
 void TextBox::mouseReleaseEvent(QMouseEvent* event) {
   QPlainTextEdit::mouseReleaseEvent(event);
   LeavePieceStart();
