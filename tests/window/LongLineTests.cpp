@@ -181,19 +181,28 @@ INSTANTIATE_TEST_SUITE_P(
         EditRow{"ShiftLeftThenBack", {kShiftLeft, kShiftLeft, kShiftRight, kBackspace}}),
     [](const ::testing::TestParamInfo<EditRow>& info) { return std::string(info.param.name); });
 
-// A line of 8,199 characters, pasted: End, Left seven times and Backspace take out the last 1.
+// A line of ones and then 2345678, pasted: End, Left seven times and Backspace take out the last
+// 1, whether the ones are 8,192 or fill exactly the first piece the box holds a long line in.
 TEST_F(WindowTest, BackspaceAfterAPastedLineTakesOutOneCharacter) {
-  const std::u16string pasted = std::u16string(8192, u'1') + u"2345678";
-  QGuiApplication::clipboard()->setText(ToQString(pasted));
   FocusInput();
-  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
-  for (int i = 0; i < 7; ++i) {
-    QTest::keyClick(input, Qt::Key_Left);
+  input->SetText(Digits(300'000));
+  const QTextBlock second = input->document()->firstBlock().next();
+  ASSERT_TRUE(second.isValid() && LongText::Continues(second));
+  for (const std::size_t ones :
+       {std::size_t{8192}, static_cast<std::size_t>(second.position() - 1)}) {
+    SCOPED_TRACE(std::to_string(ones) + " ones");
+    input->SetText(u"");
+    const std::u16string pasted = std::u16string(ones, u'1') + u"2345678";
+    QGuiApplication::clipboard()->setText(ToQString(pasted));
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_End);
+    for (int i = 0; i < 7; ++i) {
+      QTest::keyClick(input, Qt::Key_Left);
+    }
+    QTest::keyClick(input, Qt::Key_Backspace);
+    EXPECT_TRUE(input->Text() == std::u16string(ones - 1, u'1') + u"2345678")
+        << input->Text().size() << " characters left";
   }
-  QTest::keyClick(input, Qt::Key_Backspace);
-  EXPECT_TRUE(input->Text() == std::u16string(8191, u'1') + u"2345678")
-      << input->Text().size() << " characters left";
 }
 
 // Home and End go to the start and end of the row that holds the caret. A line is drawn as one
