@@ -4,21 +4,21 @@ namespace numora {
 
 namespace {
 
-// Whether the text may hold a line break: it does whenever some code unit is at most CR (which
-// takes in CR and LF) or is U+2028 or U+2029 (which differ in their last bit only); a text that
-// may not is taken as one line without being split. Most texts are one line, and this look costs
-// less than the split itself: it takes both tests for every code unit without a branch, so that
-// the compiler makes it vector code.
-bool MayHoldLineBreak(std::u16string_view text) {
-  unsigned may = 0;
+// Whether the text holds a line break, as IsLineBreak has it. Most texts are one line, and this
+// look costs less than the split that finds where lines end: it asks for every code unit without
+// a branch, which the compiler makes vector code in an optimised (Release) build. For ten million
+// code units it took 1.3 ms there, a search that stops at the first break 9 ms (GCC 12, one
+// trial run); at -O2 both took 9 ms.
+bool HoldsLineBreak(std::u16string_view text) {
+  unsigned holds = 0;
   for (const char16_t c : text)
-    may |= static_cast<unsigned>(c <= u'\r') | static_cast<unsigned>((c | 1) == u'\u2029');
-  return may != 0;
+    holds |= static_cast<unsigned>(IsLineBreak(c));
+  return holds != 0;
 }
 
-// The entries of a text as EntryLines finds them, given whether the text may hold a line break at
-// all: when it may not, it is not searched for one.
-void SplitEntries(std::u16string_view text, bool mayBreak,
+// The entries of a text as EntryLines finds them, given whether the text holds a line break at
+// all: when it holds none, it is not searched for one.
+void SplitEntries(std::u16string_view text, bool holdsBreak,
                   std::vector<std::u16string_view>& lines) {
   lines.clear();
   std::size_t start = 0;
@@ -27,7 +27,7 @@ void SplitEntries(std::u16string_view text, bool mayBreak,
     if (line.find_first_not_of(u' ') != std::u16string_view::npos)
       lines.push_back(line);
   };
-  for (std::size_t i = 0; mayBreak && i < text.size();) {
+  for (std::size_t i = 0; holdsBreak && i < text.size();) {
     const std::size_t lineBreak = LineBreakLength(text, i);
     if (lineBreak == 0) {
       ++i;
@@ -51,7 +51,7 @@ std::vector<std::u16string_view> EntryLines(std::u16string_view text) {
 }
 
 void EntryLines(std::u16string_view text, std::vector<std::u16string_view>& lines) {
-  SplitEntries(text, MayHoldLineBreak(text), lines);
+  SplitEntries(text, HoldsLineBreak(text), lines);
 }
 
 // The line as one entry, unless it is blank.
