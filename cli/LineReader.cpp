@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli/Utf8.h"
+#include "runtime/Text.h"
 
 namespace numora::cli {
 
@@ -26,6 +27,7 @@ LineReader::Result LineReader::Next(std::u16string_view& text) {
   held_.clear();
   continuations_ = Continuations::Held;
   tooLong_ = false;
+  holdsEntry_ = false;
   if (!started_) {
     started_ = true;
     SkipByteOrderMark();
@@ -58,18 +60,22 @@ LineReader::Result LineReader::Next(std::u16string_view& text) {
     } else {
       begin_ = end_;
     }
-    if (!tooLong_) {
+    if (!tooLong_ || !holdsEntry_) {
       Take(piece, ends);
     }
     if (ends) {
       break;
     }
   }
-  if (!tooLong_ && !held_.empty()) {
+  if ((!tooLong_ || !holdsEntry_) && !held_.empty()) {
     Decode(held_);
   }
-  if (tooLong_) {
+  if (tooLong_ && holdsEntry_) {
     return Result::TooLong;
+  }
+  if (tooLong_) {
+    // Nothing but blanks and line separators, however long: no entry, as an empty line is none.
+    length_ = 0;
   }
   text = std::u16string_view(units_.data(), length_);
   return Result::Line;
@@ -189,7 +195,7 @@ void LineReader::DecodeHeldPart() {
     Decode(std::string_view(held_).substr(0, last));
     held_.erase(0, last);
   }
-  if (tooLong_ || held_.size() < kBlock / 2) {
+  if ((tooLong_ && holdsEntry_) || held_.size() < kBlock / 2) {
     return;
   }
   const std::string_view head(held_.data(), 5);
@@ -242,12 +248,17 @@ char16_t* LineReader::Extend(std::size_t count) {
   return units_.data() + at;
 }
 
-// A line whose text has grown past the longest is too long, and nothing more of it is kept.
+// A line whose text has grown past the longest is too long, and nothing more of it is kept. While
+// what was read of it holds no entry (it is all blanks and line separators, as EntryLines tells
+// them), the rest is still decoded, a piece at a time, to find whether it holds one.
 void LineReader::NoteLength() {
-  if (length_ > longest_) {
-    tooLong_ = true;
-    length_ = 0;
+  if (!tooLong_ && length_ <= longest_) {
+    return;
   }
+  tooLong_ = true;
+  holdsEntry_ =
+      holdsEntry_ || !EntryLines(std::u16string_view(units_.data(), length_)).front().empty();
+  length_ = 0;
 }
 
 }  // namespace numora::cli

@@ -11,7 +11,9 @@ namespace numora::cli {
 // Reads a file descriptor line by line in blocks of fixed size, and gives each line as the
 // calculator's 16-bit text. CR LF, CR and LF each end a line, and a byte-order mark at the very
 // start is skipped. A line longer than the longest entry is read on to its end in pieces and
-// given only as too long, so that no line is ever held much beyond that length.
+// given only as too long, so that no line is ever held much beyond that length; but a line that
+// holds no entry (nothing but blanks and line separators) is given as empty whatever its length,
+// since the length of an entry is what is limited.
 class LineReader {
  public:
   enum class Result { Line, TooLong, End, Failed };
@@ -23,9 +25,9 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line: Line with its text in `text`, which stays valid until the next call; TooLong
-  // when its text holds more code units than the longest line; End after the last line; Failed
-  // when reading failed. The last line counts even without a line break after it, and an empty
-  // line is a line. `text` is empty unless the result is Line.
+  // when its text holds more code units than the longest line and an entry; End after the last
+  // line; Failed when reading failed. The last line counts even without a line break after it,
+  // and an empty line is a line. `text` is empty unless the result is Line.
   Result Next(std::u16string_view& text);
 
   // How many bytes the reader holds of a line that spans blocks, at most, so far.
@@ -77,6 +79,7 @@ class LineReader {
   std::string held_;
   Continuations continuations_ = Continuations::Held;
   bool tooLong_ = false;
+  bool holdsEntry_ = false;  // of a line too long: what was read of it holds an entry
 
   // The text of the current line: the first length_ code units of units_, which only ever grows,
   // so that a line is widened into room that was filled once, not once for every line.

@@ -76,10 +76,10 @@ int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
 
 }  // namespace
 
-// numora-eval [--json] [--steps] [--] [TEXT...]: evaluates each expression of each text given, one per
-// line, or of each line of standard input when none is given, through one parser, and writes the
-// calculator's report or a JSON line for each. The first write that fails ends the run with status
-// 2, whether the output is full, broken or a pipe that was closed.
+// numora-eval [--json] [--steps] [--] [TEXT...]: evaluates each expression of each text given, one
+// per line, or of each line of standard input when none is given, through one parser, and writes
+// the calculator's report or a JSON line for each. The first write that fails ends the run with
+// status 2, whether the output is full, broken or a pipe that was closed.
 int main(int argc, char** argv) {
   // A closed pipe then fails the write like any other output, instead of ending the tool
   // without a word; a caller that ignores the signal gets the same.

@@ -774,7 +774,8 @@ TEST(Help, ExplainsTheExitStatusAndTheJsonMembers) {
 
 // ---------------------------------------------------------------------------------------------
 // Standard input: CR LF, CR and LF each end a line, the last line counts without one, and each
-// line is a text of entries as an argument is. A byte-order mark at the very start is skipped.
+// line is a text of entries as an argument is, except that a line without any entry (empty, or
+// nothing but blanks) is skipped. A byte-order mark at the very start is skipped.
 
 struct InputCase {
   std::string name;
@@ -801,35 +802,27 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"CrLfLinesLastWithoutNewline", "1+2\r\n4/0\r\n3-2",
                   Accepted("1 + 2", " 3") + Rejected({{"03", "Divide By Zero", "4/0"}}) +
                       Accepted("3 - 2", " 1")},
-        InputCase{"EmptyLineIsAnEntry", "1+2\n\n3-2\n",
-                  Accepted("1 + 2", " 3") + Rejected({{"00", "Bad Expression", ""}}) +
-                      Accepted("3 - 2", " 1")},
-        InputCase{"LoneNewline", "\n", Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"EmptyAndBlankLinesAreSkipped", "1+2\n\n   \r\n\r3-2\n \n",
+                  Accepted("1 + 2", " 3") + Accepted("3 - 2", " 1")},
+        InputCase{"LoneNewline", "\n", ""},
         InputCase{"LoneCrEndsALine", "1+2\r3*4", Accepted("1 + 2", " 3") + Accepted("3*4", " 12")},
-        InputCase{"CrThenCrLf", "1\r\r\n2\n\r",
-                  Accepted("1", " 1") + Rejected({{"00", "Bad Expression", ""}}) +
-                      Accepted("2", " 2") + Rejected({{"00", "Bad Expression", ""}})},
-        InputCase{
-            "LfThenCr", "1\n\r2",
-            Accepted("1", " 1") + Rejected({{"00", "Bad Expression", ""}}) + Accepted("2", " 2")},
+        InputCase{"CrThenCrLf", "1\r\r\n2\n\r", Accepted("1", " 1") + Accepted("2", " 2")},
+        InputCase{"LfThenCr", "1\n\r2", Accepted("1", " 1") + Accepted("2", " 2")},
         // The CR is the last byte of a block, the LF after it the first of the next.
         InputCase{"CrLfAcrossBlocks", Repeated("1\n", 32767) + "2\r\n3",
                   Repeated(Accepted("1", " 1"), 32767) + Accepted("2", " 2") + Accepted("3", " 3")},
-        InputCase{
-            "RunOfCrsAcrossBlocks", std::string(70'000, '\r') + "1+2",
-            Repeated(Rejected({{"00", "Bad Expression", ""}}), 70'000) + Accepted("1 + 2", " 3")},
+        InputCase{"RunOfCrsAcrossBlocks", std::string(70'000, '\r') + "1+2",
+                  Accepted("1 + 2", " 3")},
         InputCase{"LineSeparatorsInsideALine",
                   "1+2\xE2\x80\xA8"
                   "3*4\xE2\x80\xA9\n\xE2\x80\xA8\n",
-                  Accepted("1 + 2", " 3") + Accepted("3*4", " 12") +
-                      Rejected({{"00", "Bad Expression", ""}})},
+                  Accepted("1 + 2", " 3") + Accepted("3*4", " 12")},
         InputCase{"ByteOrderMark",
                   "\xEF\xBB\xBF"
                   "1+2\n",
                   Accepted("1 + 2", " 3")},
         InputCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", ""},
-        InputCase{"ByteOrderMarkThenEmptyLine", "\xEF\xBB\xBF\n",
-                  Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"ByteOrderMarkThenEmptyLine", "\xEF\xBB\xBF\n", ""},
         // Only the mark at the very start is skipped, and only the whole mark.
         InputCase{"SecondByteOrderMark",
                   "\xEF\xBB\xBF\xEF\xBB\xBF"
@@ -963,6 +956,71 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xC0" + std::string(200'000, '\x80') + "+1", "\xC0\x80+1"},
                       SameCase{"OverlongSequenceWithManyContinuationBytes",
                                "2+\xE0\x80" + std::string(100'000, '\x80'), "2+\xE0\x80\x80"}),
+    [](const auto& info) { return info.param.name; });
+
+// A file with blank lines: only its entries are answered, in plain output and in JSON, and the
+// blank lines leave the exit status to the entries.
+TEST(BlankLines, AreSkippedInAFile) {
+  const std::string file = "\n1+2\n\n  \n\r\n3*4\r\n   \n";
+  const Outcome plain = RunEval({}, file);
+  EXPECT_EQ(plain.out, Accepted("1 + 2", " 3") + Accepted("3*4", " 12"));
+  EXPECT_EQ(plain.status, 0);
+  const Outcome json = RunEval({"--json"}, file);
+  const std::vector<nlohmann::json> lines = JsonLines(json.out);
+  ASSERT_EQ(lines.size(), 2u) << json.out;
+  EXPECT_EQ(lines[0].at("input"), "1+2");
+  EXPECT_EQ(lines[1].at("input"), "3*4");
+  EXPECT_EQ(json.status, 0);
+  const Outcome blankOnly = RunEval({"--steps"}, "\n \n\n");
+  EXPECT_EQ(blankOnly.out, "");
+  EXPECT_EQ(blankOnly.status, 0);
+}
+
+// One length rule for an entry, as an argument and as a line of standard input: its length is
+// counted in code units before the blanks are taken out, and a line of nothing but blanks is no
+// entry, whatever its length. An argument is always an entry (the empty one when it holds none);
+// a line of input without any is skipped.
+struct LengthRuleCase {
+  std::string name;
+  std::string text;
+  std::string report;  // as an argument
+  bool entry;          // false: the line is skipped on standard input
+};
+
+void PrintTo(const LengthRuleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LengthRule : public ::testing::TestWithParam<LengthRuleCase> {};
+
+TEST_P(LengthRule, IsTheSameForAnArgumentAndALine) {
+  const LengthRuleCase& c = GetParam();
+  const Outcome argument = RunEval({"--", c.text});
+  EXPECT_EQ(argument.out, c.report) << c.text.size() << " bytes as an argument";
+  const Outcome line = RunEval({}, c.text + "\n");
+  EXPECT_EQ(line.out, c.entry ? c.report : "") << c.text.size() << " bytes as a line";
+  EXPECT_EQ(line.status, c.entry ? argument.status : 0);
+}
+
+const std::string kEmptyEntry = Rejected({{"00", "Bad Expression", ""}});
+const std::string kTooLong = Rejected({{"06", "Expression too long", ""}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LengthRule,
+    ::testing::Values(
+        LengthRuleCase{"Empty", "", kEmptyEntry, false},
+        LengthRuleCase{"LongestBlanks", std::string(32766, ' '), kEmptyEntry, false},
+        LengthRuleCase{"BlanksOneMore", std::string(32767, ' '), kEmptyEntry, false},
+        LengthRuleCase{"ManyBlocksOfBlanks", std::string(100'000, ' '), kEmptyEntry, false},
+        LengthRuleCase{"BlanksAndLineSeparators",
+                       std::string(40'000, ' ') + "\xE2\x80\xA8" + std::string(40'000, ' '),
+                       kEmptyEntry, false},
+        LengthRuleCase{"DigitThenBlanksLongest", "1" + std::string(32765, ' '), Accepted("1", " 1"),
+                       true},
+        LengthRuleCase{"DigitThenBlanksOneMore", "1" + std::string(32766, ' '), kTooLong, true},
+        LengthRuleCase{"BlanksThenDigitOneMore", std::string(32766, ' ') + "1", kTooLong, true},
+        LengthRuleCase{"BlanksThenDigitFarPastTheLongest", std::string(100'000, ' ') + "1",
+                       kTooLong, true}),
     [](const auto& info) { return info.param.name; });
 
 // Output that cannot be written: a full device, or a pipe whose reader has gone, with SIGPIPE

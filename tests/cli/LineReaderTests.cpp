@@ -1,6 +1,6 @@
 // The reader of standard input on its own, over a file: a line past the longest entry, in any
-// shape, is given as too long while the reader holds no more of it than a fixed amount, and the
-// line after it is read as usual.
+// shape, is given as too long (or as empty, when it holds no entry) while the reader holds no
+// more of it than a fixed amount, and the line after it is read as usual.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -108,7 +108,45 @@ INSTANTIATE_TEST_SUITE_P(
         LongLine{"OneBlockOfContinuationBytesAtTheEnd", std::string(1 << 16, '\x80'), ""},
         LongLine{"OneBlockEndingInContinuationBytesAtTheEnd",
                  "1" + std::string((1 << 16) - 1, '\x80'), ""},
-        LongLine{"AsciiAtTheEnd", std::string(3'000'000, '1'), ""}),
+        LongLine{"AsciiAtTheEnd", std::string(3'000'000, '1'), ""},
+        // Blanks so far, then an entry after the limit.
+        LongLine{"BlanksThenADigit", std::string(3'000'000, ' ') + "1", "\n"},
+        LongLine{"BlanksThenALineSeparatorThenADigit",
+                 std::string(40'000, ' ') + "\xE2\x80\xA8" + std::string(100'000, ' ') + "1", "\r"},
+        LongLine{"BlanksThenContinuationBytes",
+                 std::string(40'000, ' ') + "\xC3" + std::string(3'000'000, '\x80'), "\n"},
+        LongLine{"BlanksThenContinuationBytesFromABlockStart",
+                 std::string(1 << 16, ' ') + std::string(3'000'000, '\x80'), ""}),
+    [](const auto& info) { return info.param.name; });
+
+// A line of nothing but blanks and line separators holds no entry, whatever its length: it is
+// given as an empty line, read on to its end without being held, and the line after it is read
+// as usual.
+class EntrylessLine : public ::testing::TestWithParam<LongLine> {};
+
+TEST_P(EntrylessLine, IsGivenAsEmptyWithoutBeingHeld) {
+  const LongLine& c = GetParam();
+  InputFile input(c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
+  LineReader reader(input.fd(), kLongest, nullptr);
+  std::u16string_view text;
+  EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
+  EXPECT_EQ(text, u"");
+  EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line.size();
+  EXPECT_LE(reader.keptCapacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
+  if (!c.lineBreak.empty()) {
+    EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
+    EXPECT_EQ(text, u"1+2");
+  }
+  EXPECT_EQ(reader.Next(text), LineReader::Result::End);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, EntrylessLine,
+    ::testing::Values(LongLine{"JustPastTheLongest", std::string(kLongest + 1, ' '), "\n"},
+                      LongLine{"Blanks", std::string(3'000'000, ' '), "\r\n"},
+                      LongLine{"BlanksAtTheEnd", std::string(3'000'000, ' '), ""},
+                      LongLine{"BlanksAndLineSeparatorsAcrossBlockEnds",
+                               Repeated(std::string(21'845, ' ') + "\xE2\x80\xA9", 40), "\r"}),
     [](const auto& info) { return info.param.name; });
 
 // With a longest line of many blocks, runs of continuation bytes are each U+FFFD up to it, or
