@@ -1,5 +1,6 @@
 #include "cli/LineReader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,8 +90,9 @@ bool LineReader::Fill() {
 }
 
 // Reads what comes next into the block, after what it holds. Output is handed on before a read
-// that may wait; a read cut short by a signal is made again; after the end of the input or a
-// failure nothing more is read.
+// that may wait; a read cut short by a signal is made again, and so is one that found nothing
+// yet on an input set not to wait (O_NONBLOCK, as some callers hand it on), once poll says there
+// is more; after the end of the input or a failure nothing more is read.
 bool LineReader::ReadMore() {
   nextCr_ = kUnknown;
   nextLf_ = kUnknown;
@@ -101,9 +103,18 @@ bool LineReader::ReadMore() {
     beforeWait_();
   }
   ssize_t n = 0;
-  do {
-    n = ::read(fd_, block_.data() + end_, block_.size() - end_);
-  } while (n < 0 && errno == EINTR);
+  while ((n = ::read(fd_, block_.data() + end_, block_.size() - end_)) < 0) {
+    if (errno == EINTR) {
+      continue;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      break;
+    }
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
+      break;
+    }
+  }
   if (n <= 0) {
     failed_ = n < 0;
     ended_ = n == 0;

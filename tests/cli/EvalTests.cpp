@@ -1161,6 +1161,70 @@ TEST(Streams, InputThatCannotBeReadIsReported) {
   EXPECT_EQ(run.err, "numora-eval: cannot read standard input\n");
 }
 
+// Standard input and output handed on set not to wait (O_NONBLOCK) are waited on, not taken as
+// failures: each line is sent only once the answer to the one before it has come, so the tool
+// finds its input empty; and its output of many blocks goes into a pipe that is not read at
+// first, so it finds the pipe full. The wait is only a guard against a test that would otherwise
+// hang.
+TEST(Streams, InputAndOutputSetNotToWaitAreWaitedOn) {
+  int toTool[2];
+  int fromTool[2];
+  ASSERT_EQ(::pipe2(toTool, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(fromTool, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(toTool[0], F_SETFL, ::fcntl(toTool[0], F_GETFL) | O_NONBLOCK), 0);
+  ASSERT_EQ(::fcntl(fromTool[1], F_SETFL, ::fcntl(fromTool[1], F_GETFL) | O_NONBLOCK), 0);
+  TempFile err;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  std::string program = NUMORA_EVAL;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(toTool[0]);
+  ::close(fromTool[1]);
+  ASSERT_EQ(spawned, 0);
+
+  const auto receive = [&](std::size_t size) {
+    std::string got;
+    while (got.size() < size) {
+      pollfd ready{fromTool[0], POLLIN, 0};
+      if (::poll(&ready, 1, 30000) <= 0)
+        break;
+      char chunk[65536];
+      const ssize_t n = ::read(fromTool[0], chunk, sizeof chunk);
+      if (n <= 0)
+        break;
+      got.append(chunk, static_cast<std::size_t>(n));
+    }
+    return got;
+  };
+  for (const std::string line : {"1+2\n", "4/0\n", "2*3\n"}) {
+    // Before the line arrives, the tool has found its input empty.
+    ::usleep(50'000);
+    ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    const Outcome expected = RunEval({}, line);
+    EXPECT_EQ(receive(expected.out.size()), expected.out) << "after sending " << line;
+  }
+  // Lines that fit into the input pipe give some 150 KB of answers, more than the output pipe
+  // holds, all written before any is read.
+  const std::string many = Repeated("1+1\n", 15'000);
+  ASSERT_EQ(::write(toTool[1], many.data(), many.size()), static_cast<ssize_t>(many.size()));
+  ::usleep(200'000);
+  const std::string answers = Repeated(Accepted("1 + 1", " 2"), 15'000);
+  EXPECT_TRUE(receive(answers.size()) == answers);
+  ::close(toTool[1]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ::close(fromTool[0]);
+  EXPECT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+  EXPECT_EQ(err.Read(), "");
+}
+
 // A caller that feeds lines one at a time through a pipe gets each answer before it sends the
 // next line, and before it closes the input, whatever ends each line. The wait is only a guard
 // against a test that would otherwise hang.
