@@ -1278,6 +1278,77 @@ TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
   EXPECT_EQ(WEXITSTATUS(wstatus), 1);
 }
 
+// At a terminal (a pseudo-terminal here) the tool prompts, and the line is edited as typed: Up
+// brings back the line before, Left moves into the line, Ctrl+R searches the lines typed, Enter
+// evaluates, a blank line is skipped, and Ctrl+D on an empty line ends the run. The wait is
+// only a guard against a test that would otherwise hang.
+TEST(Terminal, EditsAndRecallsTheLinesTyped) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int fd : {0, 1, 2})
+    posix_spawn_file_actions_addopen(&actions, fd, terminal.c_str(), O_RDWR, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  std::string program = NUMORA_EVAL;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ASSERT_EQ(spawned, 0);
+
+  // What the terminal showed, read until it holds `count` times `piece`.
+  std::string shown;
+  const auto showsAfter = [&](const std::string& keys, const std::string& piece,
+                              std::size_t count) {
+    EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    const auto times = [&] {
+      std::size_t n = 0;
+      for (std::size_t at = shown.find(piece); at != std::string::npos;
+           at = shown.find(piece, at + 1))
+        ++n;
+      return n;
+    };
+    while (times() < count) {
+      pollfd ready{master, POLLIN, 0};
+      if (::poll(&ready, 1, 30000) <= 0)
+        break;
+      char chunk[4096];
+      const ssize_t n = ::read(master, chunk, sizeof chunk);
+      if (n <= 0)
+        break;
+      shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    return times() >= count;
+  };
+  const std::string three = "1 + 2\r\n 3\r\n";
+  const std::string hundredTwenty = "30*4\r\n 120\r\n";
+  EXPECT_TRUE(showsAfter("", "> ", 1)) << "no prompt: " << shown;
+  EXPECT_TRUE(showsAfter("1+2\r", three, 1)) << shown;
+  EXPECT_TRUE(showsAfter("\x1b[A\r", three, 2)) << "Up then Enter: " << shown;
+  EXPECT_TRUE(showsAfter("3*4\x1b[D\x1b[D0\r", hundredTwenty, 1)) << "Left twice: " << shown;
+  // A blank line gives no report: the final check finds no error "00".
+  showsAfter("   \r", "", 0);
+  EXPECT_TRUE(
+      showsAfter("\x12"
+                 "1+\r",
+                 three, 3))
+      << "Ctrl+R: " << shown;
+  ::write(master, "\x04", 1);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  EXPECT_EQ(shown.find("Error"), std::string::npos) << "a key reached the engine: " << shown;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Long entries given as arguments reach the engine whole.
 
