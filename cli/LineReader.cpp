@@ -168,7 +168,7 @@ void LineReader::Take(std::string_view bytes, bool lineEnds) {
     }
     bytes.remove_prefix(run);
     NoteLength();
-    if (tooLong_ || bytes.empty()) {
+    if ((tooLong_ && holdsEntry_) || bytes.empty()) {
       return;
     }
     continuations_ = Continuations::Held;
