@@ -133,6 +133,10 @@ class VirtualDisplay {
 
  private:
   VirtualDisplay() {
+#ifdef NUMORA_WITHOUT_X11_ROWS
+    // Under the sanitizers the X11 libraries Qt loads report faults of their own.
+    return;
+#endif
     if (::access("/usr/bin/Xvfb", X_OK) != 0) {
       return;
     }
@@ -220,7 +224,7 @@ TEST_P(CommandLineTest, Answers) {
   } else if (row.display == Display::X) {
     display = VirtualDisplay::Name();
     if (display.empty()) {
-      GTEST_SKIP() << "no virtual X display (Xvfb)";
+      GTEST_SKIP() << "no virtual X display (Xvfb missing, or a sanitizer build)";
     }
     env = WithDisplay(env, display);
   }
