@@ -18,9 +18,10 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-// A line ends at a CR, at an LF or at the end of the input; an LF right after the CR that ended
-// the last line is part of that line break. A line's bytes are decoded as they arrive, so what is
-// held of a line stays within a block and the longest line's text.
+// A line ends at a CR, at an LF, at U+2028 or U+2029, or at the end of the input, so that a line
+// is one entry's text, as the window and an argument split their texts; an LF right after the
+// CR that ended the last line is part of that line break. A line's bytes are decoded as they
+// arrive, so what is held of a line stays within a block and the longest line's text.
 LineReader::Result LineReader::Next(std::u16string_view& text) {
   text = {};
   length_ = 0;
@@ -52,20 +53,25 @@ LineReader::Result LineReader::Next(std::u16string_view& text) {
       }
     }
     any = true;
-    const std::size_t lineEnd = NextLineEnd();
-    const bool ends = lineEnd != end_;
+    std::size_t breakSize = 0;
+    const std::size_t lineEnd = NextLineEnd(breakSize);
+    const bool ends = breakSize != 0;
     const std::string_view piece(block_.data() + begin_, lineEnd - begin_);
     if (ends) {
       afterCr_ = block_[lineEnd] == '\r';
-      begin_ = lineEnd + 1;
+      begin_ = lineEnd + breakSize;
     } else {
-      begin_ = end_;
+      begin_ = lineEnd;
     }
     if (!tooLong_ || !holdsEntry_) {
       Take(piece, ends);
     }
     if (ends) {
       break;
+    }
+    if (begin_ != end_ && !Carry()) {
+      // The input ended inside what could have been a U+2028 or U+2029: its bytes are the line's.
+      nextSeparator_ = end_;
     }
   }
   if ((!tooLong_ || !holdsEntry_) && !held_.empty()) {
@@ -89,6 +95,15 @@ bool LineReader::Fill() {
   return ReadMore();
 }
 
+// A new block that starts with the unread bytes of the last one, the start of a U+2028 or U+2029
+// that the next bytes complete or not.
+bool LineReader::Carry() {
+  std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  return ReadMore();
+}
+
 // Reads what comes next into the block, after what it holds. Output is handed on before a read
 // that may wait; a read cut short by a signal is made again, and so is one that found nothing
 // yet on an input set not to wait (O_NONBLOCK, as some callers hand it on), once poll says there
@@ -96,6 +111,7 @@ bool LineReader::Fill() {
 bool LineReader::ReadMore() {
   nextCr_ = kUnknown;
   nextLf_ = kUnknown;
+  nextSeparator_ = kUnknown;
   if (ended_ || failed_) {
     return false;
   }
@@ -143,9 +159,11 @@ void LineReader::SkipByteOrderMark() {
   }
 }
 
-// Where the current line ends in the block, at its first CR or LF, or end_ when the block holds
-// neither.
-std::size_t LineReader::NextLineEnd() {
+// Where the current line ends in the block: at its first CR, LF, U+2028 or U+2029 (E2 80 A8,
+// E2 80 A9), with `breakSize` the bytes of that line break; else at the start of the last bytes
+// of the block when they could begin U+2028 or U+2029, which only the next block tells, or at
+// end_, with `breakSize` 0.
+std::size_t LineReader::NextLineEnd(std::size_t& breakSize) {
   const auto next = [this](char byte, std::size_t& at) {
     if (at == kUnknown || at < begin_) {
       const void* const found = std::memchr(block_.data() + begin_, byte, end_ - begin_);
@@ -153,7 +171,41 @@ std::size_t LineReader::NextLineEnd() {
     }
     return at;
   };
-  return std::min(next('\r', nextCr_), next('\n', nextLf_));
+  const std::size_t simple = std::min(next('\r', nextCr_), next('\n', nextLf_));
+  const std::size_t separator = NextSeparator();
+  if (separator < simple) {
+    breakSize = separator + 3 <= end_ ? 3 : 0;
+    return separator;
+  }
+  breakSize = simple != end_ ? 1 : 0;
+  return simple;
+}
+
+// Where the next U+2028 or U+2029 starts in the block, or the start of the one or two last bytes
+// of the block when they could begin one (E2, or E2 80) and more input may follow, else end_.
+// Each part of a block is searched once.
+std::size_t LineReader::NextSeparator() {
+  if (nextSeparator_ != kUnknown && nextSeparator_ >= begin_) {
+    return nextSeparator_;
+  }
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(block_.data());
+  std::size_t from = begin_;
+  while (true) {
+    const void* const found = std::memchr(bytes + from, 0xE2, end_ - from);
+    if (found == nullptr) {
+      nextSeparator_ = end_;
+      return end_;
+    }
+    const std::size_t at =
+        static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+    const bool second = at + 1 == end_ || bytes[at + 1] == 0x80;
+    const bool third = at + 2 >= end_ || bytes[at + 2] == 0xA8 || bytes[at + 2] == 0xA9;
+    if (second && third && (at + 3 <= end_ || !ended_)) {
+      nextSeparator_ = at;
+      return at;
+    }
+    from = at + 1;
+  }
 }
 
 // A piece of the current line. Continuation bytes that go on after a long run are taken as that

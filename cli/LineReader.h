@@ -9,11 +9,12 @@
 namespace numora::cli {
 
 // Reads a file descriptor line by line in blocks of fixed size, and gives each line as the
-// calculator's 16-bit text. CR LF, CR and LF each end a line, and a byte-order mark at the very
-// start is skipped. A line longer than the longest entry is read on to its end in pieces and
-// given only as too long, so that no line is ever held much beyond that length; but a line that
-// holds no entry (nothing but blanks and line separators) is given as empty whatever its length,
-// since the length of an entry is what is limited.
+// calculator's 16-bit text. CR LF, CR, LF, U+2028 and U+2029 each end a line, so that a line is
+// the text of one entry, and a byte-order mark at the very start is skipped. A line longer than the
+// longest entry is read on to its end in pieces and given only as too long, so that no line is ever
+// held much beyond that length; but a line that holds no entry (nothing but blanks and line
+// separators) is given as empty whatever its length, since the length of an entry is what is
+// limited.
 class LineReader {
  public:
   enum class Result { Line, TooLong, End, Failed };
@@ -46,9 +47,11 @@ class LineReader {
   enum class Continuations { Held, Replaced, Skipped };
 
   bool Fill();
+  bool Carry();
   bool ReadMore();
   void SkipByteOrderMark();
-  std::size_t NextLineEnd();
+  std::size_t NextLineEnd(std::size_t& breakSize);
+  std::size_t NextSeparator();
   void Take(std::string_view bytes, bool lineEnds);
   void DecodeHeldPart();
   void Decode(std::string_view bytes);
@@ -69,7 +72,8 @@ class LineReader {
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::size_t nextCr_ = kUnknown;
   std::size_t nextLf_ = kUnknown;
-  bool started_ = false;  // the byte-order mark was looked for
+  std::size_t nextSeparator_ = kUnknown;  // of U+2028 or U+2029, as NextSeparator finds it
+  bool started_ = false;                  // the byte-order mark was looked for
   bool afterCr_ = false;  // the last line ended at a CR, so an LF right after belongs to it
   bool ended_ = false;    // the input has ended
   bool failed_ = false;

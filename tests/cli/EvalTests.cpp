@@ -899,8 +899,7 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"OneThreeByteCharacterMore", Repeated("\xE2\x82\xAC", 32767), true},
         LengthCase{"LongestOfFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 16383), false},
         LengthCase{"OneFourByteCharacterMore", Repeated("\xF0\x9F\x98\x80", 16384), true},
-        // The limit is on the line, even when U+2028 splits it into short entries.
-        LengthCase{"ShortEntriesOnOneLongLine", Repeated("1+1\xE2\x80\xA8", 10'000), true},
+
         LengthCase{"LongestAsciiEndedByCr", std::string(32766, 'x') + "\r", false},
         LengthCase{"OneAsciiMoreEndedByCr", std::string(32767, 'x') + "\r", true},
         // Past the limit, in every shape a line can go on in for many blocks.
@@ -1020,7 +1019,13 @@ INSTANTIATE_TEST_SUITE_P(
         LengthRuleCase{"DigitThenBlanksOneMore", "1" + std::string(32766, ' '), kTooLong, true},
         LengthRuleCase{"BlanksThenDigitOneMore", std::string(32766, ' ') + "1", kTooLong, true},
         LengthRuleCase{"BlanksThenDigitFarPastTheLongest", std::string(100'000, ' ') + "1",
-                       kTooLong, true}),
+                       kTooLong, true},
+        // The limit is on each entry, however many a line holds.
+        LengthRuleCase{"ShortEntriesOnALongLine", Repeated("1+1\xE2\x80\xA8", 10'000),
+                       Repeated(Accepted("1 + 1", " 2"), 10'000), true},
+        LengthRuleCase{"LongEntryBetweenShortOnes",
+                       "1\xE2\x80\xA9" + std::string(32767, 'x') + "\xE2\x80\xA9" + "2",
+                       Accepted("1", " 1") + kTooLong + Accepted("2", " 2"), true}),
     [](const auto& info) { return info.param.name; });
 
 // Output that cannot be written: a full device, or a pipe whose reader has gone, with SIGPIPE
