@@ -1,5 +1,6 @@
 #include "cli/LineReader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstring>
 
 #include "cli/Utf8.h"
+#include "runtime/Text.h"
 
 namespace numora::cli {
 
@@ -16,9 +18,10 @@ constexpr char16_t kReplacement = 0xFFFD;
 
 }  // namespace
 
-// A line ends at a CR, at an LF or at the end of the input; an LF right after the CR that ended
-// the last line is part of that line break. A line's bytes are decoded as they arrive, so what is
-// held of a line stays within a block and the longest line's text.
+// A line ends at a CR, at an LF, at U+2028 or U+2029, or at the end of the input, so that a line
+// is one entry's text, as the window and an argument split their texts; an LF right after the
+// CR that ended the last line is part of that line break. A line's bytes are decoded as they
+// arrive, so what is held of a line stays within a block and the longest line's text.
 LineReader::Result LineReader::Next(std::u16string_view& text) {
   text = {};
   length_ = 0;
@@ -26,6 +29,7 @@ LineReader::Result LineReader::Next(std::u16string_view& text) {
   held_.clear();
   continuations_ = Continuations::Held;
   tooLong_ = false;
+  holdsEntry_ = false;
   if (!started_) {
     started_ = true;
     SkipByteOrderMark();
@@ -49,27 +53,36 @@ LineReader::Result LineReader::Next(std::u16string_view& text) {
       }
     }
     any = true;
-    const std::size_t lineEnd = NextLineEnd();
-    const bool ends = lineEnd != end_;
+    std::size_t breakSize = 0;
+    const std::size_t lineEnd = NextLineEnd(breakSize);
+    const bool ends = breakSize != 0;
     const std::string_view piece(block_.data() + begin_, lineEnd - begin_);
     if (ends) {
       afterCr_ = block_[lineEnd] == '\r';
-      begin_ = lineEnd + 1;
+      begin_ = lineEnd + breakSize;
     } else {
-      begin_ = end_;
+      begin_ = lineEnd;
     }
-    if (!tooLong_) {
+    if (!tooLong_ || !holdsEntry_) {
       Take(piece, ends);
     }
     if (ends) {
       break;
     }
+    if (begin_ != end_ && !Carry()) {
+      // The input ended inside what could have been a U+2028 or U+2029: its bytes are the line's.
+      nextSeparator_ = end_;
+    }
   }
-  if (!tooLong_ && !held_.empty()) {
+  if ((!tooLong_ || !holdsEntry_) && !held_.empty()) {
     Decode(held_);
   }
-  if (tooLong_) {
+  if (tooLong_ && holdsEntry_) {
     return Result::TooLong;
+  }
+  if (tooLong_) {
+    // Nothing but blanks and line separators, however long: no entry, as an empty line is none.
+    length_ = 0;
   }
   text = std::u16string_view(units_.data(), length_);
   return Result::Line;
@@ -82,12 +95,23 @@ bool LineReader::Fill() {
   return ReadMore();
 }
 
+// A new block that starts with the unread bytes of the last one, the start of a U+2028 or U+2029
+// that the next bytes complete or not.
+bool LineReader::Carry() {
+  std::memmove(block_.data(), block_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  return ReadMore();
+}
+
 // Reads what comes next into the block, after what it holds. Output is handed on before a read
-// that may wait; a read cut short by a signal is made again; after the end of the input or a
-// failure nothing more is read.
+// that may wait; a read cut short by a signal is made again, and so is one that found nothing
+// yet on an input set not to wait (O_NONBLOCK, as some callers hand it on), once poll says there
+// is more; after the end of the input or a failure nothing more is read.
 bool LineReader::ReadMore() {
   nextCr_ = kUnknown;
   nextLf_ = kUnknown;
+  nextSeparator_ = kUnknown;
   if (ended_ || failed_) {
     return false;
   }
@@ -95,9 +119,18 @@ bool LineReader::ReadMore() {
     beforeWait_();
   }
   ssize_t n = 0;
-  do {
-    n = ::read(fd_, block_.data() + end_, block_.size() - end_);
-  } while (n < 0 && errno == EINTR);
+  while ((n = ::read(fd_, block_.data() + end_, block_.size() - end_)) < 0) {
+    if (errno == EINTR) {
+      continue;
+    }
+    if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      break;
+    }
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, -1) < 0 && errno != EINTR) {
+      break;
+    }
+  }
   if (n <= 0) {
     failed_ = n < 0;
     ended_ = n == 0;
@@ -126,9 +159,11 @@ void LineReader::SkipByteOrderMark() {
   }
 }
 
-// Where the current line ends in the block, at its first CR or LF, or end_ when the block holds
-// neither.
-std::size_t LineReader::NextLineEnd() {
+// Where the current line ends in the block: at its first CR, LF, U+2028 or U+2029 (E2 80 A8,
+// E2 80 A9), with `breakSize` the bytes of that line break; else at the start of the last bytes
+// of the block when they could begin U+2028 or U+2029, which only the next block tells, or at
+// end_, with `breakSize` 0.
+std::size_t LineReader::NextLineEnd(std::size_t& breakSize) {
   const auto next = [this](char byte, std::size_t& at) {
     if (at == kUnknown || at < begin_) {
       const void* const found = std::memchr(block_.data() + begin_, byte, end_ - begin_);
@@ -136,7 +171,41 @@ std::size_t LineReader::NextLineEnd() {
     }
     return at;
   };
-  return std::min(next('\r', nextCr_), next('\n', nextLf_));
+  const std::size_t simple = std::min(next('\r', nextCr_), next('\n', nextLf_));
+  const std::size_t separator = NextSeparator();
+  if (separator < simple) {
+    breakSize = separator + 3 <= end_ ? 3 : 0;
+    return separator;
+  }
+  breakSize = simple != end_ ? 1 : 0;
+  return simple;
+}
+
+// Where the next U+2028 or U+2029 starts in the block, or the start of the one or two last bytes
+// of the block when they could begin one (E2, or E2 80) and more input may follow, else end_.
+// Each part of a block is searched once.
+std::size_t LineReader::NextSeparator() {
+  if (nextSeparator_ != kUnknown && nextSeparator_ >= begin_) {
+    return nextSeparator_;
+  }
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(block_.data());
+  std::size_t from = begin_;
+  while (true) {
+    const void* const found = std::memchr(bytes + from, 0xE2, end_ - from);
+    if (found == nullptr) {
+      nextSeparator_ = end_;
+      return end_;
+    }
+    const std::size_t at =
+        static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+    const bool second = at + 1 == end_ || bytes[at + 1] == 0x80;
+    const bool third = at + 2 >= end_ || bytes[at + 2] == 0xA8 || bytes[at + 2] == 0xA9;
+    if (second && third && (at + 3 <= end_ || !ended_)) {
+      nextSeparator_ = at;
+      return at;
+    }
+    from = at + 1;
+  }
 }
 
 // A piece of the current line. Continuation bytes that go on after a long run are taken as that
@@ -151,7 +220,7 @@ void LineReader::Take(std::string_view bytes, bool lineEnds) {
     }
     bytes.remove_prefix(run);
     NoteLength();
-    if (tooLong_ || bytes.empty()) {
+    if ((tooLong_ && holdsEntry_) || bytes.empty()) {
       return;
     }
     continuations_ = Continuations::Held;
@@ -189,7 +258,7 @@ void LineReader::DecodeHeldPart() {
     Decode(std::string_view(held_).substr(0, last));
     held_.erase(0, last);
   }
-  if (tooLong_ || held_.size() < kBlock / 2) {
+  if ((tooLong_ && holdsEntry_) || held_.size() < kBlock / 2) {
     return;
   }
   const std::string_view head(held_.data(), 5);
@@ -242,12 +311,17 @@ char16_t* LineReader::Extend(std::size_t count) {
   return units_.data() + at;
 }
 
-// A line whose text has grown past the longest is too long, and nothing more of it is kept.
+// A line whose text has grown past the longest is too long, and nothing more of it is kept. While
+// what was read of it holds no entry (it is all blanks and line separators, as EntryLines tells
+// them), the rest is still decoded, a piece at a time, to find whether it holds one.
 void LineReader::NoteLength() {
-  if (length_ > longest_) {
-    tooLong_ = true;
-    length_ = 0;
+  if (!tooLong_ && length_ <= longest_) {
+    return;
   }
+  tooLong_ = true;
+  holdsEntry_ =
+      holdsEntry_ || !EntryLines(std::u16string_view(units_.data(), length_)).front().empty();
+  length_ = 0;
 }
 
 }  // namespace numora::cli

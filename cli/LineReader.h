@@ -9,9 +9,12 @@
 namespace numora::cli {
 
 // Reads a file descriptor line by line in blocks of fixed size, and gives each line as the
-// calculator's 16-bit text. CR LF, CR and LF each end a line, and a byte-order mark at the very
-// start is skipped. A line longer than the longest entry is read on to its end in pieces and
-// given only as too long, so that no line is ever held much beyond that length.
+// calculator's 16-bit text. CR LF, CR, LF, U+2028 and U+2029 each end a line, so that a line is
+// the text of one entry, and a byte-order mark at the very start is skipped. A line longer than the
+// longest entry is read on to its end in pieces and given only as too long, so that no line is ever
+// held much beyond that length; but a line that holds no entry (nothing but blanks and line
+// separators) is given as empty whatever its length, since the length of an entry is what is
+// limited.
 class LineReader {
  public:
   enum class Result { Line, TooLong, End, Failed };
@@ -23,9 +26,9 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line: Line with its text in `text`, which stays valid until the next call; TooLong
-  // when its text holds more code units than the longest line; End after the last line; Failed
-  // when reading failed. The last line counts even without a line break after it, and an empty
-  // line is a line. `text` is empty unless the result is Line.
+  // when its text holds more code units than the longest line and an entry; End after the last
+  // line; Failed when reading failed. The last line counts even without a line break after it,
+  // and an empty line is a line. `text` is empty unless the result is Line.
   Result Next(std::u16string_view& text);
 
   // How many bytes the reader holds of a line that spans blocks, at most, so far.
@@ -44,9 +47,11 @@ class LineReader {
   enum class Continuations { Held, Replaced, Skipped };
 
   bool Fill();
+  bool Carry();
   bool ReadMore();
   void SkipByteOrderMark();
-  std::size_t NextLineEnd();
+  std::size_t NextLineEnd(std::size_t& breakSize);
+  std::size_t NextSeparator();
   void Take(std::string_view bytes, bool lineEnds);
   void DecodeHeldPart();
   void Decode(std::string_view bytes);
@@ -67,7 +72,8 @@ class LineReader {
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::size_t nextCr_ = kUnknown;
   std::size_t nextLf_ = kUnknown;
-  bool started_ = false;  // the byte-order mark was looked for
+  std::size_t nextSeparator_ = kUnknown;  // of U+2028 or U+2029, as NextSeparator finds it
+  bool started_ = false;                  // the byte-order mark was looked for
   bool afterCr_ = false;  // the last line ended at a CR, so an LF right after belongs to it
   bool ended_ = false;    // the input has ended
   bool failed_ = false;
@@ -77,6 +83,7 @@ class LineReader {
   std::string held_;
   Continuations continuations_ = Continuations::Held;
   bool tooLong_ = false;
+  bool holdsEntry_ = false;  // of a line too long: what was read of it holds an entry
 
   // The text of the current line: the first length_ code units of units_, which only ever grows,
   // so that a line is widened into room that was filled once, not once for every line.

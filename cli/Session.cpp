@@ -105,12 +105,16 @@ void Session::EvaluateEntries(std::u16string_view text) {
   RunEntries();
 }
 
-// A line of ASCII is not searched for a line break it cannot hold.
+// A line of ASCII is not searched for a line break it cannot hold. A text without any entry
+// holds the one empty entry, which a line of input skips.
 void Session::EvaluateLine(std::u16string_view line, bool ascii) {
   if (ascii) {
     AsciiLineEntries(line, entries_);
   } else {
     EntryLines(line, entries_);
+  }
+  if (entries_.front().empty()) {
+    return;
   }
   RunEntries();
 }

@@ -42,8 +42,10 @@ class Session {
   // The same for a text already decoded.
   void EvaluateEntries(std::u16string_view text);
 
-  // The same for a line read up to its line break, so that it holds neither CR nor LF. `ascii`:
-  // the line holds ASCII only, and so no other line break either.
+  // The same for a line of standard input, read up to its line break, so that it holds neither
+  // CR nor LF, except that a line without any entry (empty, or nothing but blanks) is skipped:
+  // it writes nothing and leaves the exit status as it is. `ascii`: the line holds ASCII only,
+  // and so no other line break either.
   void EvaluateLine(std::u16string_view line, bool ascii);
 
   // Writes what the calculator reports for an entry longer than the longest it takes, for a line

@@ -10,6 +10,8 @@
 #include "cli/LineReader.h"
 #include "cli/Output.h"
 #include "cli/Session.h"
+#include "cli/Terminal.h"
+#include "cli/Utf8.h"
 
 namespace {
 
@@ -41,6 +43,20 @@ bool EvaluateLines(numora::cli::Output& out, numora::cli::Session& session) {
   }
 }
 
+// Reads the lines typed at a terminal, with line editing and history, each taken as a line of
+// standard input is. Each answer is written before the next line is asked for.
+void EvaluateTypedLines(numora::cli::Output& out, numora::cli::Session& session) {
+  numora::cli::TerminalReader terminal;
+  std::string typed;
+  while (true) {
+    out.Flush();
+    if (!terminal.Next(typed)) {
+      return;
+    }
+    session.EvaluateLine(numora::cli::FromUtf8(typed), false);
+  }
+}
+
 // Does what the command line asks, writing through `out`; returns the exit status.
 int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
   if (line.version) {
@@ -59,7 +75,9 @@ int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
     session.ShowSteps();
   }
   bool inputRead = true;
-  if (line.texts.empty()) {
+  if (line.texts.empty() && ::isatty(STDIN_FILENO)) {
+    EvaluateTypedLines(out, session);
+  } else if (line.texts.empty()) {
     inputRead = EvaluateLines(out, session);
   } else {
     for (const std::string_view text : line.texts) {
@@ -76,10 +94,10 @@ int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
 
 }  // namespace
 
-// numora-eval [--json] [--steps] [--] [TEXT...]: evaluates each expression of each text given, one per
-// line, or of each line of standard input when none is given, through one parser, and writes the
-// calculator's report or a JSON line for each. The first write that fails ends the run with status
-// 2, whether the output is full, broken or a pipe that was closed.
+// numora-eval [--json] [--steps] [--] [TEXT...]: evaluates each expression of each text given, one
+// per line, or of each line of standard input when none is given, through one parser, and writes
+// the calculator's report or a JSON line for each. The first write that fails ends the run with
+// status 2, whether the output is full, broken or a pipe that was closed.
 int main(int argc, char** argv) {
   // A closed pipe then fails the write like any other output, instead of ending the tool
   // without a word; a caller that ignores the signal gets the same.

@@ -774,7 +774,8 @@ TEST(Help, ExplainsTheExitStatusAndTheJsonMembers) {
 
 // ---------------------------------------------------------------------------------------------
 // Standard input: CR LF, CR and LF each end a line, the last line counts without one, and each
-// line is a text of entries as an argument is. A byte-order mark at the very start is skipped.
+// line is a text of entries as an argument is, except that a line without any entry (empty, or
+// nothing but blanks) is skipped. A byte-order mark at the very start is skipped.
 
 struct InputCase {
   std::string name;
@@ -801,35 +802,27 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"CrLfLinesLastWithoutNewline", "1+2\r\n4/0\r\n3-2",
                   Accepted("1 + 2", " 3") + Rejected({{"03", "Divide By Zero", "4/0"}}) +
                       Accepted("3 - 2", " 1")},
-        InputCase{"EmptyLineIsAnEntry", "1+2\n\n3-2\n",
-                  Accepted("1 + 2", " 3") + Rejected({{"00", "Bad Expression", ""}}) +
-                      Accepted("3 - 2", " 1")},
-        InputCase{"LoneNewline", "\n", Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"EmptyAndBlankLinesAreSkipped", "1+2\n\n   \r\n\r3-2\n \n",
+                  Accepted("1 + 2", " 3") + Accepted("3 - 2", " 1")},
+        InputCase{"LoneNewline", "\n", ""},
         InputCase{"LoneCrEndsALine", "1+2\r3*4", Accepted("1 + 2", " 3") + Accepted("3*4", " 12")},
-        InputCase{"CrThenCrLf", "1\r\r\n2\n\r",
-                  Accepted("1", " 1") + Rejected({{"00", "Bad Expression", ""}}) +
-                      Accepted("2", " 2") + Rejected({{"00", "Bad Expression", ""}})},
-        InputCase{
-            "LfThenCr", "1\n\r2",
-            Accepted("1", " 1") + Rejected({{"00", "Bad Expression", ""}}) + Accepted("2", " 2")},
+        InputCase{"CrThenCrLf", "1\r\r\n2\n\r", Accepted("1", " 1") + Accepted("2", " 2")},
+        InputCase{"LfThenCr", "1\n\r2", Accepted("1", " 1") + Accepted("2", " 2")},
         // The CR is the last byte of a block, the LF after it the first of the next.
         InputCase{"CrLfAcrossBlocks", Repeated("1\n", 32767) + "2\r\n3",
                   Repeated(Accepted("1", " 1"), 32767) + Accepted("2", " 2") + Accepted("3", " 3")},
-        InputCase{
-            "RunOfCrsAcrossBlocks", std::string(70'000, '\r') + "1+2",
-            Repeated(Rejected({{"00", "Bad Expression", ""}}), 70'000) + Accepted("1 + 2", " 3")},
+        InputCase{"RunOfCrsAcrossBlocks", std::string(70'000, '\r') + "1+2",
+                  Accepted("1 + 2", " 3")},
         InputCase{"LineSeparatorsInsideALine",
                   "1+2\xE2\x80\xA8"
                   "3*4\xE2\x80\xA9\n\xE2\x80\xA8\n",
-                  Accepted("1 + 2", " 3") + Accepted("3*4", " 12") +
-                      Rejected({{"00", "Bad Expression", ""}})},
+                  Accepted("1 + 2", " 3") + Accepted("3*4", " 12")},
         InputCase{"ByteOrderMark",
                   "\xEF\xBB\xBF"
                   "1+2\n",
                   Accepted("1 + 2", " 3")},
         InputCase{"ByteOrderMarkAlone", "\xEF\xBB\xBF", ""},
-        InputCase{"ByteOrderMarkThenEmptyLine", "\xEF\xBB\xBF\n",
-                  Rejected({{"00", "Bad Expression", ""}})},
+        InputCase{"ByteOrderMarkThenEmptyLine", "\xEF\xBB\xBF\n", ""},
         // Only the mark at the very start is skipped, and only the whole mark.
         InputCase{"SecondByteOrderMark",
                   "\xEF\xBB\xBF\xEF\xBB\xBF"
@@ -906,8 +899,7 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"OneThreeByteCharacterMore", Repeated("\xE2\x82\xAC", 32767), true},
         LengthCase{"LongestOfFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 16383), false},
         LengthCase{"OneFourByteCharacterMore", Repeated("\xF0\x9F\x98\x80", 16384), true},
-        // The limit is on the line, even when U+2028 splits it into short entries.
-        LengthCase{"ShortEntriesOnOneLongLine", Repeated("1+1\xE2\x80\xA8", 10'000), true},
+
         LengthCase{"LongestAsciiEndedByCr", std::string(32766, 'x') + "\r", false},
         LengthCase{"OneAsciiMoreEndedByCr", std::string(32767, 'x') + "\r", true},
         // Past the limit, in every shape a line can go on in for many blocks.
@@ -963,6 +955,77 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xC0" + std::string(200'000, '\x80') + "+1", "\xC0\x80+1"},
                       SameCase{"OverlongSequenceWithManyContinuationBytes",
                                "2+\xE0\x80" + std::string(100'000, '\x80'), "2+\xE0\x80\x80"}),
+    [](const auto& info) { return info.param.name; });
+
+// A file with blank lines: only its entries are answered, in plain output and in JSON, and the
+// blank lines leave the exit status to the entries.
+TEST(BlankLines, AreSkippedInAFile) {
+  const std::string file = "\n1+2\n\n  \n\r\n3*4\r\n   \n";
+  const Outcome plain = RunEval({}, file);
+  EXPECT_EQ(plain.out, Accepted("1 + 2", " 3") + Accepted("3*4", " 12"));
+  EXPECT_EQ(plain.status, 0);
+  const Outcome json = RunEval({"--json"}, file);
+  const std::vector<nlohmann::json> lines = JsonLines(json.out);
+  ASSERT_EQ(lines.size(), 2u) << json.out;
+  EXPECT_EQ(lines[0].at("input"), "1+2");
+  EXPECT_EQ(lines[1].at("input"), "3*4");
+  EXPECT_EQ(json.status, 0);
+  const Outcome blankOnly = RunEval({"--steps"}, "\n \n\n");
+  EXPECT_EQ(blankOnly.out, "");
+  EXPECT_EQ(blankOnly.status, 0);
+}
+
+// One length rule for an entry, as an argument and as a line of standard input: its length is
+// counted in code units before the blanks are taken out, and a line of nothing but blanks is no
+// entry, whatever its length. An argument is always an entry (the empty one when it holds none);
+// a line of input without any is skipped.
+struct LengthRuleCase {
+  std::string name;
+  std::string text;
+  std::string report;  // as an argument
+  bool entry;          // false: the line is skipped on standard input
+};
+
+void PrintTo(const LengthRuleCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class LengthRule : public ::testing::TestWithParam<LengthRuleCase> {};
+
+TEST_P(LengthRule, IsTheSameForAnArgumentAndALine) {
+  const LengthRuleCase& c = GetParam();
+  const Outcome argument = RunEval({"--", c.text});
+  EXPECT_EQ(argument.out, c.report) << c.text.size() << " bytes as an argument";
+  const Outcome line = RunEval({}, c.text + "\n");
+  EXPECT_EQ(line.out, c.entry ? c.report : "") << c.text.size() << " bytes as a line";
+  EXPECT_EQ(line.status, c.entry ? argument.status : 0);
+}
+
+const std::string kEmptyEntry = Rejected({{"00", "Bad Expression", ""}});
+const std::string kTooLong = Rejected({{"06", "Expression too long", ""}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LengthRule,
+    ::testing::Values(
+        LengthRuleCase{"Empty", "", kEmptyEntry, false},
+        LengthRuleCase{"LongestBlanks", std::string(32766, ' '), kEmptyEntry, false},
+        LengthRuleCase{"BlanksOneMore", std::string(32767, ' '), kEmptyEntry, false},
+        LengthRuleCase{"ManyBlocksOfBlanks", std::string(100'000, ' '), kEmptyEntry, false},
+        LengthRuleCase{"BlanksAndLineSeparators",
+                       std::string(40'000, ' ') + "\xE2\x80\xA8" + std::string(40'000, ' '),
+                       kEmptyEntry, false},
+        LengthRuleCase{"DigitThenBlanksLongest", "1" + std::string(32765, ' '), Accepted("1", " 1"),
+                       true},
+        LengthRuleCase{"DigitThenBlanksOneMore", "1" + std::string(32766, ' '), kTooLong, true},
+        LengthRuleCase{"BlanksThenDigitOneMore", std::string(32766, ' ') + "1", kTooLong, true},
+        LengthRuleCase{"BlanksThenDigitFarPastTheLongest", std::string(100'000, ' ') + "1",
+                       kTooLong, true},
+        // The limit is on each entry, however many a line holds.
+        LengthRuleCase{"ShortEntriesOnALongLine", Repeated("1+1\xE2\x80\xA8", 10'000),
+                       Repeated(Accepted("1 + 1", " 2"), 10'000), true},
+        LengthRuleCase{"LongEntryBetweenShortOnes",
+                       "1\xE2\x80\xA9" + std::string(32767, 'x') + "\xE2\x80\xA9" + "2",
+                       Accepted("1", " 1") + kTooLong + Accepted("2", " 2"), true}),
     [](const auto& info) { return info.param.name; });
 
 // Output that cannot be written: a full device, or a pipe whose reader has gone, with SIGPIPE
@@ -1103,6 +1166,70 @@ TEST(Streams, InputThatCannotBeReadIsReported) {
   EXPECT_EQ(run.err, "numora-eval: cannot read standard input\n");
 }
 
+// Standard input and output handed on set not to wait (O_NONBLOCK) are waited on, not taken as
+// failures: each line is sent only once the answer to the one before it has come, so the tool
+// finds its input empty; and its output of many blocks goes into a pipe that is not read at
+// first, so it finds the pipe full. The wait is only a guard against a test that would otherwise
+// hang.
+TEST(Streams, InputAndOutputSetNotToWaitAreWaitedOn) {
+  int toTool[2];
+  int fromTool[2];
+  ASSERT_EQ(::pipe2(toTool, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(fromTool, O_CLOEXEC), 0);
+  ASSERT_EQ(::fcntl(toTool[0], F_SETFL, ::fcntl(toTool[0], F_GETFL) | O_NONBLOCK), 0);
+  ASSERT_EQ(::fcntl(fromTool[1], F_SETFL, ::fcntl(fromTool[1], F_GETFL) | O_NONBLOCK), 0);
+  TempFile err;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
+  std::string program = NUMORA_EVAL;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(toTool[0]);
+  ::close(fromTool[1]);
+  ASSERT_EQ(spawned, 0);
+
+  const auto receive = [&](std::size_t size) {
+    std::string got;
+    while (got.size() < size) {
+      pollfd ready{fromTool[0], POLLIN, 0};
+      if (::poll(&ready, 1, 30000) <= 0)
+        break;
+      char chunk[65536];
+      const ssize_t n = ::read(fromTool[0], chunk, sizeof chunk);
+      if (n <= 0)
+        break;
+      got.append(chunk, static_cast<std::size_t>(n));
+    }
+    return got;
+  };
+  for (const std::string line : {"1+2\n", "4/0\n", "2*3\n"}) {
+    // Before the line arrives, the tool has found its input empty.
+    ::usleep(50'000);
+    ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    const Outcome expected = RunEval({}, line);
+    EXPECT_EQ(receive(expected.out.size()), expected.out) << "after sending " << line;
+  }
+  // Lines that fit into the input pipe give some 150 KB of answers, more than the output pipe
+  // holds, all written before any is read.
+  const std::string many = Repeated("1+1\n", 15'000);
+  ASSERT_EQ(::write(toTool[1], many.data(), many.size()), static_cast<ssize_t>(many.size()));
+  ::usleep(200'000);
+  const std::string answers = Repeated(Accepted("1 + 1", " 2"), 15'000);
+  EXPECT_TRUE(receive(answers.size()) == answers);
+  ::close(toTool[1]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ::close(fromTool[0]);
+  EXPECT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+  EXPECT_EQ(err.Read(), "");
+}
+
 // A caller that feeds lines one at a time through a pipe gets each answer before it sends the
 // next line, and before it closes the input, whatever ends each line. The wait is only a guard
 // against a test that would otherwise hang.
@@ -1154,6 +1281,77 @@ TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
   ::close(fromTool[0]);
   EXPECT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+}
+
+// At a terminal (a pseudo-terminal here) the tool prompts, and the line is edited as typed: Up
+// brings back the line before, Left moves into the line, Ctrl+R searches the lines typed, Enter
+// evaluates, a blank line is skipped, and Ctrl+D on an empty line ends the run. The wait is
+// only a guard against a test that would otherwise hang.
+TEST(Terminal, EditsAndRecallsTheLinesTyped) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string terminal = ::ptsname(master);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  for (const int fd : {0, 1, 2})
+    posix_spawn_file_actions_addopen(&actions, fd, terminal.c_str(), O_RDWR, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  std::string program = NUMORA_EVAL;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  ASSERT_EQ(spawned, 0);
+
+  // What the terminal showed, read until it holds `count` times `piece`.
+  std::string shown;
+  const auto showsAfter = [&](const std::string& keys, const std::string& piece,
+                              std::size_t count) {
+    EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    const auto times = [&] {
+      std::size_t n = 0;
+      for (std::size_t at = shown.find(piece); at != std::string::npos;
+           at = shown.find(piece, at + 1))
+        ++n;
+      return n;
+    };
+    while (times() < count) {
+      pollfd ready{master, POLLIN, 0};
+      if (::poll(&ready, 1, 30000) <= 0)
+        break;
+      char chunk[4096];
+      const ssize_t n = ::read(master, chunk, sizeof chunk);
+      if (n <= 0)
+        break;
+      shown.append(chunk, static_cast<std::size_t>(n));
+    }
+    return times() >= count;
+  };
+  const std::string three = "1 + 2\r\n 3\r\n";
+  const std::string hundredTwenty = "30*4\r\n 120\r\n";
+  EXPECT_TRUE(showsAfter("", "> ", 1)) << "no prompt: " << shown;
+  EXPECT_TRUE(showsAfter("1+2\r", three, 1)) << shown;
+  EXPECT_TRUE(showsAfter("\x1b[A\r", three, 2)) << "Up then Enter: " << shown;
+  EXPECT_TRUE(showsAfter("3*4\x1b[D\x1b[D0\r", hundredTwenty, 1)) << "Left twice: " << shown;
+  // A blank line gives no report: the final check finds no error "00".
+  showsAfter("   \r", "", 0);
+  EXPECT_TRUE(
+      showsAfter("\x12"
+                 "1+\r",
+                 three, 3))
+      << "Ctrl+R: " << shown;
+  ::write(master, "\x04", 1);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  ::close(master);
+  EXPECT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  EXPECT_EQ(shown.find("Error"), std::string::npos) << "a key reached the engine: " << shown;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The reader of standard input on its own, over a file: a line past the longest entry, in any
-// shape, is given as too long while the reader holds no more of it than a fixed amount, and the
-// line after it is read as usual.
+// shape, is given as too long (or as empty, when it holds no entry) while the reader holds no
+// more of it than a fixed amount, and the line after it is read as usual.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,44 @@ INSTANTIATE_TEST_SUITE_P(
         LongLine{"OneBlockOfContinuationBytesAtTheEnd", std::string(1 << 16, '\x80'), ""},
         LongLine{"OneBlockEndingInContinuationBytesAtTheEnd",
                  "1" + std::string((1 << 16) - 1, '\x80'), ""},
-        LongLine{"AsciiAtTheEnd", std::string(3'000'000, '1'), ""}),
+        LongLine{"AsciiAtTheEnd", std::string(3'000'000, '1'), ""},
+        // Blanks so far, then an entry after the limit.
+        LongLine{"BlanksThenADigit", std::string(3'000'000, ' ') + "1", "\n"},
+
+        LongLine{"BlanksThenContinuationBytes",
+                 std::string(40'000, ' ') + "\xC3" + std::string(3'000'000, '\x80'), "\n"},
+        LongLine{"BlanksThenContinuationBytesFromABlockStart",
+                 std::string(1 << 16, ' ') + std::string(3'000'000, '\x80'), ""}),
+    [](const auto& info) { return info.param.name; });
+
+// A line of nothing but blanks and line separators holds no entry, whatever its length: it is
+// given as an empty line, read on to its end without being held, and the line after it is read
+// as usual.
+class EntrylessLine : public ::testing::TestWithParam<LongLine> {};
+
+TEST_P(EntrylessLine, IsGivenAsEmptyWithoutBeingHeld) {
+  const LongLine& c = GetParam();
+  InputFile input(c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
+  LineReader reader(input.fd(), kLongest, nullptr);
+  std::u16string_view text;
+  EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
+  EXPECT_EQ(text, u"");
+  EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line.size();
+  EXPECT_LE(reader.keptCapacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
+  if (!c.lineBreak.empty()) {
+    EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
+    EXPECT_EQ(text, u"1+2");
+  }
+  EXPECT_EQ(reader.Next(text), LineReader::Result::End);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, EntrylessLine,
+    ::testing::Values(LongLine{"JustPastTheLongest", std::string(kLongest + 1, ' '), "\n"},
+                      LongLine{"Blanks", std::string(3'000'000, ' '), "\r\n"},
+                      LongLine{"BlanksAtTheEnd", std::string(3'000'000, ' '), ""},
+                      LongLine{"BlanksEndedByALineSeparator", std::string(100'000, ' '),
+                               "\xE2\x80\xA9"}),
     [](const auto& info) { return info.param.name; });
 
 // With a longest line of many blocks, runs of continuation bytes are each U+FFFD up to it, or
@@ -169,6 +207,64 @@ TEST(LineBreaks, AfterALongLineAreEmptyLines) {
   EXPECT_LE(reader.heldCapacity(), kMostBytesHeld);
 }
 
+// U+2028 and U+2029 end a line as CR and LF do, wherever they fall: across the end of a block,
+// right after a CR, or cut short by the end of the input, when their bytes are the line's. The
+// start of another character that falls across a block's end is no line break.
+TEST(LineSeparators, EndLinesWhereverTheyFall) {
+  struct SeparatorCase {
+    const char* name;
+    std::string input;
+    std::vector<std::u16string> lines;
+  };
+  const std::string kLs = "\xE2\x80\xA8";
+  const std::string kPs = "\xE2\x80\xA9";
+  constexpr std::size_t kBlock = 1 << 16;
+  const SeparatorCase cases[] = {
+      {"AcrossABlockEndAfterOneByte",
+       std::string(kBlock - 1, '1') + kLs + "2",
+       {std::u16string(kBlock - 1, u'1'), u"2"}},
+      {"AcrossABlockEndAfterTwoBytes",
+       std::string(kBlock - 2, '1') + kPs + "2",
+       {std::u16string(kBlock - 2, u'1'), u"2"}},
+      {"EuroSignAcrossABlockEnd",
+       std::string(kBlock - 1, '1') + "\xE2\x82\xAC" + "2",
+       {std::u16string(kBlock - 1, u'1') + u"\u20AC2"}},
+      {"AfterACr", "1\r" + kLs + "2\n", {u"1", u"", u"2"}},
+      {"BeforeAnLf", "1" + kLs + "\n2", {u"1", u"", u"2"}},
+      {"CutShortByTheEnd", "1+\xE2\x80", {u"1+\uFFFD"}},
+      {"CutShortAtABlockEnd",
+       std::string(kBlock - 2, '1') + "\xE2\x80",
+       {std::u16string(kBlock - 2, u'1') + u"\uFFFD"}},
+  };
+  for (const SeparatorCase& c : cases) {
+    InputFile input(c.input);
+    LineReader reader(input.fd(), 300'000, nullptr);
+    std::u16string_view text;
+    for (const std::u16string& line : c.lines) {
+      ASSERT_EQ(reader.Next(text), LineReader::Result::Line) << c.name;
+      EXPECT_TRUE(text == line) << c.name << ": " << text.size() << " units, not " << line.size();
+    }
+    EXPECT_EQ(reader.Next(text), LineReader::Result::End) << c.name;
+  }
+}
+
+// A physical line of many short entries separated by U+2028 gives each entry as a line of its
+// own, none too long, while the reader holds no more than a fixed amount of it.
+TEST(LineSeparators, SplitALongLineIntoShortOnes) {
+  InputFile input(Repeated("1+1\xE2\x80\xA8", 100'000) + "2\n");
+  LineReader reader(input.fd(), kLongest, nullptr);
+  std::u16string_view text;
+  for (int i = 0; i < 100'000; ++i) {
+    ASSERT_EQ(reader.Next(text), LineReader::Result::Line) << "line " << i;
+    ASSERT_EQ(text, u"1+1") << "line " << i;
+  }
+  EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
+  EXPECT_EQ(text, u"2");
+  EXPECT_EQ(reader.Next(text), LineReader::Result::End);
+  EXPECT_LE(reader.heldCapacity(), kMostBytesHeld);
+  EXPECT_LE(reader.keptCapacity(), kMostUnitsKept);
+}
+
 // Lines read one after another, each into the room the lines before it left: a line is its own
 // text, however much longer the one before it was, and is told as ASCII only when it holds
 // nothing else, wherever in it the first other character stands, in whichever block.
@@ -178,13 +274,16 @@ TEST(Lines, EachIsItsOwnTextAndToldAsAsciiOrNot) {
     std::string bytes;
     std::u16string text;
     bool ascii;
+    std::string lineBreak = "\n";
   };
   const LineCase lines[] = {
       {"Ascii", "1+2", u"1+2", true},
       {"AsciiOverManyBlocks", std::string(200'000, '1'), std::u16string(200'000, u'1'), true},
       {"ShortAfterALongOne", "3*4", u"3*4", true},
-      {"LineSeparatorAfterManyBlocks", std::string(200'000, '2') + "\xE2\x80\xA8",
-       std::u16string(200'000, u'2') + u"\u2028", false},
+      {"TwoByteCharacterAfterManyBlocks", std::string(200'000, '2') + "\xC3\xA9",
+       std::u16string(200'000, u'2') + u"\u00E9", false},
+      {"EndedByALineSeparator", "3*4", u"3*4", true, "\xE2\x80\xA8"},
+      {"NonAsciiEndedByAParagraphSeparator", "\xC3\xA9", u"\u00E9", false, "\xE2\x80\xA9"},
       {"AsciiAfterAnOtherLine", "5", u"5", true},
       {"TwoByteCharacter", "\xC3\xA9", u"\u00E9", false},
       {"ContinuationBytesOverABlock", std::string(70'000, '\x80'),
@@ -194,7 +293,7 @@ TEST(Lines, EachIsItsOwnTextAndToldAsAsciiOrNot) {
   };
   std::string input;
   for (const LineCase& line : lines)
-    input += line.bytes + "\n";
+    input += line.bytes + line.lineBreak;
   InputFile file(input);
   LineReader reader(file.fd(), 300'000, nullptr);
   std::u16string_view text;

@@ -67,6 +67,45 @@ INSTANTIATE_TEST_SUITE_P(
         LongRow{"AMillionCharacters", std::u16string(1'000'000, u'1'), kTooLong, 2}),
     [](const ::testing::TestParamInfo<LongRow>& info) { return std::string(info.param.name); });
 
+// The length of an entry is counted in code units before the blanks are taken out, and a line of
+// nothing but blanks is no entry whatever its length (a box of none is the empty entry): the
+// same rule as numora-eval's for an argument and a line of its input.
+struct BlankRow {
+  const char* name;
+  std::u16string pasted;
+  std::u16string report;
+};
+
+void PrintTo(const BlankRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class EntryLengthTest : public WindowTest, public ::testing::WithParamInterface<BlankRow> {};
+
+TEST_P(EntryLengthTest, CountsBlanksAndSkipsBlankLines) {
+  const BlankRow& row = GetParam();
+  QGuiApplication::clipboard()->setText(ToQString(row.pasted));
+  FocusInput();
+  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Return);
+  const std::u16string report = output->Text();
+  EXPECT_TRUE(report == row.report)
+      << "the report is " << QString(ToQString(report).left(60)).toStdString();
+}
+
+const std::u16string kEmptyEntry = u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, EntryLengthTest,
+    ::testing::Values(
+        BlankRow{"BlanksOneMoreThanTheLongest", std::u16string(32767, u' '), kEmptyEntry},
+        BlankRow{"ManyBlanks", std::u16string(100'000, u' '), kEmptyEntry},
+        BlankRow{"DigitThenBlanksLongest", u"1" + std::u16string(32765, u' '), u"1\r\n 1\r\n\r\n"},
+        BlankRow{"DigitThenBlanksOneMore", u"1" + std::u16string(32766, u' '), kTooLong},
+        BlankRow{"LongBlankLineThenAnEntry", std::u16string(40000, u' ') + u"\n2",
+                 u"2\r\n 2\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<BlankRow>& info) { return std::string(info.param.name); });
+
 // A line over the limit among pasted lines is reported "06"; the lines around it are evaluated
 // as ever, and the box keeps the last line, however long.
 TEST_F(LimitTest, ALineOverTheLimitLosesNothingAroundIt) {
