@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,54 +16,72 @@
 
 namespace numora {
 
-// What a token means to the operator scans: one of the five operators, in the order they are
-// scanned for, a bracket, or nothing.
+// What a token means to the operator scans: one of the five operators, a bracket, or nothing.
 enum class Symbol : std::uint8_t { None, Plus, Minus, Times, Over, Power, Open, Close };
 
-// The scans rely on this order: the operators from Plus to Power in scan order, then the two
-// brackets.
-static_assert(static_cast<int>(Symbol::Minus) == static_cast<int>(Symbol::Plus) + 1 &&
-              static_cast<int>(Symbol::Times) == static_cast<int>(Symbol::Plus) + 2 &&
-              static_cast<int>(Symbol::Over) == static_cast<int>(Symbol::Plus) + 3 &&
-              static_cast<int>(Symbol::Power) == static_cast<int>(Symbol::Plus) + 4 &&
-              Symbol::Open > Symbol::Power && Symbol::Close > Symbol::Open);
+// Where an operator's scan splits a range: at the leftmost or the rightmost of its places at
+// depth 0. Leftmost groups to the right (2^3^2 is 2^(3^2)), rightmost to the left (8-3-2 is
+// (8-3)-2).
+enum class SplitAt : std::uint8_t { Leftmost, Rightmost };
+
+// What a position below depth 0 does to an operator's scan: each one it examines is a bracket
+// fault of the range and the scan goes on (Counted), or the first one ends the scan and the range
+// is a bracket fault, unless the scan split before it (Decides).
+enum class BelowZero : std::uint8_t { Counted, Decides };
+
+// One operator: its symbol and character, where its scan splits, and how a bad bracket stops
+// that scan.
+struct OperatorRule {
+  Symbol symbol;
+  char16_t character;
+  SplitAt splitAt;
+  BelowZero belowZero;
+};
+
+// The operators in the order their scans run, looser to tighter. Every scan, the tokenizer and
+// the normalised text read them from here.
+inline constexpr OperatorRule kOperators[] = {
+    {Symbol::Plus, u'+', SplitAt::Leftmost, BelowZero::Counted},
+    {Symbol::Minus, u'-', SplitAt::Rightmost, BelowZero::Counted},
+    {Symbol::Times, u'*', SplitAt::Leftmost, BelowZero::Decides},
+    {Symbol::Over, u'/', SplitAt::Rightmost, BelowZero::Decides},
+    {Symbol::Power, u'^', SplitAt::Leftmost, BelowZero::Decides},
+};
+inline constexpr int kOperatorCount = static_cast<int>(std::size(kOperators));
+
+inline constexpr std::size_t kSymbolCount = static_cast<std::size_t>(Symbol::Close) + 1;
+
+// An operator's place in the scan order, -1 for brackets and nothing; looked up by symbol.
+inline constexpr auto kOperatorIndexOf = [] {
+  std::array<std::int8_t, kSymbolCount> index{};
+  index.fill(-1);
+  for (int i = 0; i < kOperatorCount; ++i)
+    index[static_cast<std::size_t>(kOperators[i].symbol)] = static_cast<std::int8_t>(i);
+  return index;
+}();
+constexpr int OperatorIndexOf(Symbol symbol) {
+  return kOperatorIndexOf[static_cast<std::size_t>(symbol)];
+}
 
 // The symbol of a one-character symbol token's character.
 constexpr Symbol SymbolOf(char16_t c) {
   switch (c) {
-    case u'+':
-      return Symbol::Plus;
-    case u'-':
-      return Symbol::Minus;
-    case u'*':
-      return Symbol::Times;
-    case u'/':
-      return Symbol::Over;
-    case u'^':
-      return Symbol::Power;
     case u'(':
       return Symbol::Open;
     case u')':
       return Symbol::Close;
     default:
+      for (const OperatorRule& rule : kOperators) {
+        if (rule.character == c)
+          return rule.symbol;
+      }
       return Symbol::None;
   }
 }
 
-constexpr bool IsBracket(Symbol symbol) {
-  return symbol >= Symbol::Open;
-}
-
-// An operator's place in the scan order ("+" 0 to "^" 4), -1 for brackets and nothing.
-constexpr int OperatorIndexOf(Symbol symbol) {
-  return symbol >= Symbol::Plus && symbol <= Symbol::Power
-             ? static_cast<int>(symbol) - static_cast<int>(Symbol::Plus)
-             : -1;
-}
-
-// The operator at a place of the scan order, 0 to 4.
-constexpr Symbol OperatorAt(int index) {
-  return static_cast<Symbol>(static_cast<int>(Symbol::Plus) + index);
+// How a token changes the bracket depth: "(" raises it, ")" lowers it.
+constexpr int DepthChange(Symbol symbol) {
+  return symbol == Symbol::Open ? 1 : symbol == Symbol::Close ? -1 : 0;
 }
 
 // A letter of either case; its lower-case form is the code unit with bit 5 set.

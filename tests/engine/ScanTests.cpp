@@ -112,8 +112,20 @@ void ExpectScansAgree(const std::u16string& entry, int stride = 1) {
   }
 }
 
+// Each test runs once for every way the scans answer: chosen by length as users meet them, and
+// each way forced for every range.
+class Scans : public ::testing::TestWithParam<ScanPath> {
+ protected:
+  ForcedScanPath forced_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, Scans, ::testing::ValuesIn(kScanPaths),
+                         [](const ::testing::TestParamInfo<ScanPath>& info) {
+                           return std::string(ScanPathName(info.param));
+                         });
+
 // The engine gives the literal recursive rules' rows, values and order.
-TEST(Scans, EngineAgreesWithTheLiteralRulesOnGeneratedEntries) {
+TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnGeneratedEntries) {
   MathParser parser;
   KeptListing listing;
   std::mt19937 random(20261222);
@@ -125,9 +137,8 @@ TEST(Scans, EngineAgreesWithTheLiteralRulesOnGeneratedEntries) {
   }
 }
 
-// Short entries are walked whole, long ones walk their short ranges and index the rest: both
-// answer as the walk of every scan does.
-TEST(Scans, EngineScansAgreeWithTheWalkOnEveryRange) {
+// Short entries and long ones, every range answered as the walk of every scan answers it.
+TEST_P(Scans, EngineScansAgreeWithTheWalkOnEveryRange) {
   std::mt19937 random(20261224);
   for (int i = 0; i < 3000; ++i) {
     ExpectScansAgree(RandomEntry(random, 1 + static_cast<int>(random() % 40)));
@@ -141,14 +152,14 @@ TEST(Scans, EngineScansAgreeWithTheWalkOnEveryRange) {
   }
 }
 
-// Entries of exactly as many tokens as where the scans change their way: four and five (walked,
-// then answered from masks), 63 (the last bit of the masks) and 64 (walked again).
-TEST(Scans, EngineScansAgreeWithTheWalkAtTheBoundsOfTheMasks) {
+// Entries of exactly as many tokens as where the scans change their way by length: 128 (walked
+// whole) and 129 (ranges of 16 tokens or more answered from the index).
+TEST_P(Scans, EngineScansAgreeWithTheWalkAtTheBoundOfTheWalkedEntries) {
   std::mt19937 random(20261225);
-  for (const int wanted : {4, 5, 62, 63, 64}) {
+  for (const int wanted : {128, 129}) {
     int checked = 0;
-    while (checked < 100) {
-      const std::u16string entry = RandomEntry(random, wanted + static_cast<int>(random() % 8));
+    while (checked < 20) {
+      const std::u16string entry = RandomEntry(random, wanted + static_cast<int>(random() % 16));
       Tokens tokens;
       tokens.Tokenize(entry);
       if (tokens.count() != wanted)
@@ -162,7 +173,7 @@ TEST(Scans, EngineScansAgreeWithTheWalkAtTheBoundsOfTheMasks) {
 }
 
 // Well-formed entries, most of them accepted, give what the literal rules give.
-TEST(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
+TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
   MathParser parser;
   KeptListing listing;
   std::mt19937 random(20261223);
@@ -177,7 +188,7 @@ TEST(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
   EXPECT_GT(accepted, 10000);
 }
 
-TEST(Scans, EngineAgreesWithTheLiteralRulesOnEntriesThatReachTheRowCap) {
+TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnEntriesThatReachTheRowCap) {
   MathParser parser;
   KeptListing listing;
   std::u16string errorHeavy;
