@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -99,6 +100,23 @@ constexpr TokenClass ClassOfCharacter(char16_t c) {
   return TokenClass::Symbol;
 }
 
+// A token's normalised text, as the normalised entry and the steps view show it: the operators
+// "+" and "-" with a blank on each side, any other token as it stands in the blank-stripped
+// entry. Written to `out`, an output iterator, which is returned past the text.
+template <typename Out>
+Out WriteNormalised(Symbol symbol, std::u16string_view text, Out out) {
+  switch (symbol) {
+    case Symbol::Plus:
+    case Symbol::Minus:
+      *out++ = u' ';
+      *out++ = text[0];
+      *out++ = u' ';
+      return out;
+    default:
+      return std::copy(text.begin(), text.end(), out);
+  }
+}
+
 // The tokens of one entry. Tokens are numbered from 1; each is a slice of the blank-stripped
 // entry, from where it starts to where the next one starts. The tables only grow, so a session
 // of entries allocates once for its longest entry.
@@ -119,10 +137,12 @@ class Tokens {
   std::u16string_view entry() const { return {entry_.data(), size_}; }
   // False when a number holds a second decimal point or a comma: the entry is not evaluated.
   bool numbersValid() const { return !secondPoint_ && !comma_; }
-  // The entry as the report of an accepted one shows it: the blank-stripped entry with a blank on
-  // each side of every "+" and "-", and every letter in lower case, since every name of an
-  // accepted entry was called as a function. Written as the entry is split.
-  std::u16string_view normalised() const { return {normalised_.data(), normalisedSize_}; }
+  // The names evaluation called as functions count as written in lower case: they are put in
+  // lower case in the entry, once, so that every text made from it after evaluation (the
+  // normalised entry, offending texts, the steps view) shows them so.
+  void LowerCaseNames(std::span<const int> names);
+  // The entry as the report of an accepted one shows it: its tokens' normalised texts, joined.
+  void WriteNormalised(std::u16string& out) const;
 
   // A token's class is that of its first character.
   TokenClass ClassOf(int k) const { return ClassOfCharacter(entry_[starts_[k]]); }
@@ -157,8 +177,6 @@ class Tokens {
 
   std::vector<char16_t> entry_;  // the blank-stripped entry in its first size_ code units
   std::size_t size_ = 0;
-  std::vector<char16_t> normalised_;  // the normalised entry in its first normalisedSize_
-  std::size_t normalisedSize_ = 0;
   std::vector<std::uint32_t> starts_;
   std::vector<Digits> digits_;
   std::vector<Symbol> symbols_;
