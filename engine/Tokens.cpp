@@ -22,28 +22,19 @@ void Tokens::MakeRoom(std::size_t length) {
   digits_.resize(length + 2);
 }
 
-// Blanks do not count: the entry is kept without them. Most entries hold none: they are copied
-// in one pass that compiles to vector code and also looks for a blank, and for a comma, since
-// every comma is a number character; only an entry with a blank is copied again without them.
+// Blanks do not count, and an operator set as in print reads as its ASCII character: the entry is
+// kept without blanks and with ASCII operators. A comma is noted as it goes by, since every comma
+// is a number character and makes the entry's numbers invalid.
 void Tokens::StripBlanks(std::u16string_view text) {
   char16_t* const entry = entry_.data();
-  unsigned blanks = 0;
-  unsigned commas = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    entry[i] = c;
-    blanks |= static_cast<unsigned>(c == u' ');
-    commas |= static_cast<unsigned>(c == u',');
-  }
-  comma_ = commas != 0;
-  size_ = text.size();
-  if (blanks == 0)
-    return;
   std::size_t size = 0;
+  bool comma = false;
   for (const char16_t c : text) {
-    entry[size] = c;
-    size += c != u' ';
+    entry[size] = ReadAs(c);
+    size += !IsBlank(c);
+    comma |= c == u',';
   }
+  comma_ = comma;
   size_ = size;
 }
 

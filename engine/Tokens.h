@@ -85,6 +85,35 @@ constexpr int DepthChange(Symbol symbol) {
   return symbol == Symbol::Open ? 1 : symbol == Symbol::Close ? -1 : 0;
 }
 
+// A blank, which does not count: a blank, a tab, a no-break space or a thin space.
+constexpr bool IsBlank(char16_t c) {
+  switch (c) {
+    case u' ':
+    case u'\t':
+    case u'\u00A0':
+    case u'\u2009':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What a character of the entry is read as: an operator set as in print as its ASCII character
+// ("×" and "⋅" as "*", "÷" as "/", "−" as "-"), any other character as itself.
+constexpr char16_t ReadAs(char16_t c) {
+  switch (c) {
+    case u'\u00D7':
+    case u'\u22C5':
+      return u'*';
+    case u'\u00F7':
+      return u'/';
+    case u'\u2212':
+      return u'-';
+    default:
+      return c;
+  }
+}
+
 // A letter of either case; its lower-case form is the code unit with bit 5 set.
 constexpr bool IsLetter(char16_t c) {
   return static_cast<char16_t>((c | 0x20) - u'a') < 26;
@@ -122,11 +151,11 @@ Out WriteNormalised(Symbol symbol, std::u16string_view text, Out out) {
 // of entries allocates once for its longest entry.
 class Tokens {
  public:
-  // Blanks are dropped as the entry is read, and what remains splits into names (runs of
-  // letters, in either case), numbers (runs of digits, "." and ",") and one-character symbols.
-  // A number with a second decimal point ends the splitting there: the number keeps the point
-  // only when it is the last character of the blank-stripped entry. A number holding a comma is
-  // noted.
+  // Blanks are dropped and operators set as in print read as ASCII (ReadAs) as the entry is
+  // read, and what remains splits into names (runs of letters, in either case), numbers (runs of
+  // digits, "." and ",") and one-character symbols. A number with a second decimal point ends the
+  // splitting there: the number keeps the point only when it is the last character of the
+  // blank-stripped entry. A number holding a comma is noted.
   void Tokenize(std::u16string_view text);
   // No entry: no tokens.
   void Clear();

@@ -170,8 +170,8 @@ const EvaluateCase kCases[] = {
     {u"(0-8)^0.5", 1.0, {InvalidPower(u"(0-8)^0.5")}},
     {u"0^(0-1)", 1.0, {InvalidPower(u"0^(0-1)")}},
     {u"0^0", 1.0, {}},
-    {u"\t", 1.0, {NotDefined(u"\t")}},
-    {u"1\t+2", 3.0, {BadExpression(u"1\t")}},
+    {u"\u00B7", 1.0, {NotDefined(u"\u00B7")}},
+    {u"1\u00B7+2", 3.0, {BadExpression(u"1\u00B7")}},
 };
 
 class Evaluate : public ::testing::TestWithParam<EvaluateCase> {};
