@@ -90,11 +90,12 @@ bool IndexedScans::Walks(int first, int last) const {
 }
 
 Split IndexedScans::Find(int first, int last, int cap) {
+  const bool startsWithSign = IsSign(symbols_[first]);
   if (Walks(first, last))
-    return DecideScans(Walked(symbols_, first, last), cap);
+    return DecideScans(Walked(symbols_, first, last), startsWithSign, cap);
   if (!built_)
     Build();
-  return DecideScans(Indexed(*this, first, last), cap);
+  return DecideScans(Indexed(*this, first, last), startsWithSign, cap);
 }
 
 // The "(" at `first` and the ")" at `last` are one pair when, counted from the "(", the depth does

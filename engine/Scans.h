@@ -16,9 +16,10 @@ namespace numora {
 struct Split {
   Symbol op = Symbol::None;  // the operator split at, None if none
   int position = 0;          // where
-  bool badBrackets =
-      false;              // a scan that a bad bracket decides met one first: the range is a fault
+  // A scan that a bad bracket decides met one first: the range is a bracket fault.
+  bool badBrackets = false;
   int bracketFaults = 0;  // positions below depth 0 that the counting scans met, together
+  bool sign = false;      // the range is its first token's sign applied to the rest of it
 };
 
 // Which way the scans answer a range: by its length (a walk for a short range, the index for a
@@ -30,12 +31,17 @@ enum class ScanPath : std::uint8_t { ByLength, Walk, Index };
 // in a range: Place(op, splitAt), the leftmost or rightmost place of operator `op` at depth 0 past
 // the range's first position and before its last (0 if none), and Below(op, end, cap), how many of
 // the positions a scan examines before `end` (0: the whole range) fall below depth 0, counted up
-// to `cap`. A leftmost scan ends at its split; any other examines the whole range.
+// to `cap`. A leftmost scan ends at its split; any other examines the whole range. A range that
+// starts with a sign, which no scan looser than a sign splits, is that sign applied to the rest.
 template <typename Places>
-Split DecideScans(const Places& places, int cap) {
+Split DecideScans(const Places& places, bool startsWithSign, int cap) {
   Split split;
   for (int op = 0; op < kOperatorCount; ++op) {
     const OperatorRule& rule = kOperators[op];
+    if (rule.tighterThanSign && startsWithSign) {
+      split.sign = true;
+      return split;
+    }
     const int position = places.Place(op, rule.splitAt);
     const int end = rule.splitAt == SplitAt::Leftmost ? position : 0;
     if (rule.belowZero == BelowZero::Counted) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/Arithmetic.h"
+
 #include "runtime/Text.h"
 
 namespace numora {
@@ -54,13 +56,16 @@ void Tokens::Tokenize(std::u16string_view text) {
   bool secondPoint = false;
   std::uint32_t end = size;  // where the last token ends
   std::uint32_t i = 0;
+  bool signMayStand = true;  // the entry's first token may be a sign
   while (i < size) {
     const char16_t first = entry[i];
     ++count;
     starts[count] = i;
     const TokenClass cls = ClassOfCharacter(first);
     if (cls == TokenClass::Symbol) {
-      symbols[count] = SymbolOf(first);
+      const Symbol symbol = signMayStand ? AsSign(SymbolOf(first)) : SymbolOf(first);
+      symbols[count] = symbol;
+      signMayStand = SignMayFollow(symbol);
       ++i;
       continue;
     }
@@ -68,8 +73,11 @@ void Tokens::Tokenize(std::u16string_view text) {
     if (cls == TokenClass::Name) {
       while (++i < size && IsLetter(entry[i])) {
       }
+      // A sign may stand after a function's name: sin-30 is sin(-30).
+      signMayStand = FunctionNamed({entry + starts[count], i - starts[count]}) != Function::None;
       continue;
     }
+    signMayStand = false;
     std::uint64_t integer = 0;  // the integer of the digits so far
     std::uint32_t digits = 0;
     std::uint32_t fraction = 0;  // how many of them follow the decimal point

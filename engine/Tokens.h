@@ -17,8 +17,20 @@
 
 namespace numora {
 
-// What a token means to the operator scans: one of the five operators, a bracket, or nothing.
-enum class Symbol : std::uint8_t { None, Plus, Minus, Times, Over, Power, Open, Close };
+// What a token means to the operator scans: one of the five operators, a bracket, a sign, or
+// nothing.
+enum class Symbol : std::uint8_t {
+  None,
+  Plus,
+  Minus,
+  Times,
+  Over,
+  Power,
+  Open,
+  Close,
+  Positive,  // a "+" that is a sign
+  Negative,  // a "-" that is a sign
+};
 
 // Where an operator's scan splits a range: at the leftmost or the rightmost of its places at
 // depth 0. Leftmost groups to the right (2^3^2 is 2^(3^2)), rightmost to the left (8-3-2 is
@@ -30,27 +42,45 @@ enum class SplitAt : std::uint8_t { Leftmost, Rightmost };
 // is a bracket fault, unless the scan split before it (Decides).
 enum class BelowZero : std::uint8_t { Counted, Decides };
 
-// One operator: its symbol and character, where its scan splits, and how a bad bracket stops
-// that scan.
+// One operator: its symbol and character, where its scan splits, how a bad bracket stops that
+// scan, and how it meets signs.
+//
+// A "+" or "-" is a sign where a sign may stand: as the entry's first token, or after "(", an
+// operator, a sign or a function name. A sign is never a split point. A range that starts with a
+// sign and that no scan looser than the sign splits is the sign applied to the rest of the range:
+// an operator that binds tighter than a sign splits only the sign's operand (-2^2 is -(2^2)).
 struct OperatorRule {
   Symbol symbol;
   char16_t character;
   SplitAt splitAt;
   BelowZero belowZero;
+  Symbol sign;           // what the character is where a sign may stand; None: never a sign
+  bool tighterThanSign;  // its scan comes after a range's sign is applied
 };
 
 // The operators in the order their scans run, looser to tighter. Every scan, the tokenizer and
 // the normalised text read them from here.
 inline constexpr OperatorRule kOperators[] = {
-    {Symbol::Plus, u'+', SplitAt::Leftmost, BelowZero::Counted},
-    {Symbol::Minus, u'-', SplitAt::Rightmost, BelowZero::Counted},
-    {Symbol::Times, u'*', SplitAt::Leftmost, BelowZero::Decides},
-    {Symbol::Over, u'/', SplitAt::Rightmost, BelowZero::Decides},
-    {Symbol::Power, u'^', SplitAt::Leftmost, BelowZero::Decides},
+    {Symbol::Plus, u'+', SplitAt::Leftmost, BelowZero::Counted, Symbol::Positive, false},
+    {Symbol::Minus, u'-', SplitAt::Rightmost, BelowZero::Counted, Symbol::Negative, false},
+    {Symbol::Times, u'*', SplitAt::Leftmost, BelowZero::Decides, Symbol::None, false},
+    {Symbol::Over, u'/', SplitAt::Rightmost, BelowZero::Decides, Symbol::None, false},
+    {Symbol::Power, u'^', SplitAt::Leftmost, BelowZero::Decides, Symbol::None, true},
 };
 inline constexpr int kOperatorCount = static_cast<int>(std::size(kOperators));
 
-inline constexpr std::size_t kSymbolCount = static_cast<std::size_t>(Symbol::Close) + 1;
+// The scans run in order, so the operators that bind tighter than a sign come last.
+static_assert([] {
+  bool tighter = false;
+  for (const OperatorRule& rule : kOperators) {
+    if (tighter && !rule.tighterThanSign)
+      return false;
+    tighter = rule.tighterThanSign;
+  }
+  return true;
+}());
+
+inline constexpr std::size_t kSymbolCount = static_cast<std::size_t>(Symbol::Negative) + 1;
 
 // An operator's place in the scan order, -1 for brackets and nothing; looked up by symbol.
 inline constexpr auto kOperatorIndexOf = [] {
@@ -78,6 +108,23 @@ constexpr Symbol SymbolOf(char16_t c) {
       }
       return Symbol::None;
   }
+}
+
+// A "+" or "-" that is a sign.
+constexpr bool IsSign(Symbol symbol) {
+  return symbol == Symbol::Positive || symbol == Symbol::Negative;
+}
+
+// What an operator's character is where a sign may stand: its sign, or the operator itself when
+// it is never a sign.
+constexpr Symbol AsSign(Symbol symbol) {
+  const int op = OperatorIndexOf(symbol);
+  return op >= 0 && kOperators[op].sign != Symbol::None ? kOperators[op].sign : symbol;
+}
+
+// Whether a sign may stand after a token of this symbol: after "(", an operator or a sign.
+constexpr bool SignMayFollow(Symbol symbol) {
+  return symbol == Symbol::Open || OperatorIndexOf(symbol) >= 0 || IsSign(symbol);
 }
 
 // How a token changes the bracket depth: "(" raises it, ")" lowers it.
@@ -153,7 +200,8 @@ class Tokens {
  public:
   // Blanks are dropped and operators set as in print read as ASCII (ReadAs) as the entry is
   // read, and what remains splits into names (runs of letters, in either case), numbers (runs of
-  // digits, "." and ",") and one-character symbols. A number with a second decimal point ends the
+  // digits, "." and ",") and one-character symbols; a "+" or "-" where a sign may stand is a sign
+  // (OperatorRule). A number with a second decimal point ends the
   // splitting there: the number keeps the point only when it is the last character of the
   // blank-stripped entry. A number holding a comma is noted.
   void Tokenize(std::u16string_view text);

@@ -562,7 +562,8 @@ void CompareScans(const Place& place) {
           const Split want = walk.Find(first, last, cap);
           const Split got = scans.Find(first, last, cap);
           if (want.op != got.op || want.position != got.position ||
-              want.badBrackets != got.badBrackets || want.bracketFaults != got.bracketFaults)
+              want.badBrackets != got.badBrackets || want.bracketFaults != got.bracketFaults ||
+              want.sign != got.sign)
             Fail(place, "the scans split tokens " + Decimal(static_cast<std::size_t>(first)) +
                             ".." + Decimal(static_cast<std::size_t>(last)) + " at " +
                             Decimal(static_cast<std::size_t>(got.position)) + ", the walk at " +

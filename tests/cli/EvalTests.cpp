@@ -251,15 +251,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "1+2\n3/0\n"},
         ReportCase{{}, "", 0, ""},
         // After "--" an argument that looks like an option is an entry; before it, a usage error.
-        ReportCase{{"--", "-1"}, Rejected({{"00", "Bad Expression", "-1"}}), 1},
-        ReportCase{
-            {"--", "--json"}, Rejected({{"01", kNotDefined, "-"}, {"01", kNotDefined, "json"}}), 1},
+        ReportCase{{"--", "-1"}, Accepted("-1", "-1"), 0},
+        ReportCase{{"--", "--json"}, Rejected({{"01", kNotDefined, "json"}}), 1},
         ReportCase{{"--bogus", "1+2"}, "", 2}, ReportCase{{"-q"}, "", 2, "1+2\n"},
         // A minus sign before anything but a letter or a second minus sign starts an expression;
         // "--" after the first is an expression too.
-        ReportCase{{"-.5"}, Rejected({{"00", "Bad Expression", "-.5"}}), 1},
+        ReportCase{{"-.5"}, Accepted("-.5", "-0.5"), 0},
         ReportCase{{"-"}, Rejected({{"01", kNotDefined, "-"}}), 1},
-        ReportCase{{"--", "--"}, Rejected({{"00", "Bad Expression", "--"}}), 1},
+        ReportCase{{"--", "--"}, Rejected({{"01", kNotDefined, "-"}}), 1},
         // No option takes a value, and no other argument that looks like an option is one.
         ReportCase{{"--json=false", "1+2"}, "", 2}, ReportCase{{"--json=true", "1+2"}, "", 2},
         ReportCase{{"--json=", "1+2"}, "", 2}, ReportCase{{"--help=x"}, "", 2},

@@ -101,7 +101,8 @@ void ExpectScansAgree(const std::u16string& entry, int stride = 1) {
         const Split want = walk.Find(first, last, cap);
         const Split got = scans.Find(first, last, cap);
         ASSERT_TRUE(want.op == got.op && want.position == got.position &&
-                    want.badBrackets == got.badBrackets && want.bracketFaults == got.bracketFaults)
+                    want.badBrackets == got.badBrackets &&
+                    want.bracketFaults == got.bracketFaults && want.sign == got.sign)
             << "entry: " << Escape(entry) << " tokens " << first << ".." << last << " cap " << cap
             << ": walk splits at " << want.position << " with " << want.bracketFaults
             << " bracket faults" << (want.badBrackets ? ", bad brackets" : "") << "; engine at "

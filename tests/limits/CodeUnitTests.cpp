@@ -163,7 +163,8 @@ Seen Between(char16_t c) {
   }
 }
 
-// c1: a leading operator or bracket never splits; a closing bracket is below depth 0 at once.
+// c1: a leading operator or bracket never splits, and a leading "+" or "-" is a sign; a closing
+// bracket is below depth 0 at once.
 Seen Before(char16_t c) {
   const Kind kind = KindOf(c);
   const std::u16string entry = Unit(c) + u"1";
@@ -177,6 +178,10 @@ Seen Before(char16_t c) {
       return Accepted(entry, 0.1, {{kNumber, entry}});
     case Kind::Comma:
       return CommaInNumber({{kNumber, entry}});
+    case Kind::Plus:
+      return Accepted(entry, 1.0, two);
+    case Kind::Minus:
+      return Accepted(entry, -1.0, two);
     case Kind::Close:
       return Faulty(Repeated(BadParentheses(entry), 3), two);
     default:

@@ -8,7 +8,9 @@ namespace numora::test {
 // before its last with a depth from 0 that "(" raises and ")" lowers. "+", "*" and "^" split at
 // the first of their places at depth 0 past the first position, "-" and "/" at the last. At a
 // position below depth 0, "+" and "-" count a bracket fault (up to the cap) and go on; "*", "/"
-// and "^" stop, and the range is a bracket fault.
+// and "^" stop, and the range is a bracket fault. A sign is not "+" or "-" and never splits; a
+// range that starts with one and that the first four scans leave whole is that sign applied to
+// the rest, before the "^" scan.
 Split WalkScans::Find(int first, int last, int cap) const {
   struct Scan {
     Symbol op;
@@ -22,6 +24,11 @@ Split WalkScans::Find(int first, int last, int cap) const {
                                     {Symbol::Power, false, false}};
   Split split;
   for (const Scan& scan : kScans) {
+    if (scan.op == Symbol::Power &&
+        (symbols_[first] == Symbol::Positive || symbols_[first] == Symbol::Negative)) {
+      split.sign = true;
+      return split;
+    }
     int depth = 0;
     int place = 0;
     int faults = 0;
