@@ -6,7 +6,6 @@
 #include "engine/StepRecord.h"
 #include "engine/Tokens.h"
 #include "runtime/NumberText.h"
-#include "runtime/Text.h"
 
 namespace numora {
 
