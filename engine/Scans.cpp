@@ -75,8 +75,13 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
   built_ = false;
 }
 
-// A range of a short entry, or a short range, is walked; any other is answered from the index,
-// built the first time it is needed.
+// Both ways answer every range alike; which one answers is a question of speed only. A range of
+// an entry of up to kWalkedEntry tokens, or one shorter than kWalkedRange tokens, is walked; any
+// other is answered from the index, built the first time it is needed. Measured with whole runs
+// of numora-eval (user time): walking every range instead makes an entry of 32,766 characters of
+// "1-1-..." take about 0.1 s instead of 0.3 ms; answering the short ranges of such long entries
+// from the index too makes the long "mixed" entry three times slower; and building the index for
+// entries of up to 128 tokens makes 500,000 typical entries about 15 per cent slower.
 bool IndexedScans::Walks(int first, int last) const {
   switch (forced_) {
     case ScanPath::Walk:
@@ -141,38 +146,57 @@ void IndexedScans::Build() {
     stack.push_back(p);
   }
 
-  // The places of each operator by depth: counted per group, then laid out in order.
-  lowest_ = lowest;
+  // Where each operator next stands at each position's depth: from the right, remembering per
+  // depth and operator the nearest place seen so far.
   const int depths = highest - lowest + 1;
+  lastSeen_.assign(static_cast<std::size_t>(kOperatorCount * depths), count + 1);
+  nextAt_.resize(static_cast<std::size_t>(kOperatorCount * (count + 1)));
+  for (int p = count; p >= 0; --p) {
+    std::int32_t* seen =
+        &lastSeen_[static_cast<std::size_t>(kOperatorCount * (depth_[p] - lowest))];
+    std::copy_n(seen, kOperatorCount, &nextAt_[static_cast<std::size_t>(kOperatorCount * p)]);
+    const int op = OperatorIndexOf(symbols[p]);
+    if (p > 0 && op >= 0)
+      seen[op] = p;
+  }
+
+  // The places of each operator that splits at its rightmost, by depth: counted per group, then
+  // laid out in order.
+  lowest_ = lowest;
   groupStart_.assign(static_cast<std::size_t>(kOperatorCount * depths + 1), 0);
-  const auto group = [&](int p, int op) {
-    return static_cast<std::size_t>(kOperatorCount * (depth_[p] - lowest) + op);
+  const auto group = [&](int p) -> std::ptrdiff_t {
+    const int op = OperatorIndexOf(symbols[p]);
+    if (op < 0 || kOperators[op].splitAt != SplitAt::Rightmost)
+      return -1;
+    return kOperatorCount * (depth_[p] - lowest) + op;
   };
   for (int p = 1; p <= count; ++p) {
-    if (const int op = OperatorIndexOf(symbols[p]); op >= 0)
-      ++groupStart_[group(p, op) + 1];
+    if (const std::ptrdiff_t g = group(p); g >= 0)
+      ++groupStart_[static_cast<std::size_t>(g) + 1];
   }
   for (std::size_t g = 1; g < groupStart_.size(); ++g)
     groupStart_[g] += groupStart_[g - 1];
   placesAt_.resize(static_cast<std::size_t>(groupStart_.back()));
   stack.assign(groupStart_.begin(), groupStart_.end() - 1);  // next free place of each group
   for (int p = 1; p <= count; ++p) {
-    if (const int op = OperatorIndexOf(symbols[p]); op >= 0)
-      placesAt_[static_cast<std::size_t>(stack[group(p, op)]++)] = p;
+    if (const std::ptrdiff_t g = group(p); g >= 0)
+      placesAt_[static_cast<std::size_t>(stack[static_cast<std::size_t>(g)]++)] = p;
   }
 }
 
 // Depths relative to the range are depth_ minus the depth before it, so an operator at depth 0 of
-// the range stands at depth_[first - 1]; its places past `first` and before `last` are found by
-// halving in the group of that operator at that depth.
+// the range stands at depth_[first - 1]: the first such place past `first` before `last`.
 int IndexedScans::FirstAtDepth(int op, int first, int last) const {
-  const std::size_t g =
-      static_cast<std::size_t>(kOperatorCount * (depth_[first - 1] - lowest_) + op);
-  const auto end = placesAt_.begin() + groupStart_[g + 1];
-  const auto after = std::upper_bound(placesAt_.begin() + groupStart_[g], end, first);
-  return after != end && *after < last ? *after : 0;
+  int at = nextAt_[static_cast<std::size_t>(kOperatorCount * (first - 1) + op)];
+  // An operator at the range's first position never splits it; it stands at the same depth, so
+  // the next one at that depth is found from there.
+  if (at == first)
+    at = nextAt_[static_cast<std::size_t>(kOperatorCount * first + op)];
+  return at < last ? at : 0;
 }
 
+// The last place before `last`, past `first`, found by halving in the places of the operator at
+// the range's depth.
 int IndexedScans::LastAtDepth(int op, int first, int last) const {
   const std::size_t g =
       static_cast<std::size_t>(kOperatorCount * (depth_[first - 1] - lowest_) + op);

@@ -66,9 +66,9 @@ Split DecideScans(const Places& places, bool startsWithSign, int cap) {
 // A short range, and any range of a short entry, is walked once: one walk serves all five scans,
 // since they examine the same positions with the same depths. A long range is answered from an
 // index built once per entry, the first time such a range needs it: the bracket depth after every
-// position, where the depth next falls below each position's, and the places of each operator by
-// depth. A scan then costs a few look-ups instead of a walk, which keeps long chains
-// near-linear.
+// position, where the depth next falls below each position's, where each operator next stands at
+// each position's depth, and the places by depth of the operators that split at their rightmost. A
+// scan then costs a few look-ups instead of a walk, which keeps long chains near-linear.
 class IndexedScans {
  public:
   void Prepare(std::span<const Symbol> symbols);
@@ -101,12 +101,17 @@ class IndexedScans {
   bool built_ = false;
   std::vector<std::int32_t> depth_;      // depth_[p]: depth after position p; depth_[0] = 0
   std::vector<std::int32_t> nextBelow_;  // first q > p with depth_[q] < depth_[p]; size if none
-  // The places of each operator, grouped by depth and operator, each group in increasing order:
-  // group g = kOperatorCount * (d - lowest_) + op is placesAt_[groupStart_[g]..groupStart_[g + 1]).
+  // nextAt_[kOperatorCount * p + op]: first q > p holding operator op with depth_[q] == depth_[p];
+  // size if none.
+  std::vector<std::int32_t> nextAt_;
+  // The places of each operator that splits at its rightmost, grouped by depth and operator, each
+  // group in increasing order: group g = kOperatorCount * (d - lowest_) + op is
+  // placesAt_[groupStart_[g]..groupStart_[g + 1]).
   std::vector<std::int32_t> placesAt_;
   std::vector<std::int32_t> groupStart_;
   int lowest_ = 0;
-  std::vector<std::int32_t> stack_;  // building nextBelow_ and placesAt_
+  std::vector<std::int32_t> lastSeen_;  // building nextAt_: per depth and operator
+  std::vector<std::int32_t> stack_;     // building nextBelow_ and placesAt_
 };
 
 }  // namespace numora
