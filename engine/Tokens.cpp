@@ -26,17 +26,32 @@ void Tokens::MakeRoom(std::size_t length) {
 
 // Blanks do not count, and an operator set as in print reads as its ASCII character: the entry is
 // kept without blanks and with ASCII operators. A comma is noted as it goes by, since every comma
-// is a number character and makes the entry's numbers invalid.
+// is a number character and makes the entry's numbers invalid. Most entries hold no character
+// but ASCII ones that read as themselves: the first pass copies the entry as it stands and looks
+// for a blank, a tab, anything beyond ASCII and a comma, in a loop the compiler turns into vector
+// code; only an entry with a blank or a character beyond ASCII is copied again, character by
+// character. Against reading every character by itself, this takes 6 to 15 per cent off the
+// one-shot parse of entries of 13 to 100 tokens without blanks (bench/run, figure 1).
 void Tokens::StripBlanks(std::u16string_view text) {
   char16_t* const entry = entry_.data();
+  unsigned other = 0;
+  unsigned commas = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    entry[i] = c;
+    other |= static_cast<unsigned>(c == u' ') | static_cast<unsigned>(c == u'\t') |
+             static_cast<unsigned>(c >= 0x80);
+    commas |= static_cast<unsigned>(c == u',');
+  }
+  comma_ = commas != 0;
+  size_ = text.size();
+  if (other == 0)
+    return;
   std::size_t size = 0;
-  bool comma = false;
   for (const char16_t c : text) {
     entry[size] = ReadAs(c);
     size += !IsBlank(c);
-    comma |= c == u',';
   }
-  comma_ = comma;
   size_ = size;
 }
 
@@ -118,12 +133,24 @@ void Tokens::LowerCaseNames(std::span<const int> names) {
   }
 }
 
-// At most three code units for each of the entry's: a blank each side of a "+" or "-".
+// Every token's normalised text in turn (WriteNormalised). Most tokens are written as they stand
+// in the entry, so the tokens between two spaced ones are copied together, in one piece: against
+// writing each token by itself, this takes 5 to 8 per cent off the one-shot parse of the 20- and
+// 100-token entries (bench/run, figure 1). Room for the worst case, every token spaced, is made
+// first.
 void Tokens::WriteNormalised(std::u16string& out) const {
   out.resize(3 * size_);
   char16_t* written = out.data();
-  for (int k = 1; k <= count_; ++k)
+  const char16_t* const entry = entry_.data();
+  std::uint32_t copied = 0;  // the entry is written up to here
+  for (int k = 1; k <= count_; ++k) {
+    if (!Spaced(symbols_[k]))
+      continue;
+    written = std::copy(entry + copied, entry + starts_[k], written);
     written = numora::WriteNormalised(symbols_[k], Text(k), written);
+    copied = starts_[k + 1];
+  }
+  written = std::copy(entry + copied, entry + starts_[count_ + 1], written);
   out.resize(static_cast<std::size_t>(written - out.data()));
 }
 

@@ -176,21 +176,31 @@ constexpr TokenClass ClassOfCharacter(char16_t c) {
   return TokenClass::Symbol;
 }
 
-// A token's normalised text, as the normalised entry and the steps view show it: the operators
-// "+" and "-" with a blank on each side, any other token as it stands in the blank-stripped
-// entry. Written to `out`, an output iterator, which is returned past the text.
-template <typename Out>
-Out WriteNormalised(Symbol symbol, std::u16string_view text, Out out) {
+// Whether a token's normalised text has a blank on each side: the operators "+" and "-" have,
+// every other token (a sign among them) has not.
+constexpr bool Spaced(Symbol symbol) {
   switch (symbol) {
     case Symbol::Plus:
     case Symbol::Minus:
-      *out++ = u' ';
-      *out++ = text[0];
-      *out++ = u' ';
-      return out;
+      return true;
     default:
-      return std::copy(text.begin(), text.end(), out);
+      return false;
   }
+}
+
+// A token's normalised text, as the normalised entry and the steps view show it: the token as it
+// stands in the blank-stripped entry, with a blank on each side when Spaced. Written to `out`, an
+// output iterator, which is returned past the text.
+template <typename Out>
+Out WriteNormalised(Symbol symbol, std::u16string_view text, Out out) {
+  const bool spaced = Spaced(symbol);
+  if (spaced)
+    *out++ = u' ';
+  for (const char16_t c : text)
+    *out++ = c;
+  if (spaced)
+    *out++ = u' ';
+  return out;
 }
 
 // The tokens of one entry. Tokens are numbered from 1; each is a slice of the blank-stripped
