@@ -25,7 +25,8 @@ std::u16string RandomEntry(std::mt19937& random, int pieces) {
 }
 
 // Random entries in the shape users mostly type: numbers and bracketed parts joined by operators,
-// function names in any letter case before a number or a bracketed part, blanks here and there.
+// function names in any letter case and signs before a number or a bracketed part, blanks here
+// and there.
 // Some steps are faults (a division by zero, a power without a real result, an overflow) and some
 // numbers are long or split by a blank.
 std::u16string WellFormedEntry(std::mt19937& random, int depth) {
@@ -35,6 +36,7 @@ std::u16string WellFormedEntry(std::mt19937& random, int depth) {
                                                  u"99999999"};
   static const std::u16string_view kOperators[] = {u"+", u"-", u"*", u"/", u"^"};
   static const std::u16string_view kFunctions[] = {u"sin", u"COS", u"Tan", u"s in"};
+  static const std::u16string_view kSigns[] = {u"-", u"+", u"--", u"- "};
   const auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
   const auto operand = [&]() -> std::u16string {
     const unsigned shape = random() % 8;
@@ -44,6 +46,11 @@ std::u16string WellFormedEntry(std::mt19937& random, int depth) {
       return std::u16string(pick(kFunctions)) + std::u16string(pick(kNumbers));
     if (depth > 0 && shape == 3)
       return std::u16string(pick(kFunctions)) + u"(" + WellFormedEntry(random, depth - 1) + u")";
+    if (shape == 4)
+      return std::u16string(pick(kSigns)) + (depth > 0 && random() % 2 == 0
+                                                 ? u"(" + WellFormedEntry(random, depth - 1) + u")"
+                                                 : std::u16string(pick(kNumbers)));
+
     return std::u16string(pick(kNumbers));
   };
   std::u16string entry = operand();
@@ -105,9 +112,10 @@ void ExpectScansAgree(const std::u16string& entry, int stride = 1) {
                     want.bracketFaults == got.bracketFaults && want.sign == got.sign)
             << "entry: " << Escape(entry) << " tokens " << first << ".." << last << " cap " << cap
             << ": walk splits at " << want.position << " with " << want.bracketFaults
-            << " bracket faults" << (want.badBrackets ? ", bad brackets" : "") << "; engine at "
-            << got.position << " with " << got.bracketFaults << " bracket faults"
-            << (got.badBrackets ? ", bad brackets" : "");
+            << " bracket faults" << (want.badBrackets ? ", bad brackets" : "")
+            << (want.sign ? ", a sign" : "") << "; engine at " << got.position << " with "
+            << got.bracketFaults << " bracket faults" << (got.badBrackets ? ", bad brackets" : "")
+            << (got.sign ? ", a sign" : "");
       }
     }
   }
