@@ -26,12 +26,13 @@ void Tokens::MakeRoom(std::size_t length) {
 
 // Blanks do not count, and an operator set as in print reads as its ASCII character: the entry is
 // kept without blanks and with ASCII operators. A comma is noted as it goes by, since every comma
-// is a number character and makes the entry's numbers invalid. Most entries hold no character
-// but ASCII ones that read as themselves: the first pass copies the entry as it stands and looks
-// for a blank, a tab, anything beyond ASCII and a comma, in a loop the compiler turns into vector
-// code; only an entry with a blank or a character beyond ASCII is copied again, character by
-// character. Against reading every character by itself, this takes 6 to 15 per cent off the
-// one-shot parse of entries of 13 to 100 tokens without blanks (bench/run, figure 1).
+// is a number character and makes the entry's numbers invalid.
+//
+// Most entries hold only ASCII characters that read as themselves: the first pass copies the
+// entry as it stands, noting whether it holds a blank, anything beyond ASCII or a comma, and only
+// an entry with a blank or a character beyond ASCII is read again, character by character.
+// Against reading every character by itself, this takes 6 to 15 per cent off the one-shot parse
+// of entries of 13 to 100 tokens without blanks (bench/run, figure 1).
 void Tokens::StripBlanks(std::u16string_view text) {
   char16_t* const entry = entry_.data();
   unsigned other = 0;
@@ -39,8 +40,7 @@ void Tokens::StripBlanks(std::u16string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     entry[i] = c;
-    other |= static_cast<unsigned>(c == u' ') | static_cast<unsigned>(c == u'\t') |
-             static_cast<unsigned>(c >= 0x80);
+    other |= static_cast<unsigned>(IsBlank(c)) | static_cast<unsigned>(c >= 0x80);
     commas |= static_cast<unsigned>(c == u',');
   }
   comma_ = commas != 0;

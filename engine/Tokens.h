@@ -134,15 +134,7 @@ constexpr int DepthChange(Symbol symbol) {
 
 // A blank, which does not count: a blank, a tab, a no-break space or a thin space.
 constexpr bool IsBlank(char16_t c) {
-  switch (c) {
-    case u' ':
-    case u'\t':
-    case u'\u00A0':
-    case u'\u2009':
-      return true;
-    default:
-      return false;
-  }
+  return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u2009';
 }
 
 // What a character of the entry is read as: an operator set as in print as its ASCII character
