@@ -64,6 +64,8 @@ inline Step Combined(Symbol op, double left, double right) {
     case Symbol::None:
     case Symbol::Open:
     case Symbol::Close:
+    case Symbol::Positive:
+    case Symbol::Negative:
       // No range is split at anything but an operator.
       return Faulty(ErrorKind::BadExpression);
   }

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "runtime/Text.h"
-
 namespace numora {
 
 namespace {
@@ -46,12 +44,8 @@ std::u16string_view ErrorMessage(ErrorKind kind) {
   return kErrorTexts[static_cast<std::size_t>(kind)].message;
 }
 
-void ErrorList::Reset(std::u16string_view source, std::span<const TextSpan> lowerCase) {
+void ErrorList::Reset(std::u16string_view source) {
   source_.assign(source);
-  for (const TextSpan part : lowerCase) {
-    for (std::uint32_t i = part.offset; i < part.offset + part.length; ++i)
-      source_[i] = LowerCase(source_[i]);
-  }
   rows_.clear();
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +23,6 @@ enum class ErrorKind : std::uint8_t {
 
 std::u16string_view ErrorCode(ErrorKind kind);
 std::u16string_view ErrorMessage(ErrorKind kind);
-
-// A part of a text: where it starts and how many code units it holds.
-struct TextSpan {
-  std::uint32_t offset = 0;
-  std::uint32_t length = 0;
-};
 
 // The faults of one entry, in the order they were found. Each row has its kind and its offending
 // text: the texts of the tokens it concerns, joined. The offending texts are slices of one copy of
@@ -56,9 +49,8 @@ class ErrorList {
     source_.clear();
     rows_.clear();
   }
-  // Empties the list and keeps `source` as the text that offending texts are sliced from, with
-  // the parts in `lowerCase` (function names the engine called) written in lower case.
-  void Reset(std::u16string_view source, std::span<const TextSpan> lowerCase = {});
+  // Empties the list and keeps `source` as the text that offending texts are sliced from.
+  void Reset(std::u16string_view source);
   // Adds a row whose offending text is source.substr(offset, length).
   void Add(ErrorKind kind, std::uint32_t offset = 0, std::uint32_t length = 0);
 

@@ -9,29 +9,36 @@ namespace numora {
 // The rules of evaluation. Every other description of them in the code points here.
 //
 // An entry is split into tokens: names (runs of letters), numbers (runs of digits, "." and ",")
-// and one-character symbols; blanks do not count. An entry that is empty, longer than 32,766
-// characters or holds a number with a second "." or a "," is not evaluated. A range of tokens
-// first..last (the whole entry to begin with) is evaluated by the first of these five steps that
-// applies:
+// and one-character symbols; blanks (a blank, a tab, a no-break space, a thin space) do not count,
+// and "×" and "⋅" read as "*", "÷" as "/", "−" as "-". A "+" or "-" is a sign when it is the
+// entry's first token or follows "(", an operator, a sign or a function's name (sin, cos or tan
+// in any letter case); every other one is an operator. An entry that is empty, longer than 32,766
+// characters (counted before blanks are dropped) or holds a number with a second "." or a "," is
+// not evaluated. A range of tokens first..last (the whole entry to begin with) is evaluated by the
+// first of these five steps that applies:
 //
 //  1. Brackets: a range from "(" to ")" whose two brackets are one pair (counted from the "(", the
 //     depth does not come back to 0 before the ")") is evaluated without them; "()" is a bracket
 //     fault. In "(1)+(2)" the first and last brackets are no pair, so step 3 splits it.
-//  2. A single token: a number is its value (beyond the double range: an overflow); a name or
-//     symbol alone is out of place.
+//  2. A single token: a number is its value (beyond the double range: an overflow); a name,
+//     symbol or sign alone is out of place.
 //  3. An operator split. Five scans look for an operator, in this order: "+", "-", "*", "/", "^"
 //     (looser to tighter). Each walks the range from its first position to the one before its
 //     last, with a bracket depth from 0 that "(" raises and ")" lowers; an operator at depth 0
-//     past the first position splits the range into its left and right sides. "+", "*" and "^"
-//     split at their leftmost such place, so "^" groups to the right (2^3^2 is 2^(3^2)); "-" and
-//     "/" at their rightmost, so they group to the left (8-3-2 is (8-3)-2, 8/4/2 is (8/4)/2).
-//     Each position below depth 0 that the "+" and "-" scans examine is a bracket fault of the
-//     range, and the scans go on; the "*" scan ends at the first such position, which decides the
-//     range as a bracket fault unless a "*" split came before it.
+//     past the first position splits the range into its left and right sides, and a sign never
+//     does. "+", "*" and "^" split at their leftmost such place, so "^" groups to the right
+//     (2^3^2 is 2^(3^2)); "-" and "/" at their rightmost, so they group to the left (8-3-2 is
+//     (8-3)-2, 8/4/2 is (8/4)/2). Each position below depth 0 that the "+" and "-" scans examine
+//     is a bracket fault of the range, and the scans go on; the "*" scan ends at the first such
+//     position, which decides the range as a bracket fault unless a "*" split came before it.
+//     Between the "/" scan and the "^" scan, a range whose first token is a sign is that sign
+//     applied to the rest of the range: -2^2 is -(2^2), 2^-2 is 2^(-2), 2*-3 is 2*(-3).
 //  4. A function: a name that is sin, cos or tan in any letter case, applied to the rest of the
-//     range as its argument, in degrees (sin30 is sin(30)).
+//     range as its argument, in degrees (sin30 is sin(30), sin-30 is sin(-30)).
 //  5. Otherwise the range is a bad expression.
 //
+// The operator table in engine/Tokens.h (kOperators) holds the order of the scans, where each
+// splits, how a bad bracket stops it and which operators are signs where a sign may stand.
 // Every fault is recorded as a row with its range and never stops the evaluation: the faulty
 // range counts as 1. The arithmetic of each step, and its faults, is in engine/Arithmetic.h.
 // A left side is evaluated before its right side.
@@ -103,6 +110,16 @@ double Evaluator::Evaluate(const Tokens& tokens) {
         break;
       }
 
+      if (split.sign) {
+        // The sign waits for its operand, the rest of the range.
+        const auto recorded = static_cast<int>(steps_ != nullptr ? steps_->size() : 0);
+        frames_[waiting++] =
+            Frame{Frame::Phase::Sign, first, last, recorded, symbols[first], Function::None, 0};
+        ++first;
+        opened = true;
+        break;
+      }
+
       const Function function = FunctionNamed(tokens.Text(first));
       if (function != Function::None) {
         calledNames_.push_back(first);
@@ -137,6 +154,11 @@ double Evaluator::Evaluate(const Tokens& tokens) {
         }
         case Frame::Phase::Argument: {
           value = Apply(frame.function, value, frame.first, frame.last);
+          --waiting;
+          break;
+        }
+        case Frame::Phase::Sign: {
+          value = ApplySign(frame, value);
           --waiting;
           break;
         }
@@ -200,6 +222,18 @@ int Evaluator::RowsLeft() const {
   if (steps_ != nullptr) [[unlikely]]
     NoteStep(first, last, step.value, std::nullopt);
   return step.value;
+}
+
+// A sign applied to its operand's value. It is no step of its own: when steps are recorded, the
+// step that settled the operand, unless that is a fault, takes in the sign and stands for the
+// signed range.
+double Evaluator::ApplySign(const Frame& frame, double value) {
+  const double signedValue = frame.op == Symbol::Negative ? -value : value;
+  if (steps_ != nullptr && steps_->size() > static_cast<std::size_t>(frame.split) &&
+      !steps_->back().fault) {
+    steps_->back() = {frame.first, frame.last, signedValue, std::nullopt};
+  }
+  return signedValue;
 }
 
 // A function call's step; a fault is recorded for the call's range.

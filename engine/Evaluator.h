@@ -43,14 +43,14 @@ class Evaluator {
   void RecordSteps(std::vector<StepRecord>* steps) { steps_ = steps; }
 
  private:
-  // A split or a function call waiting for the values of its parts.
+  // A split, a function call or a sign waiting for the values of its parts.
   struct Frame {
-    enum class Phase : std::uint8_t { Left, Right, Argument };
+    enum class Phase : std::uint8_t { Left, Right, Argument, Sign };
     Phase phase;
     int first;
     int last;
-    int split;  // operator position, for Left and Right
-    Symbol op;
+    int split;  // operator position, for Left and Right; for Sign, the steps recorded before it
+    Symbol op;  // the operator, or the sign
     Function function;
     double left;
   };
@@ -58,6 +58,7 @@ class Evaluator {
   double SingleToken(int k);
   double Combine(Symbol op, double left, double right, int first, int last);
   double Apply(Function function, double x, int first, int last);
+  double ApplySign(const Frame& frame, double value);
   double RecordFault(ErrorKind kind, int first, int last);
   void AppendError(ErrorKind kind, int first, int last);
   void NoteStep(int first, int last, double value, std::optional<ErrorKind> fault);

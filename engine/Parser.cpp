@@ -28,19 +28,16 @@ const Outcome& Parser::Parse(std::u16string_view entry) {
   if (steps_ != nullptr)
     steps_->Evaluated();
   outcome_.value = evaluator_.Evaluate(tokens_);
+  tokens_.LowerCaseNames(evaluator_.calledNames());
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
-    outcome_.text.assign(tokens_.normalised());
+    tokens_.WriteNormalised(outcome_.text);
     outcome_.errors.Clear();
     return outcome_;
   }
 
-  // Offending texts are slices of one copy of the entry, in which the function names evaluation
-  // called stand in lower case.
-  calledNames_.clear();
-  for (const int k : evaluator_.calledNames())
-    calledNames_.push_back({tokens_.Start(k), tokens_.Start(k + 1) - tokens_.Start(k)});
-  outcome_.errors.Reset(tokens_.entry(), calledNames_);
+  // Offending texts are slices of one copy of the entry.
+  outcome_.errors.Reset(tokens_.entry());
   for (const Evaluator::Fault& fault : faults) {
     if (fault.first == 0) {
       outcome_.errors.Add(fault.kind);

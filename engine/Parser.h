@@ -35,7 +35,6 @@ class Parser {
   Evaluator evaluator_;
   Outcome outcome_;
   std::vector<ListedToken> listed_;
-  std::vector<TextSpan> calledNames_;
   StepsView* steps_ = nullptr;  // while an entry is parsed with steps
 };
 

@@ -1,10 +1,11 @@
 #include "engine/StepsView.h"
 
+#include <iterator>
+
 #include "engine/Report.h"
 #include "engine/StepRecord.h"
 #include "engine/Tokens.h"
 #include "runtime/NumberText.h"
-#include "runtime/Text.h"
 
 namespace numora {
 
@@ -94,23 +95,16 @@ class LineMaker {
   }
 
  private:
-  // A token as the normalised entry shows it (`spaced`: "+" and "-" with a blank on each side) or
-  // as an offending text does; either way a name called as a function in lower case.
+  // A token as the normalised entry shows it (`spaced`) or as an offending text does.
   void AppendToken(int k, bool spaced) {
-    const Symbol symbol = symbols_[static_cast<std::size_t>(k)];
-    if (spaced && (symbol == Symbol::Plus || symbol == Symbol::Minus)) {
-      line_ += symbol == Symbol::Plus ? u" + " : u" - ";
-      return;
-    }
     const std::size_t at = starts_[static_cast<std::size_t>(k)];
     const std::u16string_view text =
         entry_.substr(at, starts_[static_cast<std::size_t>(k) + 1] - at);
-    if (!Called(k)) {
+    if (spaced) {
+      WriteNormalised(symbols_[static_cast<std::size_t>(k)], text, std::back_inserter(line_));
+    } else {
       line_ += text;
-      return;
     }
-    for (const char16_t c : text)
-      line_ += LowerCase(c);
   }
 
   // Whether token k is a name called as a function.

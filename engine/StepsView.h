@@ -32,8 +32,9 @@ class StepsSink {
 
 // How an entry's value came about: the normalised entry, then one line per step in the order the
 // evaluator settled them (left part before right part, by the rules of evaluation at the head of
-// engine/Evaluator.cpp), each the entry with every range settled so far standing as its value; a
-// faulty entry ends with its report's error lines. An entry turned away before evaluation (too
+// engine/Evaluator.cpp), each the entry with every range settled so far standing as its value (a
+// sign is no step of its own: it goes with the step that settles its operand); a faulty entry
+// ends with its report's error lines. An entry turned away before evaluation (too
 // long, an invalid number, empty) shows its report's lines only.
 //
 // MathParser::ParseWithSteps fills a view, which keeps what it needs of the entry, so it describes

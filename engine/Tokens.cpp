@@ -1,118 +1,69 @@
 #include "engine/Tokens.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
+
+#include "engine/Arithmetic.h"
 
 #include "runtime/Text.h"
 
 namespace numora {
 
-namespace {
-
-// Four code units as one 64-bit word, in the order they stand in memory.
-constexpr std::uint64_t Units(std::uint16_t u0, std::uint16_t u1, std::uint16_t u2,
-                              std::uint16_t u3) {
-  static_assert(std::endian::native == std::endian::little ||
-                std::endian::native == std::endian::big);
-  if constexpr (std::endian::native == std::endian::little)
-    return u0 | std::uint64_t{u1} << 16 | std::uint64_t{u2} << 32 | std::uint64_t{u3} << 48;
-  return std::uint64_t{u0} << 48 | std::uint64_t{u1} << 32 | std::uint64_t{u2} << 16 | u3;
-}
-
-// What the first character of a token makes it: its class and, for a symbol, what it means to
-// the scans and what it writes into the normalised entry.
-struct CharKind {
-  // Turns the symbol written twice into what it writes: for "+" and "-" a blank, the sign and a
-  // blank; for any other the symbol, then what the next token writes over.
-  std::uint64_t shown;
-  TokenClass cls;
-  Symbol symbol;
-  std::uint8_t width;  // how many code units of `shown` the normalised entry keeps
-};
-
-// The kinds of the ASCII characters, looked up; the last one, DEL, is a symbol of no meaning, as is
-// every code unit beyond ASCII, which is looked up as DEL.
-constexpr auto kAsciiKinds = [] {
-  std::array<CharKind, 128> kinds{};
-  for (char16_t c = 0; c < 128; ++c) {
-    const TokenClass cls = ClassOfCharacter(c);
-    const Symbol symbol = cls == TokenClass::Symbol ? SymbolOf(c) : Symbol::None;
-    const bool sign = symbol == Symbol::Plus || symbol == Symbol::Minus;
-    kinds[c] = {Units(sign ? c ^ u' ' : 0, 0, u' ', 0), cls, symbol,
-                static_cast<std::uint8_t>(sign ? 3 : 1)};
-  }
-  return kinds;
-}();
-
-static_assert(kAsciiKinds[127].cls == TokenClass::Symbol &&
-              kAsciiKinds[127].symbol == Symbol::None);
-
-constexpr const CharKind& KindOf(char16_t c) {
-  return kAsciiKinds[std::min<char16_t>(c, 127)];
-}
-
-}  // namespace
-
 void Tokens::Clear() {
   size_ = 0;
   count_ = 0;
-  normalisedSize_ = 0;
   secondPoint_ = false;
   comma_ = false;
 }
 
 // The tables have room for an entry of `length` code units: at most one token per character,
-// after the unused row 0, and the end of the last one; in the normalised entry, three code units
-// for a sign and one for any other character, and two more at the end for the four code units a
-// symbol writes whether it keeps them or not.
+// after the unused row 0, and the end of the last one.
 void Tokens::MakeRoom(std::size_t length) {
   entry_.resize(length);
   starts_.resize(length + 2);
   symbols_.resize(length + 2);
   digits_.resize(length + 2);
-  normalised_.resize(3 * length + 2);
 }
 
-// Blanks do not count: the entry is kept without them. Most entries hold none: they are copied
-// in one pass that compiles to vector code and also looks for a blank, and for a comma, since
-// every comma is a number character; only an entry with a blank is copied again without them.
+// Blanks do not count, and an operator set as in print reads as its ASCII character: the entry is
+// kept without blanks and with ASCII operators. A comma is noted as it goes by, since every comma
+// is a number character and makes the entry's numbers invalid.
+//
+// Most entries hold only ASCII characters that read as themselves: the first pass copies the
+// entry as it stands, noting whether it holds a blank, anything beyond ASCII or a comma, and only
+// an entry with a blank or a character beyond ASCII is read again, character by character.
+// Against reading every character by itself, this takes 6 to 15 per cent off the one-shot parse
+// of entries of 13 to 100 tokens without blanks (bench/run, figure 1).
 void Tokens::StripBlanks(std::u16string_view text) {
   char16_t* const entry = entry_.data();
-  unsigned blanks = 0;
+  unsigned other = 0;
   unsigned commas = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
     entry[i] = c;
-    blanks |= static_cast<unsigned>(c == u' ');
+    other |= static_cast<unsigned>(IsBlank(c)) | static_cast<unsigned>(c >= 0x80);
     commas |= static_cast<unsigned>(c == u',');
   }
   comma_ = commas != 0;
   size_ = text.size();
-  if (blanks == 0)
+  if (other == 0)
     return;
   std::size_t size = 0;
   for (const char16_t c : text) {
-    entry[size] = c;
-    size += c != u' ';
+    entry[size] = ReadAs(c);
+    size += !IsBlank(c);
   }
   size_ = size;
 }
 
 // One pass over the blank-stripped entry, a token at a time: a symbol is a token by itself, and a
 // name or number runs on while the class stays the same. A number's digits are gathered as it
-// runs, so that its value need not be read from its text again, and the normalised entry is
-// written as the tokens go by.
+// runs, so that its value need not be read from its text again.
 void Tokens::Tokenize(std::u16string_view text) {
   if (starts_.size() < text.size() + 2)
     MakeRoom(text.size());
   StripBlanks(text);
   const auto size = static_cast<std::uint32_t>(size_);
-  // Pointers held here, not the tables: a store through a byte-sized type may change any object,
-  // so the tables' data would be loaded again after each one.
   const char16_t* const entry = entry_.data();
-  char16_t* out = normalised_.data();
   std::uint32_t* const starts = starts_.data();
   Symbol* const symbols = symbols_.data();
   Digits* const numbers = digits_.data();
@@ -120,24 +71,28 @@ void Tokens::Tokenize(std::u16string_view text) {
   bool secondPoint = false;
   std::uint32_t end = size;  // where the last token ends
   std::uint32_t i = 0;
+  bool signMayStand = true;  // the entry's first token may be a sign
   while (i < size) {
     const char16_t first = entry[i];
-    const CharKind& kind = KindOf(first);
     ++count;
     starts[count] = i;
-    symbols[count] = kind.symbol;
-    if (kind.cls == TokenClass::Symbol) {
-      const std::uint64_t written = first * Units(1, 1, 0, 0) ^ kind.shown;
-      std::memcpy(out, &written, sizeof written);
-      out += kind.width;
+    const TokenClass cls = ClassOfCharacter(first);
+    if (cls == TokenClass::Symbol) {
+      const Symbol symbol = signMayStand ? AsSign(SymbolOf(first)) : SymbolOf(first);
+      symbols[count] = symbol;
+      signMayStand = SignMayFollow(symbol);
       ++i;
       continue;
     }
-    if (kind.cls == TokenClass::Name) {
-      for (; i < size && IsLetter(entry[i]); ++i)
-        *out++ = LowerCase(entry[i]);
+    symbols[count] = Symbol::None;
+    if (cls == TokenClass::Name) {
+      while (++i < size && IsLetter(entry[i])) {
+      }
+      // A sign may stand after a function's name: sin-30 is sin(-30).
+      signMayStand = FunctionNamed({entry + starts[count], i - starts[count]}) != Function::None;
       continue;
     }
+    signMayStand = false;
     std::uint64_t integer = 0;  // the integer of the digits so far
     std::uint32_t digits = 0;
     std::uint32_t fraction = 0;  // how many of them follow the decimal point
@@ -160,7 +115,6 @@ void Tokens::Tokenize(std::u16string_view text) {
       } else if (c != u',') {
         break;
       }
-      *out++ = c;
     }
     // Worked out here, where nothing waits for it; the value of a longer number is not used.
     numbers[count] = {
@@ -169,8 +123,35 @@ void Tokens::Tokenize(std::u16string_view text) {
   }
   starts[count + 1] = end;
   count_ = count;
-  normalisedSize_ = static_cast<std::size_t>(out - normalised_.data());
   secondPoint_ = secondPoint;
+}
+
+void Tokens::LowerCaseNames(std::span<const int> names) {
+  for (const int k : names) {
+    for (std::uint32_t i = starts_[k]; i < starts_[k + 1]; ++i)
+      entry_[i] = LowerCase(entry_[i]);
+  }
+}
+
+// Every token's normalised text in turn (WriteNormalised). Most tokens are written as they stand
+// in the entry, so the tokens between two spaced ones are copied together, in one piece: against
+// writing each token by itself, this takes 5 to 8 per cent off the one-shot parse of the 20- and
+// 100-token entries (bench/run, figure 1). Room for the worst case, every token spaced, is made
+// first.
+void Tokens::WriteNormalised(std::u16string& out) const {
+  out.resize(3 * size_);
+  char16_t* written = out.data();
+  const char16_t* const entry = entry_.data();
+  std::uint32_t copied = 0;  // the entry is written up to here
+  for (int k = 1; k <= count_; ++k) {
+    if (!Spaced(symbols_[k]))
+      continue;
+    written = std::copy(entry + copied, entry + starts_[k], written);
+    written = numora::WriteNormalised(symbols_[k], Text(k), written);
+    copied = starts_[k + 1];
+  }
+  written = std::copy(entry + copied, entry + starts_[count_ + 1], written);
+  out.resize(static_cast<std::size_t>(written - out.data()));
 }
 
 }  // namespace numora

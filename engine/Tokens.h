@@ -1,6 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,54 +17,140 @@
 
 namespace numora {
 
-// What a token means to the operator scans: one of the five operators, in the order they are
-// scanned for, a bracket, or nothing.
-enum class Symbol : std::uint8_t { None, Plus, Minus, Times, Over, Power, Open, Close };
+// What a token means to the operator scans: one of the five operators, a bracket, a sign, or
+// nothing.
+enum class Symbol : std::uint8_t {
+  None,
+  Plus,
+  Minus,
+  Times,
+  Over,
+  Power,
+  Open,
+  Close,
+  Positive,  // a "+" that is a sign
+  Negative,  // a "-" that is a sign
+};
 
-// The scans rely on this order: the operators from Plus to Power in scan order, then the two
-// brackets.
-static_assert(static_cast<int>(Symbol::Minus) == static_cast<int>(Symbol::Plus) + 1 &&
-              static_cast<int>(Symbol::Times) == static_cast<int>(Symbol::Plus) + 2 &&
-              static_cast<int>(Symbol::Over) == static_cast<int>(Symbol::Plus) + 3 &&
-              static_cast<int>(Symbol::Power) == static_cast<int>(Symbol::Plus) + 4 &&
-              Symbol::Open > Symbol::Power && Symbol::Close > Symbol::Open);
+// Where an operator's scan splits a range: at the leftmost or the rightmost of its places at
+// depth 0. Leftmost groups to the right (2^3^2 is 2^(3^2)), rightmost to the left (8-3-2 is
+// (8-3)-2).
+enum class SplitAt : std::uint8_t { Leftmost, Rightmost };
+
+// What a position below depth 0 does to an operator's scan: each one it examines is a bracket
+// fault of the range and the scan goes on (Counted), or the first one ends the scan and the range
+// is a bracket fault, unless the scan split before it (Decides).
+enum class BelowZero : std::uint8_t { Counted, Decides };
+
+// One operator: its symbol and character, where its scan splits, how a bad bracket stops that
+// scan, and how it meets signs.
+//
+// A "+" or "-" is a sign where a sign may stand: as the entry's first token, or after "(", an
+// operator, a sign or a function name. A sign is never a split point. A range that starts with a
+// sign and that no scan looser than the sign splits is the sign applied to the rest of the range:
+// an operator that binds tighter than a sign splits only the sign's operand (-2^2 is -(2^2)).
+struct OperatorRule {
+  Symbol symbol;
+  char16_t character;
+  SplitAt splitAt;
+  BelowZero belowZero;
+  Symbol sign;           // what the character is where a sign may stand; None: never a sign
+  bool tighterThanSign;  // its scan comes after a range's sign is applied
+};
+
+// The operators in the order their scans run, looser to tighter. Every scan, the tokenizer and
+// the normalised text read them from here.
+inline constexpr OperatorRule kOperators[] = {
+    {Symbol::Plus, u'+', SplitAt::Leftmost, BelowZero::Counted, Symbol::Positive, false},
+    {Symbol::Minus, u'-', SplitAt::Rightmost, BelowZero::Counted, Symbol::Negative, false},
+    {Symbol::Times, u'*', SplitAt::Leftmost, BelowZero::Decides, Symbol::None, false},
+    {Symbol::Over, u'/', SplitAt::Rightmost, BelowZero::Decides, Symbol::None, false},
+    {Symbol::Power, u'^', SplitAt::Leftmost, BelowZero::Decides, Symbol::None, true},
+};
+inline constexpr int kOperatorCount = static_cast<int>(std::size(kOperators));
+
+// The scans run in order, so the operators that bind tighter than a sign come last.
+static_assert([] {
+  bool tighter = false;
+  for (const OperatorRule& rule : kOperators) {
+    if (tighter && !rule.tighterThanSign)
+      return false;
+    tighter = rule.tighterThanSign;
+  }
+  return true;
+}());
+
+inline constexpr std::size_t kSymbolCount = static_cast<std::size_t>(Symbol::Negative) + 1;
+
+// An operator's place in the scan order, -1 for brackets and nothing; looked up by symbol.
+inline constexpr auto kOperatorIndexOf = [] {
+  std::array<std::int8_t, kSymbolCount> index{};
+  index.fill(-1);
+  for (int i = 0; i < kOperatorCount; ++i)
+    index[static_cast<std::size_t>(kOperators[i].symbol)] = static_cast<std::int8_t>(i);
+  return index;
+}();
+constexpr int OperatorIndexOf(Symbol symbol) {
+  return kOperatorIndexOf[static_cast<std::size_t>(symbol)];
+}
 
 // The symbol of a one-character symbol token's character.
 constexpr Symbol SymbolOf(char16_t c) {
   switch (c) {
-    case u'+':
-      return Symbol::Plus;
-    case u'-':
-      return Symbol::Minus;
-    case u'*':
-      return Symbol::Times;
-    case u'/':
-      return Symbol::Over;
-    case u'^':
-      return Symbol::Power;
     case u'(':
       return Symbol::Open;
     case u')':
       return Symbol::Close;
     default:
+      for (const OperatorRule& rule : kOperators) {
+        if (rule.character == c)
+          return rule.symbol;
+      }
       return Symbol::None;
   }
 }
 
-constexpr bool IsBracket(Symbol symbol) {
-  return symbol >= Symbol::Open;
+// A "+" or "-" that is a sign.
+constexpr bool IsSign(Symbol symbol) {
+  return symbol == Symbol::Positive || symbol == Symbol::Negative;
 }
 
-// An operator's place in the scan order ("+" 0 to "^" 4), -1 for brackets and nothing.
-constexpr int OperatorIndexOf(Symbol symbol) {
-  return symbol >= Symbol::Plus && symbol <= Symbol::Power
-             ? static_cast<int>(symbol) - static_cast<int>(Symbol::Plus)
-             : -1;
+// What an operator's character is where a sign may stand: its sign, or the operator itself when
+// it is never a sign.
+constexpr Symbol AsSign(Symbol symbol) {
+  const int op = OperatorIndexOf(symbol);
+  return op >= 0 && kOperators[op].sign != Symbol::None ? kOperators[op].sign : symbol;
 }
 
-// The operator at a place of the scan order, 0 to 4.
-constexpr Symbol OperatorAt(int index) {
-  return static_cast<Symbol>(static_cast<int>(Symbol::Plus) + index);
+// Whether a sign may stand after a token of this symbol: after "(", an operator or a sign.
+constexpr bool SignMayFollow(Symbol symbol) {
+  return symbol == Symbol::Open || OperatorIndexOf(symbol) >= 0 || IsSign(symbol);
+}
+
+// How a token changes the bracket depth: "(" raises it, ")" lowers it.
+constexpr int DepthChange(Symbol symbol) {
+  return symbol == Symbol::Open ? 1 : symbol == Symbol::Close ? -1 : 0;
+}
+
+// A blank, which does not count: a blank, a tab, a no-break space or a thin space.
+constexpr bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u2009';
+}
+
+// What a character of the entry is read as: an operator set as in print as its ASCII character
+// ("×" and "⋅" as "*", "÷" as "/", "−" as "-"), any other character as itself.
+constexpr char16_t ReadAs(char16_t c) {
+  switch (c) {
+    case u'\u00D7':
+    case u'\u22C5':
+      return u'*';
+    case u'\u00F7':
+      return u'/';
+    case u'\u2212':
+      return u'-';
+    default:
+      return c;
+  }
 }
 
 // A letter of either case; its lower-case form is the code unit with bit 5 set.
@@ -78,16 +168,44 @@ constexpr TokenClass ClassOfCharacter(char16_t c) {
   return TokenClass::Symbol;
 }
 
+// Whether a token's normalised text has a blank on each side: the operators "+" and "-" have,
+// every other token (a sign among them) has not.
+constexpr bool Spaced(Symbol symbol) {
+  switch (symbol) {
+    case Symbol::Plus:
+    case Symbol::Minus:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A token's normalised text, as the normalised entry and the steps view show it: the token as it
+// stands in the blank-stripped entry, with a blank on each side when Spaced. Written to `out`, an
+// output iterator, which is returned past the text.
+template <typename Out>
+Out WriteNormalised(Symbol symbol, std::u16string_view text, Out out) {
+  const bool spaced = Spaced(symbol);
+  if (spaced)
+    *out++ = u' ';
+  for (const char16_t c : text)
+    *out++ = c;
+  if (spaced)
+    *out++ = u' ';
+  return out;
+}
+
 // The tokens of one entry. Tokens are numbered from 1; each is a slice of the blank-stripped
 // entry, from where it starts to where the next one starts. The tables only grow, so a session
 // of entries allocates once for its longest entry.
 class Tokens {
  public:
-  // Blanks are dropped as the entry is read, and what remains splits into names (runs of
-  // letters, in either case), numbers (runs of digits, "." and ",") and one-character symbols.
-  // A number with a second decimal point ends the splitting there: the number keeps the point
-  // only when it is the last character of the blank-stripped entry. A number holding a comma is
-  // noted.
+  // Blanks are dropped and operators set as in print read as ASCII (ReadAs) as the entry is
+  // read, and what remains splits into names (runs of letters, in either case), numbers (runs of
+  // digits, "." and ",") and one-character symbols; a "+" or "-" where a sign may stand is a sign
+  // (OperatorRule). A number with a second decimal point ends the
+  // splitting there: the number keeps the point only when it is the last character of the
+  // blank-stripped entry. A number holding a comma is noted.
   void Tokenize(std::u16string_view text);
   // No entry: no tokens.
   void Clear();
@@ -98,10 +216,12 @@ class Tokens {
   std::u16string_view entry() const { return {entry_.data(), size_}; }
   // False when a number holds a second decimal point or a comma: the entry is not evaluated.
   bool numbersValid() const { return !secondPoint_ && !comma_; }
-  // The entry as the report of an accepted one shows it: the blank-stripped entry with a blank on
-  // each side of every "+" and "-", and every letter in lower case, since every name of an
-  // accepted entry was called as a function. Written as the entry is split.
-  std::u16string_view normalised() const { return {normalised_.data(), normalisedSize_}; }
+  // The names evaluation called as functions count as written in lower case: they are put in
+  // lower case in the entry, once, so that every text made from it after evaluation (the
+  // normalised entry, offending texts, the steps view) shows them so.
+  void LowerCaseNames(std::span<const int> names);
+  // The entry as the report of an accepted one shows it: its tokens' normalised texts, joined.
+  void WriteNormalised(std::u16string& out) const;
 
   // A token's class is that of its first character.
   TokenClass ClassOf(int k) const { return ClassOfCharacter(entry_[starts_[k]]); }
@@ -136,8 +256,6 @@ class Tokens {
 
   std::vector<char16_t> entry_;  // the blank-stripped entry in its first size_ code units
   std::size_t size_ = 0;
-  std::vector<char16_t> normalised_;  // the normalised entry in its first normalisedSize_
-  std::size_t normalisedSize_ = 0;
   std::vector<std::uint32_t> starts_;
   std::vector<Digits> digits_;
   std::vector<Symbol> symbols_;

@@ -532,36 +532,43 @@ void CompareFreshParser(const Place& place, const Outcome& session) {
   }
 }
 
-// The engine's scans answer the entry's ranges as the literal walk does: every range of a short
-// entry, ranges a stride apart in a longer one, with fault counts stopped at several caps.
+// The engine's scans answer the entry's ranges as the literal walk does, each way they can
+// answer: every range of a short entry, ranges a stride apart in a longer one, with fault counts
+// stopped at several caps.
 void CompareScans(const Place& place) {
   if (place.entry.size() > kComparedWalking)
     return;
   Tokens tokens;
   tokens.Tokenize(place.entry);
   const std::span<const Symbol> symbols = tokens.symbols();
-  IndexedScans scans;
-  scans.Prepare(symbols);
   const test::WalkScans walk(symbols);
   const int count = tokens.count();
   int stride = 1;
   while ((count / stride) * (count / stride) / 2 > kComparedRanges)
     ++stride;
-  for (int first = 1; first <= count; first += stride) {
-    for (int last = first + 1; last <= count; last += stride) {
-      if (symbols[first] == Symbol::Open && symbols[last] == Symbol::Close &&
-          walk.Paired(first, last) != scans.Paired(first, last))
-        Fail(place, "the scans pair tokens " + Decimal(static_cast<std::size_t>(first)) + ".." +
-                        Decimal(static_cast<std::size_t>(last)) + " otherwise than the walk");
-      for (const int cap : {1, 1001}) {
-        const Split want = walk.Find(first, last, cap);
-        const Split got = scans.Find(first, last, cap);
-        if (want.op != got.op || want.position != got.position ||
-            want.badBrackets != got.badBrackets || want.bracketFaults != got.bracketFaults)
-          Fail(place, "the scans split tokens " + Decimal(static_cast<std::size_t>(first)) + ".." +
-                          Decimal(static_cast<std::size_t>(last)) + " at " +
-                          Decimal(static_cast<std::size_t>(got.position)) + ", the walk at " +
-                          Decimal(static_cast<std::size_t>(want.position)));
+  for (const ScanPath path : test::kScanPaths) {
+    const test::ForcedScanPath forced(path);
+    IndexedScans scans;
+    scans.Prepare(symbols);
+    const std::string way = std::string(" (") + test::ScanPathName(path) + ")";
+    for (int first = 1; first <= count; first += stride) {
+      for (int last = first + 1; last <= count; last += stride) {
+        if (symbols[first] == Symbol::Open && symbols[last] == Symbol::Close &&
+            walk.Paired(first, last) != scans.Paired(first, last))
+          Fail(place, "the scans pair tokens " + Decimal(static_cast<std::size_t>(first)) + ".." +
+                          Decimal(static_cast<std::size_t>(last)) + " otherwise than the walk" +
+                          way);
+        for (const int cap : {1, 1001}) {
+          const Split want = walk.Find(first, last, cap);
+          const Split got = scans.Find(first, last, cap);
+          if (want.op != got.op || want.position != got.position ||
+              want.badBrackets != got.badBrackets || want.bracketFaults != got.bracketFaults ||
+              want.sign != got.sign)
+            Fail(place, "the scans split tokens " + Decimal(static_cast<std::size_t>(first)) +
+                            ".." + Decimal(static_cast<std::size_t>(last)) + " at " +
+                            Decimal(static_cast<std::size_t>(got.position)) + ", the walk at " +
+                            Decimal(static_cast<std::size_t>(want.position)) + way);
+        }
       }
     }
   }

@@ -251,15 +251,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "1+2\n3/0\n"},
         ReportCase{{}, "", 0, ""},
         // After "--" an argument that looks like an option is an entry; before it, a usage error.
-        ReportCase{{"--", "-1"}, Rejected({{"00", "Bad Expression", "-1"}}), 1},
-        ReportCase{
-            {"--", "--json"}, Rejected({{"01", kNotDefined, "-"}, {"01", kNotDefined, "json"}}), 1},
+        ReportCase{{"--", "-1"}, Accepted("-1", "-1"), 0},
+        ReportCase{{"--", "--json"}, Rejected({{"01", kNotDefined, "json"}}), 1},
         ReportCase{{"--bogus", "1+2"}, "", 2}, ReportCase{{"-q"}, "", 2, "1+2\n"},
         // A minus sign before anything but a letter or a second minus sign starts an expression;
         // "--" after the first is an expression too.
-        ReportCase{{"-.5"}, Rejected({{"00", "Bad Expression", "-.5"}}), 1},
+        ReportCase{{"-.5"}, Accepted("-.5", "-0.5"), 0},
         ReportCase{{"-"}, Rejected({{"01", kNotDefined, "-"}}), 1},
-        ReportCase{{"--", "--"}, Rejected({{"00", "Bad Expression", "--"}}), 1},
+        ReportCase{{"--", "--"}, Rejected({{"01", kNotDefined, "-"}}), 1},
         // No option takes a value, and no other argument that looks like an option is one.
         ReportCase{{"--json=false", "1+2"}, "", 2}, ReportCase{{"--json=true", "1+2"}, "", 2},
         ReportCase{{"--json=", "1+2"}, "", 2}, ReportCase{{"--help=x"}, "", 2},
@@ -669,25 +668,50 @@ struct CharacterLine {
   std::string bytes;   // the line as read
   std::string input;   // as the tool decodes it: a surrogate is one U+FFFD
   std::string listed;  // the token texts joined: no blanks, each half of a pair one U+FFFD
+  std::string kept;    // as the engine keeps it: no blanks, operators set as in print in ASCII
 };
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
-// Lines of 64 code points each, in order, from `from` up to `to`; the line breaks are left out.
-std::vector<CharacterLine> CharacterLines(char32_t from, char32_t to) {
+// What the engine keeps of a code point, read as `read`: nothing of a blank, the ASCII character
+// of an operator set as in print.
+std::string Kept(char32_t c, const std::string& read) {
+  switch (c) {
+    case U' ':
+    case U'\t':
+    case U'\u00A0':
+    case U'\u2009':
+      return "";
+    case U'\u00D7':
+    case U'\u22C5':
+      return "*";
+    case U'\u00F7':
+      return "/";
+    case U'\u2212':
+      return "-";
+    default:
+      return read;
+  }
+}
+
+// Lines of 64 code points each, in order, from `from` up to `to`; the line breaks are left out,
+// and so are the operators set as in print unless `operators`.
+std::vector<CharacterLine> CharacterLines(char32_t from, char32_t to, bool operators = true) {
   std::vector<CharacterLine> lines;
   for (char32_t c = from; c <= to; ++c) {
     if (c == U'\n' || c == U'\r' || c == U'\u2028' || c == U'\u2029')
       continue;
+    if (!operators && !Kept(c, "").empty())  // an operator set as in print
+      continue;
     if (lines.empty() || (c - from) / 64 != (lines.back().first - from) / 64)
-      lines.push_back({c, "", "", ""});
+      lines.push_back({c, "", "", "", ""});
     CharacterLine& line = lines.back();
     const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
     const std::string read = surrogate ? std::string(kReplacementUtf8) : Utf8(c);
     line.bytes += Utf8(c);
     line.input += read;
-    if (c != U' ')
-      line.listed += c >= 0x10000 ? Repeated(kReplacementUtf8, 2) : read;
+    line.kept += Kept(c, read);
+    line.listed += c >= 0x10000 ? Repeated(kReplacementUtf8, 2) : Kept(c, read);
   }
   return lines;
 }
@@ -722,13 +746,9 @@ TEST(EveryCharacter, GoesThroughTheJsonLineAndBack) {
     std::string listed;
     for (const json& token : j.at("tokens"))
       listed += token.at("text").get<std::string>();
-    std::string stripped;
-    for (const char c : line.input)
-      if (c != ' ')
-        stripped += c;
     bool inside = true;
     for (const json& row : j.at("errors"))
-      inside = inside && stripped.find(row.at("text").get<std::string>()) != std::string::npos;
+      inside = inside && line.kept.find(row.at("text").get<std::string>()) != std::string::npos;
     if (j.at("input") != line.input || listed != line.listed || !inside) {
       ADD_FAILURE() << at;
       ++faults;
@@ -736,16 +756,17 @@ TEST(EveryCharacter, GoesThroughTheJsonLineAndBack) {
   }
 }
 
-// A line without ASCII is one range of symbols that fits no form: its report names the whole of
-// it, written back exactly, and the whole output is valid UTF-8.
+// A line without ASCII and without operators set as in print is one range of symbols that fits no
+// form: its report names the whole of it without its blanks, written back exactly, and the whole
+// output is valid UTF-8.
 TEST(EveryCharacter, GoesThroughTheReportAndBack) {
-  const std::vector<CharacterLine> lines = CharacterLines(0x80, 0x10FFFF);
+  const std::vector<CharacterLine> lines = CharacterLines(0x80, 0x10FFFF, false);
   const Outcome run = RunEval({}, Joined(lines));
   EXPECT_EQ(FirstInvalidUtf8(run.out), std::string_view::npos);
   std::size_t at = 0;
   int faults = 0;
   for (std::size_t i = 0; i < lines.size() && faults < 10; ++i) {
-    const std::string block = Rejected({{"00", "Bad Expression", lines[i].input}});
+    const std::string block = Rejected({{"00", "Bad Expression", lines[i].kept}});
     if (run.out.compare(at, block.size(), block) != 0) {
       ADD_FAILURE() << "line from U+" << Hex(lines[i].first) << ": "
                     << ::testing::PrintToString(run.out.substr(at, block.size()));

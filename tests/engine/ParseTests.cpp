@@ -37,7 +37,7 @@ const ParseCase kCases[] = {
     // Offending texts show the function names that were called in lower case, others as typed.
     {u"SIN(30)+(1", u"", {BadExpression(u"(1")}},
     {u"SIN(30)/0", u"", {DivideByZero(u"sin(30)/0")}},
-    {u"SIN+COS(0)/0", u"", {NotDefined(u"SIN"), DivideByZero(u"cos(0)/0")}},
+    {u"SIN*COS(0)/0", u"", {NotDefined(u"SIN"), DivideByZero(u"cos(0)/0")}},
 };
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};

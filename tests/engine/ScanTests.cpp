@@ -25,7 +25,8 @@ std::u16string RandomEntry(std::mt19937& random, int pieces) {
 }
 
 // Random entries in the shape users mostly type: numbers and bracketed parts joined by operators,
-// function names in any letter case before a number or a bracketed part, blanks here and there.
+// function names in any letter case and signs before a number or a bracketed part, blanks here
+// and there.
 // Some steps are faults (a division by zero, a power without a real result, an overflow) and some
 // numbers are long or split by a blank.
 std::u16string WellFormedEntry(std::mt19937& random, int depth) {
@@ -35,6 +36,7 @@ std::u16string WellFormedEntry(std::mt19937& random, int depth) {
                                                  u"99999999"};
   static const std::u16string_view kOperators[] = {u"+", u"-", u"*", u"/", u"^"};
   static const std::u16string_view kFunctions[] = {u"sin", u"COS", u"Tan", u"s in"};
+  static const std::u16string_view kSigns[] = {u"-", u"+", u"--", u"- "};
   const auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
   const auto operand = [&]() -> std::u16string {
     const unsigned shape = random() % 8;
@@ -44,6 +46,11 @@ std::u16string WellFormedEntry(std::mt19937& random, int depth) {
       return std::u16string(pick(kFunctions)) + std::u16string(pick(kNumbers));
     if (depth > 0 && shape == 3)
       return std::u16string(pick(kFunctions)) + u"(" + WellFormedEntry(random, depth - 1) + u")";
+    if (shape == 4)
+      return std::u16string(pick(kSigns)) + (depth > 0 && random() % 2 == 0
+                                                 ? u"(" + WellFormedEntry(random, depth - 1) + u")"
+                                                 : std::u16string(pick(kNumbers)));
+
     return std::u16string(pick(kNumbers));
   };
   std::u16string entry = operand();
@@ -101,19 +108,33 @@ void ExpectScansAgree(const std::u16string& entry, int stride = 1) {
         const Split want = walk.Find(first, last, cap);
         const Split got = scans.Find(first, last, cap);
         ASSERT_TRUE(want.op == got.op && want.position == got.position &&
-                    want.badBrackets == got.badBrackets && want.bracketFaults == got.bracketFaults)
+                    want.badBrackets == got.badBrackets &&
+                    want.bracketFaults == got.bracketFaults && want.sign == got.sign)
             << "entry: " << Escape(entry) << " tokens " << first << ".." << last << " cap " << cap
             << ": walk splits at " << want.position << " with " << want.bracketFaults
-            << " bracket faults" << (want.badBrackets ? ", bad brackets" : "") << "; engine at "
-            << got.position << " with " << got.bracketFaults << " bracket faults"
-            << (got.badBrackets ? ", bad brackets" : "");
+            << " bracket faults" << (want.badBrackets ? ", bad brackets" : "")
+            << (want.sign ? ", a sign" : "") << "; engine at " << got.position << " with "
+            << got.bracketFaults << " bracket faults" << (got.badBrackets ? ", bad brackets" : "")
+            << (got.sign ? ", a sign" : "");
       }
     }
   }
 }
 
+// Each test runs once for every way the scans answer: chosen by length as users meet them, and
+// each way forced for every range.
+class Scans : public ::testing::TestWithParam<ScanPath> {
+ protected:
+  ForcedScanPath forced_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryPath, Scans, ::testing::ValuesIn(kScanPaths),
+                         [](const ::testing::TestParamInfo<ScanPath>& info) {
+                           return std::string(ScanPathName(info.param));
+                         });
+
 // The engine gives the literal recursive rules' rows, values and order.
-TEST(Scans, EngineAgreesWithTheLiteralRulesOnGeneratedEntries) {
+TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnGeneratedEntries) {
   MathParser parser;
   KeptListing listing;
   std::mt19937 random(20261222);
@@ -125,9 +146,8 @@ TEST(Scans, EngineAgreesWithTheLiteralRulesOnGeneratedEntries) {
   }
 }
 
-// Short entries are walked whole, long ones walk their short ranges and index the rest: both
-// answer as the walk of every scan does.
-TEST(Scans, EngineScansAgreeWithTheWalkOnEveryRange) {
+// Short entries and long ones, every range answered as the walk of every scan answers it.
+TEST_P(Scans, EngineScansAgreeWithTheWalkOnEveryRange) {
   std::mt19937 random(20261224);
   for (int i = 0; i < 3000; ++i) {
     ExpectScansAgree(RandomEntry(random, 1 + static_cast<int>(random() % 40)));
@@ -141,14 +161,14 @@ TEST(Scans, EngineScansAgreeWithTheWalkOnEveryRange) {
   }
 }
 
-// Entries of exactly as many tokens as where the scans change their way: four and five (walked,
-// then answered from masks), 63 (the last bit of the masks) and 64 (walked again).
-TEST(Scans, EngineScansAgreeWithTheWalkAtTheBoundsOfTheMasks) {
+// Entries of exactly as many tokens as where the scans change their way by length: 128 (walked
+// whole) and 129 (ranges of 16 tokens or more answered from the index).
+TEST_P(Scans, EngineScansAgreeWithTheWalkAtTheBoundOfTheWalkedEntries) {
   std::mt19937 random(20261225);
-  for (const int wanted : {4, 5, 62, 63, 64}) {
+  for (const int wanted : {128, 129}) {
     int checked = 0;
-    while (checked < 100) {
-      const std::u16string entry = RandomEntry(random, wanted + static_cast<int>(random() % 8));
+    while (checked < 20) {
+      const std::u16string entry = RandomEntry(random, wanted + static_cast<int>(random() % 16));
       Tokens tokens;
       tokens.Tokenize(entry);
       if (tokens.count() != wanted)
@@ -162,7 +182,7 @@ TEST(Scans, EngineScansAgreeWithTheWalkAtTheBoundsOfTheMasks) {
 }
 
 // Well-formed entries, most of them accepted, give what the literal rules give.
-TEST(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
+TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
   MathParser parser;
   KeptListing listing;
   std::mt19937 random(20261223);
@@ -177,7 +197,7 @@ TEST(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
   EXPECT_GT(accepted, 10000);
 }
 
-TEST(Scans, EngineAgreesWithTheLiteralRulesOnEntriesThatReachTheRowCap) {
+TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnEntriesThatReachTheRowCap) {
   MathParser parser;
   KeptListing listing;
   std::u16string errorHeavy;

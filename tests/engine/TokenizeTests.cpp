@@ -45,7 +45,7 @@ const TokenizeCase kCases[] = {
     {u"((", {{kSymbol, u"("}, {kSymbol, u"("}}},
     {u".5", {{kNumber, u".5"}}},
     {u"a.", {{kName, u"a"}, {kNumber, u"."}}},
-    {u"1\t2", {{kNumber, u"1"}, {kSymbol, u"\t"}, {kNumber, u"2"}}},
+    {u"1\t2", {{kNumber, u"12"}}},
     {u"\u00e9\u0416", {{kSymbol, u"\u00e9"}, {kSymbol, u"\u0416"}}},
     {u"**", {{kSymbol, u"*"}, {kSymbol, u"*"}}},
     // Well-formed entries are listed as well when blanks stand between or inside their tokens.
@@ -77,6 +77,42 @@ TEST_P(Tokenize, TokensAndListing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Tokenize, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
+// Operators set as in print read as their ASCII characters and the blanks of documents are
+// blanks: each entry leaves what its ASCII twin leaves (text, value, rows, listing), so the
+// report, the offending texts and the listing show the ASCII forms.
+struct PrintedCase {
+  std::u16string entry;
+  std::u16string ascii;
+  std::u16string text;  // the normalised text, empty for a faulty entry
+};
+
+std::ostream& operator<<(std::ostream& os, const PrintedCase& c) {
+  return os << Escape(c.entry);
+}
+
+const PrintedCase kPrinted[] = {
+    {u"12 \u00D7 3", u"12*3", u"12*3"},      {u"12\u22C53", u"12*3", u"12*3"},
+    {u"10 \u00F7 4", u"10/4", u"10/4"},      {u"10 \u2212 4", u"10-4", u"10 - 4"},
+    {u"1\t+\t2", u"1+2", u"1 + 2"},          {u"\t\t", u"", u""},
+    {u"1\u00A0000", u"1000", u"1000"},       {u"2\u2009\u00F7\u20098", u"2/8", u"2/8"},
+    {u"(2\u22C5x)\u00F70", u"(2*x)/0", u""}, {u"3\u2212\u00D7", u"3-*", u""},
+};
+
+class Printed : public ::testing::TestWithParam<PrintedCase> {};
+
+TEST_P(Printed, ReadsAsItsAsciiTwin) {
+  const PrintedCase& c = GetParam();
+  KeptListing listing;
+  MathParser parser(&listing);
+  const Seen got = EnterSeen(parser, listing, c.entry);
+  EXPECT_EQ(got.text, c.text) << "entry: " << Escape(c.entry);
+  EXPECT_EQ(Differences(got, EnterSeen(parser, listing, c.ascii)), "")
+      << "entry: " << Escape(c.entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Printed, ::testing::ValuesIn(kPrinted),
                          [](const auto& info) { return TestName(info.param.entry); });
 
 TEST(Tokenize, ListingHasOneLinePerTokenClassFirst) {

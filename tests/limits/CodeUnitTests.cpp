@@ -37,6 +37,9 @@ Kind KindOf(char16_t c) {
     return Kind::Letter;
   switch (c) {
     case u' ':
+    case u'\t':
+    case u'\u00A0':
+    case u'\u2009':
       return Kind::Blank;
     case u'.':
       return Kind::Point;
@@ -49,10 +52,14 @@ Kind KindOf(char16_t c) {
     case u'+':
       return Kind::Plus;
     case u'-':
+    case u'\u2212':
       return Kind::Minus;
     case u'*':
+    case u'\u00D7':
+    case u'\u22C5':
       return Kind::Times;
     case u'/':
+    case u'\u00F7':
       return Kind::Over;
     case u'^':
       return Kind::Power;
@@ -72,7 +79,23 @@ int DigitOf(char16_t c) {
   return c - u'0';
 }
 
+// A code unit as the listing and the reports show it: an operator set as in print as its ASCII
+// character.
 std::u16string Unit(char16_t c) {
+  switch (KindOf(c)) {
+    case Kind::Times:
+      return u"*";
+    case Kind::Over:
+      return u"/";
+    case Kind::Minus:
+      return u"-";
+    default:
+      return std::u16string(1, c);
+  }
+}
+
+// A code unit as typed.
+std::u16string Typed(char16_t c) {
   return std::u16string(1, c);
 }
 
@@ -140,7 +163,8 @@ Seen Between(char16_t c) {
   }
 }
 
-// c1: a leading operator or bracket never splits; a closing bracket is below depth 0 at once.
+// c1: a leading operator or bracket never splits, and a leading "+" or "-" is a sign; a closing
+// bracket is below depth 0 at once.
 Seen Before(char16_t c) {
   const Kind kind = KindOf(c);
   const std::u16string entry = Unit(c) + u"1";
@@ -154,6 +178,10 @@ Seen Before(char16_t c) {
       return Accepted(entry, 0.1, {{kNumber, entry}});
     case Kind::Comma:
       return CommaInNumber({{kNumber, entry}});
+    case Kind::Plus:
+      return Accepted(entry, 1.0, two);
+    case Kind::Minus:
+      return Accepted(entry, -1.0, two);
     case Kind::Close:
       return Faulty(Repeated(BadParentheses(entry), 3), two);
     default:
@@ -186,10 +214,10 @@ struct Context {
 };
 
 const Context kContexts[] = {
-    {"Alone", [](char16_t c) { return Unit(c); }, Alone},
-    {"Between1And2", [](char16_t c) { return u"1" + Unit(c) + u"2"; }, Between},
-    {"Before1", [](char16_t c) { return Unit(c) + u"1"; }, Before},
-    {"After1", [](char16_t c) { return u"1" + Unit(c); }, After},
+    {"Alone", [](char16_t c) { return Typed(c); }, Alone},
+    {"Between1And2", [](char16_t c) { return u"1" + Typed(c) + u"2"; }, Between},
+    {"Before1", [](char16_t c) { return Typed(c) + u"1"; }, Before},
+    {"After1", [](char16_t c) { return u"1" + Typed(c); }, After},
 };
 
 void PrintTo(const Context& c, std::ostream* os) {
@@ -229,18 +257,16 @@ Seen FaultyWith(Value value, std::vector<Row> rows, std::vector<KeptToken> token
   return {u"", value, std::move(rows), std::move(tokens), 1};
 }
 
-// Line breaks, tabs, surrogates and look-alikes of letters and blanks among other tokens: each
-// code unit stays one symbol token of its own, and only U+0020 is removed.
+// Line breaks, surrogates and look-alikes of letters and digits among other tokens: each code
+// unit stays one symbol token of its own; the blanks (a blank, a tab, a no-break space, a thin
+// space) are removed.
 const NamedEntry kMixed[] = {
-    {"TabIsNoBlank", u"1\t2",
-     Faulty({BadExpression(u"1\t2")}, {{kNumber, u"1"}, {kSymbol, u"\t"}, {kNumber, u"2"}})},
+    {"TabIsABlank", u"1\t2", Accepted(u"12", 12.0, {{kNumber, u"12"}})},
     {"CrLfBetweenDigits", u"1\r\n2",
      Faulty({BadExpression(u"1\r\n2")},
             {{kNumber, u"1"}, {kSymbol, u"\r"}, {kSymbol, u"\n"}, {kNumber, u"2"}})},
     {"TabsAroundSum", u"\t1+2\t",
-     FaultyWith(
-         2.0, {BadExpression(u"\t1"), BadExpression(u"2\t")},
-         {{kSymbol, u"\t"}, {kNumber, u"1"}, {kSymbol, u"+"}, {kNumber, u"2"}, {kSymbol, u"\t"}})},
+     Accepted(u"1 + 2", 3.0, {{kNumber, u"1"}, {kSymbol, u"+"}, {kNumber, u"2"}})},
     {"NulInsideSum", std::u16string(u"1+\0+2", 5),
      FaultyWith(4.0, {NotDefined(std::u16string(1, u'\0'))},
                 {{kNumber, u"1"},
@@ -256,9 +282,11 @@ const NamedEntry kMixed[] = {
     {"LoneLowSurrogateAsOperand", u"2*\xDC00",
      FaultyWith(2.0, {NotDefined(u"\xDC00")},
                 {{kNumber, u"2"}, {kSymbol, u"*"}, {kSymbol, u"\xDC00"}})},
-    {"NonBreakingSpaceIsNoBlank", u"1\xA0+2",
-     FaultyWith(3.0, {BadExpression(u"1\xA0")},
-                {{kNumber, u"1"}, {kSymbol, u"\xA0"}, {kSymbol, u"+"}, {kNumber, u"2"}})},
+    {"NoBreakAndThinSpacesAreBlanks", u"1\xA0+\u20092",
+     Accepted(u"1 + 2", 3.0, {{kNumber, u"1"}, {kSymbol, u"+"}, {kNumber, u"2"}})},
+    {"FigureSpaceIsNoBlank", u"1\u2007+2",
+     FaultyWith(3.0, {BadExpression(u"1\u2007")},
+                {{kNumber, u"1"}, {kSymbol, u"\u2007"}, {kSymbol, u"+"}, {kNumber, u"2"}})},
     {"FullwidthLetterIsNoLetter", u"\xFF53in(30)",
      Faulty({BadExpression(u"\xFF53in(30)")}, {{kSymbol, u"\xFF53"},
                                                {kName, u"in"},

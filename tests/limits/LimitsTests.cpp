@@ -73,7 +73,7 @@ TEST(Limits, RowCapRecordsTooManyErrorsOnceAndKeepsCounting) {
 TEST(Limits, FaultsPastTheCapStillCountAsOne) {
   // The scan for "+" fills the table before it splits; the division by zero on the right is not
   // recorded, but the sum still uses 1 for it.
-  const std::u16string entry = u")" + Repeated(u"*1", 600) + u"(+4/0";
+  const std::u16string entry = u")" + Repeated(u"*1", 600) + u"(1+4/0";
   const Outcome outcome = Enter(entry);
   ASSERT_EQ(outcome.errors.size(), MathParser::kMaxRecordedRows + 1);
   EXPECT_EQ(outcome.errors.code(1000), u"07");

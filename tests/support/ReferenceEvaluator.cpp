@@ -9,10 +9,20 @@
 
 namespace numora::test {
 
+// A "+" or "-" is a sign when it is the first token, or follows "(", one of the five operators
+// (a sign among them) or the name of a function.
 ReferenceEvaluator::ReferenceEvaluator(const std::vector<KeptToken>& tokens) {
   texts_.emplace_back();
   classes_.push_back(TokenClass::Symbol);
+  signs_.push_back(false);
   for (const KeptToken& t : tokens) {
+    const std::u16string& before = texts_.back();
+    const std::u16string name = LowerCase(before);
+    const bool afterSignPlace = texts_.size() == 1 || before == u"(" || before == u"+" ||
+                                before == u"-" || before == u"*" || before == u"/" ||
+                                before == u"^" || name == u"sin" || name == u"cos" ||
+                                name == u"tan";
+    signs_.push_back(afterSignPlace && (t.text == u"+" || t.text == u"-"));
     texts_.push_back(t.text);
     classes_.push_back(t.cls);
   }
@@ -113,6 +123,12 @@ double ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
     return number.value;
   }
   for (const char16_t op : {u'+', u'-', u'*', u'/', u'^'}) {
+    // A range that starts with a sign, which none of the first four scans splits, is the sign
+    // applied to the rest of it.
+    if (op == u'^' && signs_[first]) {
+      const double rest = Evaluate(first + 1, last);
+      return texts_[first] == u"-" ? -rest : rest;
+    }
     const bool rightmost = op == u'-' || op == u'/';
     std::size_t split = 0;
     int depth = 0;
@@ -122,7 +138,7 @@ double ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
         ++depth;
       } else if (text == u")") {
         --depth;
-      } else if (text.size() == 1 && text[0] == op && p != first && depth == 0) {
+      } else if (text.size() == 1 && text[0] == op && !signs_[p] && p != first && depth == 0) {
         split = p;
         if (!rightmost)
           break;

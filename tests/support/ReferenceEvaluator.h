@@ -12,7 +12,7 @@ namespace numora::test {
 
 // The rules of evaluation (at the head of engine/Evaluator.cpp) followed literally, by plain
 // recursion over the token table. The engine gets there by other means (an explicit stack,
-// indexed scans, memoised answers), so the two must agree on the value and every row, in order.
+// indexed scans), so the two must agree on the value and every row, in order.
 // Recursion depth follows the entry, so it is meant for entries of a few hundred tokens.
 class ReferenceEvaluator {
  public:
@@ -41,6 +41,7 @@ class ReferenceEvaluator {
 
   std::vector<std::u16string> texts_;  // texts_[1..]; function names lower-cased when evaluated
   std::vector<TokenClass> classes_;
+  std::vector<bool> signs_;  // by token: a "+" or "-" that is a sign
   std::vector<Fault> faults_;
 };
 
