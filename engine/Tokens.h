@@ -132,11 +132,6 @@ constexpr int DepthChange(Symbol symbol) {
   return symbol == Symbol::Open ? 1 : symbol == Symbol::Close ? -1 : 0;
 }
 
-// A blank, which does not count: a blank, a tab, a no-break space or a thin space.
-constexpr bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u2009';
-}
-
 // What a character of the entry is read as: an operator set as in print as its ASCII character
 // ("×" and "⋅" as "*", "÷" as "/", "−" as "-"), any other character as itself.
 constexpr char16_t ReadAs(char16_t c) {

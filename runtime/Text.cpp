@@ -1,5 +1,7 @@
 #include "runtime/Text.h"
 
+#include <algorithm>
+
 namespace numora {
 
 namespace {
@@ -24,7 +26,7 @@ void SplitEntries(std::u16string_view text, bool holdsBreak,
   std::size_t start = 0;
   const auto take = [&](std::size_t end) {
     const std::u16string_view line = text.substr(start, end - start);
-    if (line.find_first_not_of(u' ') != std::u16string_view::npos)
+    if (!std::all_of(line.begin(), line.end(), IsBlank))
       lines.push_back(line);
   };
   for (std::size_t i = 0; holdsBreak && i < text.size();) {

@@ -16,6 +16,11 @@ inline constexpr char16_t LowerCase(char16_t c) {
   return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c - u'A' + u'a') : c;
 }
 
+// A blank, which does not count in an entry: a blank, a tab, a no-break space or a thin space.
+inline constexpr bool IsBlank(char16_t c) {
+  return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u2009';
+}
+
 // The line-break rule of every text Numora reads: CR, LF, U+2028 (line separator) and U+2029
 // (paragraph separator) each end a line, and CR followed by LF ends one line, not two.
 inline constexpr bool IsLineBreak(char16_t c) {

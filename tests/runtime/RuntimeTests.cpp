@@ -98,6 +98,10 @@ TEST(EntryLines, EveryKindOfLineBreakEndsAnEntry) {
       {u"   ", {u""}},
       {u" 1 + 1 ", {u" 1 + 1 "}},
       {u"1\t2", {u"1\t2"}},
+      // Every blank of an entry counts as one here too: a line of tabs, no-break spaces and thin
+      // spaces is no entry.
+      {u"1\n\t \u00A0\u2009\n2", {u"1", u"2"}},
+      {u"\t\t", {u""}},
       // Beside the line breaks, but none.
       {u"1\v2\f3\u2027"
        u"4\u202A"
