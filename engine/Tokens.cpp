@@ -71,7 +71,7 @@ void Tokens::MakeRoom(std::size_t length) {
   entry_.resize(length);
   starts_.resize(length + 2);
   symbols_.resize(length + 2);
-  digits_.resize(length + 2);
+  numbers_.resize(length + 2);
   normalised_.resize(3 * length + 2);
 }
 
@@ -101,9 +101,9 @@ void Tokens::StripBlanks(std::u16string_view text) {
 }
 
 // One pass over the blank-stripped entry, a token at a time: a symbol is a token by itself, and a
-// name or number runs on while the class stays the same. A number's digits are gathered as it
-// runs, so that its value need not be read from its text again, and the normalised entry is
-// written as the tokens go by.
+// name runs on while the class stays the same, and a number as far as the reader of numbers
+// takes it. A number's value is read as it runs, so that it need not be read from its text again,
+// and the normalised entry is written as the tokens go by, a number as it was typed.
 void Tokens::Tokenize(std::u16string_view text) {
   if (starts_.size() < text.size() + 2)
     MakeRoom(text.size());
@@ -115,7 +115,7 @@ void Tokens::Tokenize(std::u16string_view text) {
   char16_t* out = normalised_.data();
   std::uint32_t* const starts = starts_.data();
   Symbol* const symbols = symbols_.data();
-  Digits* const numbers = digits_.data();
+  Decimal* const numbers = numbers_.data();
   int count = 0;
   bool secondPoint = false;
   std::uint32_t end = size;  // where the last token ends
@@ -138,17 +138,16 @@ void Tokens::Tokenize(std::u16string_view text) {
         *out++ = LowerCase(entry[i]);
       continue;
     }
-    std::uint64_t integer = 0;  // the integer of the digits so far
-    std::uint32_t digits = 0;
-    std::uint32_t fraction = 0;  // how many of them follow the decimal point
-    bool point = false;
+    // A number is read by the one reader of numbers; a comma or a second point after what it read
+    // go on with the token, which is then not evaluated.
+    const NumberRead read = ReadNumber(entry + i, entry + size);
+    numbers[count] = read.value;
+    bool point = read.pointOrExponent;
+    for (const std::uint32_t stop = i + static_cast<std::uint32_t>(read.length); i < stop; ++i)
+      *out++ = entry[i];
     for (; i < size; ++i) {
       const char16_t c = entry[i];
-      if (IsDigit(c)) {
-        integer = integer * 10 + static_cast<std::uint32_t>(c - u'0');
-        ++digits;
-        fraction += point;
-      } else if (c == u'.') {
+      if (c == u'.') {
         if (point) {
           // The rest of the entry is kept but not split.
           secondPoint = true;
@@ -157,15 +156,11 @@ void Tokens::Tokenize(std::u16string_view text) {
           break;
         }
         point = true;
-      } else if (c != u',') {
+      } else if (c != u',' && !IsDigit(c)) {
         break;
       }
       *out++ = c;
     }
-    // Worked out here, where nothing waits for it; the value of a longer number is not used.
-    numbers[count] = {
-        DecimalValue(integer, static_cast<int>(std::min<std::uint32_t>(fraction, kExactDigits))),
-        digits};
   }
   starts[count + 1] = end;
   count_ = count;
