@@ -284,7 +284,7 @@ std::pair<double, double> EnginesAlone(const std::string& path, int repetitions)
     numora::MathParser parser;
     const Clock::time_point start = Clock::now();
     for (const std::u16string& entry : entries) {
-      sink += numora::AsDouble(parser.Parse(entry).value);
+      sink += static_cast<double>(parser.Parse(entry).value.has_value());
     }
     const Clock::time_point middle = Clock::now();
     FunctionParser peer;

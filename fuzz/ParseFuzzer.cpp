@@ -86,17 +86,17 @@ using test::ValueText;
 // Stops the run with the broken rule, the entry and what Parse gave back; libFuzzer then saves
 // the whole input as the reproducer.
 [[noreturn]] void Fail(const Place& place, const std::string& what) {
-  std::string message = "\nnumora fuzz: " + what + "\n  entry " + Decimal(place.index + 1) +
-                        " of " + Decimal(place.count) + " (" + Decimal(place.entry.size()) +
+  std::string message = "\nnumora fuzz: " + what + "\n  entry " + DigitsOf(place.index + 1) +
+                        " of " + DigitsOf(place.count) + " (" + DigitsOf(place.entry.size()) +
                         " code units): " + Escape(place.entry) + "\n";
   if (const Outcome* o = place.outcome) {
     message += "  text on return: " + Escape(o->text) + "\n  value: " + ValueText(o->value) + " " +
-               Escape(DisplayText(o->value)) + "\n  rows: " + Decimal(o->errors.size()) + "\n";
+               Escape(DisplayText(o->value)) + "\n  rows: " + DigitsOf(o->errors.size()) + "\n";
     for (std::size_t i = 0; i < o->errors.size() && i < 20; ++i) {
       message += "    " + Escape(o->errors.code(i)) + " " + Escape(o->errors.message(i)) + " " +
                  Escape(o->errors.text(i)) + "\n";
     }
-    message += "  listing: " + Decimal(o->listing.tokens.size()) + " tokens\n";
+    message += "  listing: " + DigitsOf(o->listing.tokens.size()) + " tokens\n";
   }
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::abort();
@@ -320,7 +320,7 @@ void CompareWithReference(const Place& place, const Outcome& o) {
   const auto& faults = reference.faults();
   if (!SameValue(value, o.value)) {
     Fail(place, "the value differs from the literal evaluation's, " + ValueText(value) + " " +
-                    Escape(DisplayText(value)) + " with " + Decimal(faults.size()) + " rows");
+                    Escape(DisplayText(value)) + " with " + DigitsOf(faults.size()) + " rows");
   }
   for (std::size_t i = 0; i < faults.size() || i < o.errors.size(); ++i) {
     if (i >= faults.size() || i >= o.errors.size() || faults[i].kind != o.errors.kind(i) ||
@@ -329,8 +329,8 @@ void CompareWithReference(const Place& place, const Outcome& o) {
       if (i < faults.size()) {
         expected = Escape(ErrorCode(faults[i].kind)) + " " + Escape(reference.TextOf(faults[i]));
       }
-      Fail(place, "row " + Decimal(i + 1) + " differs from the literal evaluation's: " + expected +
-                      " (of " + Decimal(faults.size()) + " rows)");
+      Fail(place, "row " + DigitsOf(i + 1) + " differs from the literal evaluation's: " + expected +
+                      " (of " + DigitsOf(faults.size()) + " rows)");
     }
   }
 }
@@ -448,7 +448,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
       Fail(place, "a tokenizing row among the evaluation rows");
     }
     if (!runs.IsRun(errors.text(i))) {
-      Fail(place, "offending text of row " + Decimal(i + 1) + " is no run of whole tokens");
+      Fail(place, "offending text of row " + DigitsOf(i + 1) + " is no run of whole tokens");
     }
   }
   if (errors.size() == MathParser::kMaxRecordedRows + 1 &&
@@ -493,7 +493,7 @@ void CompareSteps(const Place& place, const Outcome& session, MathParser& parser
   const std::size_t stepLines =
       static_cast<std::size_t>(std::count(lines.kinds.begin(), lines.kinds.end(), StepsLine::Step));
   if (stepLines > StepsView::kMaxShownSteps + 1)
-    Fail(place, "the steps view shows " + Decimal(stepLines) + " step lines");
+    Fail(place, "the steps view shows " + DigitsOf(stepLines) + " step lines");
   if (session.errors.empty()) {
     std::u16string value = DisplayText(session.value);
     if (value.starts_with(u' '))
@@ -507,7 +507,7 @@ void CompareSteps(const Place& place, const Outcome& session, MathParser& parser
   const std::size_t errorLines = static_cast<std::size_t>(
       std::count(lines.kinds.begin(), lines.kinds.end(), StepsLine::Error));
   if (errorLines != session.errors.size() + 1 || lines.kinds.back() != StepsLine::Error)
-    Fail(place, "the steps view of a faulty entry has " + Decimal(errorLines) + " error lines");
+    Fail(place, "the steps view of a faulty entry has " + DigitsOf(errorLines) + " error lines");
 }
 
 // A fresh parser gives what the session's parser gave: the same text, value, rows and listing, so
@@ -526,7 +526,7 @@ void CompareFreshParser(const Place& place, const Outcome& session) {
            fresh.errors.text(i) == session.errors.text(i);
   }
   if (!same) {
-    Fail(place, "a fresh parser gives another outcome (" + Decimal(fresh.errors.size()) +
+    Fail(place, "a fresh parser gives another outcome (" + DigitsOf(fresh.errors.size()) +
                     " rows, text " + Escape(fresh.text) + ", value " + ValueText(fresh.value) +
                     " " + Escape(DisplayText(fresh.value)) + ")");
   }
@@ -551,17 +551,17 @@ void CompareScans(const Place& place) {
     for (int last = first + 1; last <= count; last += stride) {
       if (symbols[first] == Symbol::Open && symbols[last] == Symbol::Close &&
           walk.Paired(first, last) != scans.Paired(first, last))
-        Fail(place, "the scans pair tokens " + Decimal(static_cast<std::size_t>(first)) + ".." +
-                        Decimal(static_cast<std::size_t>(last)) + " otherwise than the walk");
+        Fail(place, "the scans pair tokens " + DigitsOf(static_cast<std::size_t>(first)) + ".." +
+                        DigitsOf(static_cast<std::size_t>(last)) + " otherwise than the walk");
       for (const int cap : {1, 1001}) {
         const Split want = walk.Find(first, last, cap);
         const Split got = scans.Find(first, last, cap);
         if (want.op != got.op || want.position != got.position ||
             want.badBrackets != got.badBrackets || want.bracketFaults != got.bracketFaults)
-          Fail(place, "the scans split tokens " + Decimal(static_cast<std::size_t>(first)) + ".." +
-                          Decimal(static_cast<std::size_t>(last)) + " at " +
-                          Decimal(static_cast<std::size_t>(got.position)) + ", the walk at " +
-                          Decimal(static_cast<std::size_t>(want.position)));
+          Fail(place, "the scans split tokens " + DigitsOf(static_cast<std::size_t>(first)) + ".." +
+                          DigitsOf(static_cast<std::size_t>(last)) + " at " +
+                          DigitsOf(static_cast<std::size_t>(got.position)) + ", the walk at " +
+                          DigitsOf(static_cast<std::size_t>(want.position)));
       }
     }
   }

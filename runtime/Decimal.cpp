@@ -106,6 +106,48 @@ bool ExactPower(Decimal base, Decimal exponent, Decimal& power) {
   return Exact(flags) && !power.beyondRange();
 }
 
+// A whole exponent of at most a million, as an integer.
+bool SmallWholeNumber(Decimal y, std::int64_t& n) {
+  constexpr std::int64_t kMost = 1'000'000;
+  const Decimal::Parts p = y.parts();
+  if (p.exponent > 6)
+    return false;
+  Uint128 magnitude = p.coefficient;
+  if (p.exponent >= 0) {
+    magnitude *= kPowersOfTen[p.exponent];
+  } else if (-p.exponent <= kDecimalDigits) {
+    magnitude /= kPowersOfTen[-p.exponent];
+  } else {
+    magnitude = 0;
+  }
+  if (magnitude > static_cast<Uint128>(kMost))
+    return false;
+  n = p.negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  return true;
+}
+
+// The power of a whole exponent by squaring, when every product is exact: a negative exponent
+// raises the reciprocal, when that is exact. Returns false when a step rounds; a power beyond the
+// range is BeyondRange(), which a base above 1 keeps whatever follows.
+bool PowerBySquaring(Decimal base, std::int64_t n, Decimal& power) {
+  _IDEC_flags flags = 0;
+  BID_UINT128 factor = Bits(base);
+  if (n < 0) {
+    factor = __bid128_div(Bits(Decimal(1)), factor, kNearestEven, &flags);
+    n = -n;
+  }
+  BID_UINT128 result = Bits(Decimal(1));
+  while (n != 0 && Exact(flags)) {
+    if ((n & 1) != 0)
+      result = __bid128_mul(result, factor, kNearestEven, &flags);
+    n >>= 1;
+    if (n != 0)
+      factor = __bid128_mul(factor, factor, kNearestEven, &flags);
+  }
+  power = Value(result);
+  return Exact(flags) || power.beyondRange();
+}
+
 }  // namespace
 
 Decimal Decimal::Rounded(Uint128 coefficient, std::int64_t exponent, bool negative, Tail tail) {
@@ -181,14 +223,20 @@ Decimal operator/(Decimal a, Decimal b) {
   return Value(__bid128_div(Bits(a), Bits(b), kNearestEven, &flags));
 }
 
-// The library's power is exact for whole exponents whenever the exact power fits, and its square
-// root is correctly rounded. For an exponent p/q with a small q, the library's power within a few
-// units is the exact power when, rounded to 30 digits, its q-th power is exactly the base to the
-// p: the positive q-th root is one number.
+// A whole exponent up to a million is worked out by squaring, exact whenever the exact power fits
+// (the library's power misses some, such as 10^-6176); the square root is the library's, which is
+// correctly rounded. For an exponent p/q with a small q, the library's power within a few units is
+// the exact power when, rounded to 30 digits, its q-th power is exactly the base to the p: the
+// positive q-th root is one number.
 Decimal Power(Decimal base, Decimal exponent) {
   _IDEC_flags flags = 0;
   if (exponent == Decimal::FromParts(5, -1, false))
     return Value(__bid128_sqrt(Bits(base), kNearestEven, &flags));
+  std::int64_t whole = 0;
+  Decimal exact;
+  if (SmallWholeNumber(exponent, whole) && exponent.IsInteger() && !base.IsZero() &&
+      PowerBySquaring(base, whole, exact))
+    return exact;
   const Decimal power = Value(__bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags));
   if (Exact(flags) || power.beyondRange() || power.IsZero() || exponent.IsInteger())
     return power;

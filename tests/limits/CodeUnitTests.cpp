@@ -76,7 +76,7 @@ std::u16string Unit(char16_t c) {
   return std::u16string(1, c);
 }
 
-Seen Accepted(std::u16string text, Value value, std::vector<KeptToken> tokens) {
+Seen Accepted(std::u16string text, TableValue value, std::vector<KeptToken> tokens) {
   return {std::move(text), value, {}, std::move(tokens), 1};
 }
 
@@ -225,7 +225,7 @@ struct NamedEntry {
 };
 
 // Faults found while evaluating, where the faulty parts leave a value other than 1.
-Seen FaultyWith(Value value, std::vector<Row> rows, std::vector<KeptToken> tokens) {
+Seen FaultyWith(TableValue value, std::vector<Row> rows, std::vector<KeptToken> tokens) {
   return {u"", value, std::move(rows), std::move(tokens), 1};
 }
 
