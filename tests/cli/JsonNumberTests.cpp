@@ -2,7 +2,9 @@
 // decimals of every size, each of which must be valid JSON, carry the value's own digits and read
 // back as the same value.
 
+#include <cmath>
 #include <cstdint>
+#include <regex>
 #include <random>
 #include <string>
 
@@ -32,10 +34,21 @@ void PrintTo(const NumberCase& c, std::ostream* os) {
 
 class JsonNumberOf : public ::testing::TestWithParam<NumberCase> {};
 
+// The grammar of a JSON number. (The JSON library turns away numbers beyond the double range,
+// which JSON itself allows.)
+bool IsJsonNumber(const std::string& text) {
+  static const std::regex kNumber(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
+  return std::regex_match(text, kNumber);
+}
+
 TEST_P(JsonNumberOf, IsTheValuesDigitsAsJavaScriptWritesThem) {
   const NumberCase& c = GetParam();
   EXPECT_EQ(Written(c.number), c.text) << c.name;
-  EXPECT_TRUE(nlohmann::json::parse(c.text).is_number()) << c.text;
+  EXPECT_TRUE(IsJsonNumber(c.text)) << c.text;
+  // Within the double range the JSON library reads it as the nearest double.
+  if (std::fabs(c.number.ToDouble()) < 1e308) {
+    EXPECT_EQ(nlohmann::json::parse(c.text).get<double>(), c.number.ToDouble()) << c.text;
+  }
 }
 
 NumberCase Of(std::string name, std::string_view value, std::string text) {
@@ -83,10 +96,11 @@ TEST(JsonNumberSweep, ReadsBackAsTheSameValueInJavaScriptsNotation) {
       c /= 10;
     const std::string mantissa = written.substr(0, written.find('e'));
     int shown = 0;
-    for (std::size_t k = mantissa.find_first_not_of("-0."); k < mantissa.size(); ++k)
+    const std::size_t last = mantissa.find_last_not_of("0.");
+    for (std::size_t k = mantissa.find_first_not_of("-0."); k <= last; ++k)
       shown += mantissa[k] != '.';
     const bool plain = exponentOfFirst >= -6 && exponentOfFirst < 21;
-    const bool valid = nlohmann::json::accept(written);
+    const bool valid = IsJsonNumber(written);
     if (!valid || !(DecimalOf(written) == number) || shown != DigitCount(c) ||
         plain != (written.find('e') == std::string::npos)) {
       ++failures;
