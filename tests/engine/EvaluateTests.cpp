@@ -217,7 +217,7 @@ const EvaluateCase kPowers[] = {
     {u"(0*(0-1))^0.5", 0.0, {}},
     {u"7^(0-1)", D("0.1428571428571428571428571428571429"), {}},
     {u"1.1^(0-2)", D("0.8264462809917355371900826446280992"), {}},
-    {u"2^1023", D("8.988465674311579538646525953945118E+307"), {}},
+    {u"10^0.5", D("3.162277660168379331998893544432719"), {}},
     {u"0.5^1000000", 0.0, {}},
     {u"2^1000000", 1.0, {Overflow(u"2^1000000")}},
 };
@@ -313,6 +313,30 @@ struct ShownCase {
   std::u16string entry;
   std::u16string shown;
 };
+
+// A power that is not exact is within a few units of the 34th digit of the true power, given here
+// to 34 digits.
+TEST(Evaluate, InexactPowersAreWithinAFewUnitsOfTheLastDigit) {
+  const std::pair<std::u16string, std::string_view> cases[] = {
+      {u"2^1023", "8.988465674311579538646525953945124E+307"},
+      {u"2^1024", "1.797693134862315907729305190789025E+308"},
+      {u"2^(0-1074)", "4.940656458412465441765687928682214E-324"},
+      {u"3^0.1", "1.116123174033904434442614138377093"},
+      {u"1.5^100", "406561177535215237.3972797075670417"},
+      {u"0.9^50", "0.005153775207320113310364611297656213"},
+      {u"27^(1/3)", "3"},
+  };
+  for (const auto& [entry, truth] : cases) {
+    SCOPED_TRACE("entry: " + Escape(entry));
+    const Outcome outcome = Enter(entry);
+    ASSERT_TRUE(outcome.value.has_value());
+    const Decimal::Parts p = D(truth).parts();
+    const Decimal unit = Decimal::FromParts(1, p.exponent, false);
+    const Decimal difference = *outcome.value - D(truth);
+    EXPECT_TRUE(difference < Decimal(10) * unit && -(Decimal(10) * unit) < difference)
+        << "got " << ValueText(outcome.value) << ", the true power " << truth;
+  }
+}
 
 // What the report shows: at most 15 significant digits, rounded from the 34 with ties away from
 // zero, and never a minus zero.

@@ -108,11 +108,14 @@ Seen Alone(char16_t c) {
   }
 }
 
-// 1c2: number characters join the number, an operator combines 1 and 2, a closing bracket puts
-// the depth below 0 in three scans, anything else leaves three tokens that fit no form.
+// 1c2: number characters join the number, and so does an exponent's "E" or "e" (1e2 is 100); an
+// operator combines 1 and 2, a closing bracket puts the depth below 0 in three scans, anything
+// else leaves three tokens that fit no form.
 Seen Between(char16_t c) {
   const Kind kind = KindOf(c);
   const std::u16string entry = u"1" + Unit(c) + u"2";
+  if (c == u'e' || c == u'E')
+    return Accepted(entry, 100.0, {{kNumber, entry}});
   const std::vector<KeptToken> three = {{kNumber, u"1"}, {ClassOf(kind), Unit(c)}, {kNumber, u"2"}};
   switch (kind) {
     case Kind::Blank:
