@@ -51,7 +51,7 @@ constexpr std::size_t kReferenceTokens = 512;
 constexpr std::size_t kSearchedTexts = 64;
 
 using Token = test::KeptToken;
-using test::Decimal;
+using test::DigitsOf;
 using test::Escape;
 using test::Hex;
 using test::KeptListing;
@@ -273,24 +273,29 @@ class RunFinder {
 // with a blank before a value of 0 or more and "-" before a negative one.
 void CheckDisplayText(const Place& place, const Value& value) {
   const std::u16string shown = DisplayText(value);
-  const double exact = AsDouble(value);
-  if (shown.empty() || shown[0] != (exact < 0 ? u'-' : u' ')) {
+  const Decimal exact = *value;
+  if (shown.empty() || shown[0] != (exact.IsNegative() ? u'-' : u' ')) {
     Fail(place, "display text does not start with the sign place");
   }
-  std::string ascii;
   for (char16_t c : shown.substr(1)) {
     if (c > 0x7F)
       Fail(place, "display text holds a non-ASCII character");
-    ascii.push_back(static_cast<char>(c));
   }
-  double read = 0;
-  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), read);
-  if (error != std::errc() || end != ascii.data() + ascii.size()) {
+  const std::u16string_view number = std::u16string_view(shown).substr(1);
+  const std::size_t length =
+      ReadNumber(number.data() + (number[0] == u'-'), number.data() + number.size()).length;
+  if (length + (number[0] == u'-') != number.size()) {
     Fail(place, "display text " + Escape(shown) + " is not a number");
   }
-  // Half a unit in the last shown digit, and a little for reading the digits back into a double.
-  const double bound = 5.2e-15;
-  if (std::fabs(read - std::fabs(exact)) > bound * std::fabs(exact)) {
+  // The largest values round up to 1E+6145, which is beyond the range.
+  const Decimal read = TextToNumber(number);
+  if (read.beyondRange())
+    return;
+  // Half a unit in the last shown digit.
+  const Decimal difference = read - exact;
+  const Decimal magnitude = exact.IsNegative() ? -exact : exact;
+  const Decimal bound = magnitude * Decimal::FromParts(5, -15, false);
+  if (bound < difference || difference < -bound) {
     Fail(place, "display text " + Escape(shown) + " does not read back as the value");
   }
 }
@@ -420,8 +425,8 @@ void CheckOutcome(const Place& place, const Outcome& o) {
       Fail(place, "the text is not the rebuilt token texts");
     if (!o.value)
       Fail(place, "an accepted entry gives no value");
-    if (!std::isfinite(AsDouble(o.value)))
-      Fail(place, "an accepted entry gives no finite value");
+    if (o.value->beyondRange())
+      Fail(place, "an accepted entry gives no number");
     CheckDisplayText(place, o.value);
     return;
   }
