@@ -101,8 +101,8 @@ class Tokens {
   // False when a number holds a second decimal point or a comma: the entry is not evaluated.
   bool numbersValid() const { return !secondPoint_ && !comma_; }
   // The entry as the report of an accepted one shows it: the blank-stripped entry with a blank on
-  // each side of every "+" and "-", and every letter of a name in lower case, since every name of an
-  // accepted entry was called as a function. Written as the entry is split.
+  // each side of every "+" and "-", and every letter of a name in lower case, since every name of
+  // an accepted entry was called as a function. Written as the entry is split.
   std::u16string_view normalised() const { return {normalised_.data(), normalisedSize_}; }
 
   // A token's class is that of its first character.

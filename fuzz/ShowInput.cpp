@@ -48,7 +48,8 @@ void Show(const char* path, const std::vector<std::uint8_t>& bytes) {
       shown = Escape(entry.substr(0, kShownEntry / 2)) + " ... " +
               Escape(entry.substr(entry.size() - kShownEntry / 2));
     }
-    Print("    " + DigitsOf(i + 1) + " (" + DigitsOf(entry.size()) + " code units): " + shown + "\n");
+    Print("    " + DigitsOf(i + 1) + " (" + DigitsOf(entry.size()) + " code units): " + shown +
+          "\n");
   }
 }
 

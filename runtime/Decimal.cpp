@@ -161,10 +161,10 @@ Decimal Decimal::Rounded(Uint128 coefficient, std::int64_t exponent, bool negati
     const Uint128 unit = kPowersOfTen[static_cast<int>(drop)];
     const Uint128 rest = coefficient % unit;
     const Uint128 half = unit / 2;
-    tail = rest > half                           ? Tail::AboveHalf
-           : rest == half                        ? (tail == Tail::None ? Tail::Half : Tail::AboveHalf)
-           : (rest == 0 && tail == Tail::None)   ? Tail::None
-                                                 : Tail::BelowHalf;
+    tail = rest > half                         ? Tail::AboveHalf
+           : rest == half                      ? (tail == Tail::None ? Tail::Half : Tail::AboveHalf)
+           : (rest == 0 && tail == Tail::None) ? Tail::None
+                                               : Tail::BelowHalf;
     coefficient /= unit;
     exponent = kLeastExponent;
   }

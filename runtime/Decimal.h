@@ -33,8 +33,8 @@ class Decimal {
     bool negative = false;
     if constexpr (std::is_signed_v<Integer>)
       negative = n < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(n)
-                                             : static_cast<std::uint64_t>(n);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
     *this = FromParts(magnitude, 0, negative);
   }
 

@@ -5,10 +5,9 @@ namespace numora {
 namespace {
 
 // Pi to 34 digits.
-constexpr Decimal kPi =
-    Decimal::FromParts(static_cast<Uint128>(3141592653589793238ULL) * 1000000000000000ULL +
-                           462643383279503ULL,
-                       -33, false);
+constexpr Decimal kPi = Decimal::FromParts(
+    static_cast<Uint128>(3141592653589793238ULL) * 1000000000000000ULL + 462643383279503ULL, -33,
+    false);
 constexpr Decimal kHalfTurn(180);
 constexpr Decimal kFullTurn(360);
 constexpr Decimal kRightAngle(90);
@@ -58,8 +57,7 @@ Decimal SineOfReduced(Decimal r) {
   }
   if (kRightAngle < a)
     a = kHalfTurn - a;
-  const Decimal sine =
-      kHalfRightAngle < a ? CosineOfFolded(kRightAngle - a) : SineOfFolded(a);
+  const Decimal sine = kHalfRightAngle < a ? CosineOfFolded(kRightAngle - a) : SineOfFolded(a);
   return negative ? -sine : sine;
 }
 

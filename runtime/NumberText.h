@@ -87,10 +87,10 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
   NumberRead read;
   read.length = static_cast<std::size_t>(p - first);
   read.pointOrExponent = point;
-  read.value = tail == Decimal::Tail::None && exponent >= kLeastExponent &&
-                       exponent <= kGreatestExponent
-                   ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
-                   : Decimal::Rounded(coefficient, exponent, false, tail);
+  read.value =
+      tail == Decimal::Tail::None && exponent >= kLeastExponent && exponent <= kGreatestExponent
+          ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
+          : Decimal::Rounded(coefficient, exponent, false, tail);
   return read;
 }
 

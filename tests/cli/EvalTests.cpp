@@ -326,35 +326,31 @@ TEST_P(JsonFields, DescribeTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, JsonFields,
-    ::testing::Values(JsonCase{"2+3*4", {}, "2 + 3*4", "14", "14"},
-                      JsonCase{"1+2", {}, "1 + 2", "3", "3"},
-                      JsonCase{"1-2-3-4", {}, "1 - 2 - 3 - 4", "-8", "-8"},
-                      // The display rounds to 15 digits; the number is the value's own digits.
-                      JsonCase{"0.1+0.2", {}, "0.1 + 0.2", "0.3", "0.3"},
-                      JsonCase{"100-99.9", {}, "100 - 99.9", "0.1", "0.1"},
-                      JsonCase{"1/3", {}, "1/3", "0.333333333333333",
-                               "0.3333333333333333333333333333333333"},
-                      JsonCase{"2^0.5", {}, "2^0.5", "1.4142135623731",
-                               "1.414213562373095048801688724209698"},
-                      JsonCase{"0-2^0.5", {}, "0 - 2^0.5", "-1.4142135623731",
-                               "-1.414213562373095048801688724209698"},
-                      JsonCase{"1 2", {}, "12", "12", "12"},
-                      JsonCase{"sin(30)*2-1", {}, "sin(30)*2 - 1", "0", "0"},
-                      JsonCase{"10^39+1", {}, "10^39 + 1", "1E+39",
-                               "1e+39"},
-                      JsonCase{"0.00000015", {}, "0.00000015", "1.5E-07", "1.5e-7"},
-                      JsonCase{"10^300*10", {}, "10^300*10", "1E+301", "1e+301"},
-                      JsonCase{"10^6145", {{"04", "Overflow", "10^6145"}}},
-                      JsonCase{"", {{"00", "Bad Expression", ""}}},
-                      JsonCase{"12.5.1+1", {{"02", "Invalid Number", ""}}},
-                      // The faulty part stands for 1, and the rest is evaluated around it; neither
-                      // that value nor the text of the last token is a result.
-                      JsonCase{"x", {{"01", kNotDefined, "x"}}},
-                      JsonCase{"2+x", {{"01", kNotDefined, "x"}}},
-                      JsonCase{"2+1/0", {{"03", "Divide By Zero", "1/0"}}},
-                      JsonCase{"1/0", {{"03", "Divide By Zero", "1/0"}}},
-                      // A quote in the entry stays one JSON string.
-                      JsonCase{"1+\"", {{"01", kNotDefined, "\""}}}),
+    ::testing::Values(
+        JsonCase{"2+3*4", {}, "2 + 3*4", "14", "14"}, JsonCase{"1+2", {}, "1 + 2", "3", "3"},
+        JsonCase{"1-2-3-4", {}, "1 - 2 - 3 - 4", "-8", "-8"},
+        // The display rounds to 15 digits; the number is the value's own digits.
+        JsonCase{"0.1+0.2", {}, "0.1 + 0.2", "0.3", "0.3"},
+        JsonCase{"100-99.9", {}, "100 - 99.9", "0.1", "0.1"},
+        JsonCase{"1/3", {}, "1/3", "0.333333333333333", "0.3333333333333333333333333333333333"},
+        JsonCase{"2^0.5", {}, "2^0.5", "1.4142135623731", "1.414213562373095048801688724209698"},
+        JsonCase{
+            "0-2^0.5", {}, "0 - 2^0.5", "-1.4142135623731", "-1.414213562373095048801688724209698"},
+        JsonCase{"1 2", {}, "12", "12", "12"},
+        JsonCase{"sin(30)*2-1", {}, "sin(30)*2 - 1", "0", "0"},
+        JsonCase{"10^39+1", {}, "10^39 + 1", "1E+39", "1e+39"},
+        JsonCase{"0.00000015", {}, "0.00000015", "1.5E-07", "1.5e-7"},
+        JsonCase{"10^300*10", {}, "10^300*10", "1E+301", "1e+301"},
+        JsonCase{"10^6145", {{"04", "Overflow", "10^6145"}}},
+        JsonCase{"", {{"00", "Bad Expression", ""}}},
+        JsonCase{"12.5.1+1", {{"02", "Invalid Number", ""}}},
+        // The faulty part stands for 1, and the rest is evaluated around it; neither
+        // that value nor the text of the last token is a result.
+        JsonCase{"x", {{"01", kNotDefined, "x"}}}, JsonCase{"2+x", {{"01", kNotDefined, "x"}}},
+        JsonCase{"2+1/0", {{"03", "Divide By Zero", "1/0"}}},
+        JsonCase{"1/0", {{"03", "Divide By Zero", "1/0"}}},
+        // A quote in the entry stays one JSON string.
+        JsonCase{"1+\"", {{"01", kNotDefined, "\""}}}),
     [](const auto& info) { return NameOf(info.param.expression); });
 
 struct TokensCase {

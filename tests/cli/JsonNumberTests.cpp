@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <regex>
 #include <random>
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -65,11 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Third", Decimal(1) / Decimal(3), "0.3333333333333333333333333333333333"},
         NumberCase{"SquareRootOfTwo", Power(Decimal(2), DecimalOf("0.5")),
                    "1.414213562373095048801688724209698"},
-        Of("SixPlaces", "0.000001", "0.000001"), Of("SixPlacesMore", "-0.0000012345", "-0.0000012345"),
-        Of("SevenPlaces", "0.00000015", "1.5e-7"), Of("TwentyOneWholeDigits", "999999999999999999999",
-                                                        "999999999999999999999"),
-        Of("OneE21", "1E21", "1e+21"), Of("ThirtyFourDigits", "1234567890123456789012345678901234E5",
-                                          "1.234567890123456789012345678901234e+38"),
+        Of("SixPlaces", "0.000001", "0.000001"),
+        Of("SixPlacesMore", "-0.0000012345", "-0.0000012345"),
+        Of("SevenPlaces", "0.00000015", "1.5e-7"),
+        Of("TwentyOneWholeDigits", "999999999999999999999", "999999999999999999999"),
+        Of("OneE21", "1E21", "1e+21"),
+        Of("ThirtyFourDigits", "1234567890123456789012345678901234E5",
+           "1.234567890123456789012345678901234e+38"),
         Of("BeyondTheDoubleRange", "1E309", "1e+309"),
         Of("Largest", "9.999999999999999999999999999999999E6144",
            "9.999999999999999999999999999999999e+6144"),

@@ -237,7 +237,9 @@ const EvaluateCase kRange[] = {
     {u"10^3100*10^3100", 1.0, {Overflow(u"10^3100*10^3100")}},
     {u"10^6000/(1/10^200)", 1.0, {Overflow(u"10^6000/(1/10^200)")}},
     {u"0-10^6144*10", -1.0, {Overflow(u"10^6144*10")}},
-    {u"9.999999999999999999999999999999999E6144", D("9.999999999999999999999999999999999E6144"), {}},
+    {u"9.999999999999999999999999999999999E6144",
+     D("9.999999999999999999999999999999999E6144"),
+     {}},
     {u"9.999999999999999999999999999999999E6144+4E6110",
      D("9.999999999999999999999999999999999E6144"),
      {}},
@@ -281,7 +283,9 @@ const EvaluateCase kExponents[] = {
     {u"1.5E5.2", Value{}, {InvalidNumber()}},
     {u"1E5,2", Value{}, {InvalidNumber()}},
     {u"1E6144", D("1E6144"), {}},
-    {u"9.999999999999999999999999999999999E+6144", D("9.999999999999999999999999999999999E6144"), {}},
+    {u"9.999999999999999999999999999999999E+6144",
+     D("9.999999999999999999999999999999999E6144"),
+     {}},
     {u"1E6145", 1.0, {Overflow(u"1E6145")}},
     {u"0.1E6146", 1.0, {Overflow(u"0.1E6146")}},
     {u"0.01E6146", D("1E6144"), {}},
@@ -300,10 +304,17 @@ INSTANTIATE_TEST_SUITE_P(Exponents, Evaluate, ::testing::ValuesIn(kExponents),
 
 // Zero is never negative, however it comes about (the table compares signs too).
 const EvaluateCase kZero[] = {
-    {u"0*(0-1)", 0.0, {}},           {u"(0-0)*5", 0.0, {}},         {u"0/(0-5)", 0.0, {}},
-    {u"(0-1)*0-0", 0.0, {}},         {u"sin(0-180)", 0.0, {}},      {u"tan(0-180)", 0.0, {}},
-    {u"(0-1)*10^(0-6176)/10", 0.0, {}}, {u"(0-0.5)*10^(0-6176)", 0.0, {}}, {u"(0-2)*0^3", 0.0, {}},
-    {u"0-0.000", 0.0, {}},           {u"(0-1)^3*0", 0.0, {}},
+    {u"0*(0-1)", 0.0, {}},
+    {u"(0-0)*5", 0.0, {}},
+    {u"0/(0-5)", 0.0, {}},
+    {u"(0-1)*0-0", 0.0, {}},
+    {u"sin(0-180)", 0.0, {}},
+    {u"tan(0-180)", 0.0, {}},
+    {u"(0-1)*10^(0-6176)/10", 0.0, {}},
+    {u"(0-0.5)*10^(0-6176)", 0.0, {}},
+    {u"(0-2)*0^3", 0.0, {}},
+    {u"0-0.000", 0.0, {}},
+    {u"(0-1)^3*0", 0.0, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Zero, Evaluate, ::testing::ValuesIn(kZero),
@@ -389,22 +400,59 @@ struct DegreesCase {
 // the display rounds them, on every turn and in every quadrant.
 TEST(Evaluate, DegreesGiveExactValuesAtTheirLandmarks) {
   const DegreesCase cases[] = {
-      {u"sin(0)", 0},       {u"sin(30)", 0.5},    {u"sin(90)", 1},      {u"sin(150)", 0.5},
-      {u"sin(180)", 0},     {u"sin(210)", -0.5},  {u"sin(270)", -1},    {u"sin(330)", -0.5},
-      {u"sin(360)", 0},     {u"sin(390)", 0.5},   {u"sin(0-30)", -0.5}, {u"sin(0-180)", 0},
-      {u"cos(0)", 1},       {u"cos(60)", 0.5},    {u"cos(90)", 0},      {u"cos(120)", -0.5},
-      {u"cos(180)", -1},    {u"cos(240)", -0.5},  {u"cos(270)", 0},     {u"cos(300)", 0.5},
-      {u"cos(0-60)", 0.5},  {u"cos(420)", 0.5},   {u"tan(0)", 0},       {u"tan(45)", 1},
-      {u"tan(135)", -1},    {u"tan(180)", 0},     {u"tan(225)", 1},     {u"tan(315)", -1},
-      {u"tan(0-45)", -1},   {u"tan(405)", 1},     {u"sin(30)*2-1", 0},  {u"sin(150)*2-1", 0},
-      {u"sin(210)*2+1", 0}, {u"sin(330)*2+1", 0}, {u"cos(60)*2-1", 0},  {u"cos(120)*2+1", 0},
-      {u"cos(240)*2+1", 0}, {u"cos(300)*2-1", 0}, {u"tan(45)-1", 0},    {u"tan(225)-1", 0},
-      {u"tan(135)+1", 0},   {u"tan(315)+1", 0},
+      {u"sin(0)", 0},
+      {u"sin(30)", 0.5},
+      {u"sin(90)", 1},
+      {u"sin(150)", 0.5},
+      {u"sin(180)", 0},
+      {u"sin(210)", -0.5},
+      {u"sin(270)", -1},
+      {u"sin(330)", -0.5},
+      {u"sin(360)", 0},
+      {u"sin(390)", 0.5},
+      {u"sin(0-30)", -0.5},
+      {u"sin(0-180)", 0},
+      {u"cos(0)", 1},
+      {u"cos(60)", 0.5},
+      {u"cos(90)", 0},
+      {u"cos(120)", -0.5},
+      {u"cos(180)", -1},
+      {u"cos(240)", -0.5},
+      {u"cos(270)", 0},
+      {u"cos(300)", 0.5},
+      {u"cos(0-60)", 0.5},
+      {u"cos(420)", 0.5},
+      {u"tan(0)", 0},
+      {u"tan(45)", 1},
+      {u"tan(135)", -1},
+      {u"tan(180)", 0},
+      {u"tan(225)", 1},
+      {u"tan(315)", -1},
+      {u"tan(0-45)", -1},
+      {u"tan(405)", 1},
+      {u"sin(30)*2-1", 0},
+      {u"sin(150)*2-1", 0},
+      {u"sin(210)*2+1", 0},
+      {u"sin(330)*2+1", 0},
+      {u"cos(60)*2-1", 0},
+      {u"cos(120)*2+1", 0},
+      {u"cos(240)*2+1", 0},
+      {u"cos(300)*2-1", 0},
+      {u"tan(45)-1", 0},
+      {u"tan(225)-1", 0},
+      {u"tan(135)+1", 0},
+      {u"tan(315)+1", 0},
       // An angle of any size is reduced exactly: 10^30 is 280 degrees past a whole turn.
-      {u"sin(10^30+80)", 0},     {u"sin(10^30+110)", 0.5},   {u"sin(10^30+170)", 1},
-      {u"cos(10^30+80)", 1},     {u"cos(10^30+140)", 0.5},   {u"cos(10^30+170)", 0},
-      {u"tan(10^30+125)", 1},    {u"sin(0-10^30-110)", -0.5},
-      {u"sin(0.5*60)", 0.5},     {u"sin(30.000)", 0.5},
+      {u"sin(10^30+80)", 0},
+      {u"sin(10^30+110)", 0.5},
+      {u"sin(10^30+170)", 1},
+      {u"cos(10^30+80)", 1},
+      {u"cos(10^30+140)", 0.5},
+      {u"cos(10^30+170)", 0},
+      {u"tan(10^30+125)", 1},
+      {u"sin(0-10^30-110)", -0.5},
+      {u"sin(0.5*60)", 0.5},
+      {u"sin(30.000)", 0.5},
   };
   for (const DegreesCase& c : cases) {
     SCOPED_TRACE("entry: " + Escape(c.entry));
@@ -418,14 +466,16 @@ TEST(Evaluate, DegreesGiveExactValuesAtTheirLandmarks) {
 // Angles that the symmetries of sine and cosine tie together give the same number exactly.
 TEST(Evaluate, DegreesKeepTheSymmetriesOfSineAndCosine) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"cos(45)", u"sin(45)"},     {u"sin(135)", u"sin(45)"},        {u"0-sin(225)", u"sin(45)"},
-      {u"0-sin(315)", u"sin(45)"},  {u"cos(315)", u"sin(45)"},        {u"0-cos(135)", u"sin(45)"},
-      {u"0-cos(225)", u"sin(45)"},  {u"sin(765)", u"sin(45)"},        {u"sin(60)", u"cos(30)"},
-      {u"sin(120)", u"cos(30)"},    {u"0-sin(240)", u"cos(30)"},      {u"cos(330)", u"cos(30)"},
-      {u"0-sin(0-60)", u"cos(30)"}, {u"tan(60)", u"sin(60)/cos(60)"},
-      {u"sin(10^30+30)", u"sin(310)"},  {u"cos(10^30+30)", u"cos(310)"},
-      {u"tan(10^30+30)", u"tan(310)"},  {u"sin(0-10^30-30)", u"sin(50)"},
-      {u"sin(10^33+1)", u"sin(281)"}, {u"sin(10^6000)", u"sin(280)"},
+      {u"cos(45)", u"sin(45)"},        {u"sin(135)", u"sin(45)"},
+      {u"0-sin(225)", u"sin(45)"},     {u"0-sin(315)", u"sin(45)"},
+      {u"cos(315)", u"sin(45)"},       {u"0-cos(135)", u"sin(45)"},
+      {u"0-cos(225)", u"sin(45)"},     {u"sin(765)", u"sin(45)"},
+      {u"sin(60)", u"cos(30)"},        {u"sin(120)", u"cos(30)"},
+      {u"0-sin(240)", u"cos(30)"},     {u"cos(330)", u"cos(30)"},
+      {u"0-sin(0-60)", u"cos(30)"},    {u"tan(60)", u"sin(60)/cos(60)"},
+      {u"sin(10^30+30)", u"sin(310)"}, {u"cos(10^30+30)", u"cos(310)"},
+      {u"tan(10^30+30)", u"tan(310)"}, {u"sin(0-10^30-30)", u"sin(50)"},
+      {u"sin(10^33+1)", u"sin(281)"},  {u"sin(10^6000)", u"sin(280)"},
   };
   for (const auto& [entry, same] : cases) {
     SCOPED_TRACE("entries: " + Escape(entry) + " and " + Escape(same));
@@ -445,8 +495,9 @@ TEST(Evaluate, TrigonometryAgreesWithTheRadianFunctionsEverywhere) {
     const long double x = static_cast<long double>(degrees) * pi / 180;
     const std::u16string angle =
         degrees < 0 ? u"(0-" + IntegerToText(-degrees) + u")" : IntegerToText(degrees);
-    const std::pair<std::u16string, long double> calls[] = {
-        {u"sin" + angle, std::sin(x)}, {u"cos" + angle, std::cos(x)}, {u"tan" + angle, std::tan(x)}};
+    const std::pair<std::u16string, long double> calls[] = {{u"sin" + angle, std::sin(x)},
+                                                            {u"cos" + angle, std::cos(x)},
+                                                            {u"tan" + angle, std::tan(x)}};
     for (const auto& [entry, expected] : calls) {
       if (degrees % 180 == 90 || degrees % 180 == -90)
         continue;  // the cosine is 0 there, and the tangent an overflow

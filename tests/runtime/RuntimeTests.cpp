@@ -13,7 +13,7 @@ namespace {
 
 struct NumberCase {
   std::u16string text;
-  std::string value;  // the decimal it reads as, in digits; empty when beyond the range
+  std::string value;   // the decimal it reads as, in digits; empty when beyond the range
   std::size_t length;  // how many code units the number takes, after the "-"
 };
 
@@ -75,8 +75,7 @@ TEST(TextToNumber, ReadsTheLeadingDecimalNumber) {
           << "got " << ValueText(read) << ", want " << c.value;
     }
     const bool negative = !c.text.empty() && c.text[0] == u'-';
-    EXPECT_EQ(ReadNumber(c.text.data() + negative, c.text.data() + c.text.size()).length,
-              c.length);
+    EXPECT_EQ(ReadNumber(c.text.data() + negative, c.text.data() + c.text.size()).length, c.length);
   }
 }
 

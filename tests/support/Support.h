@@ -45,7 +45,8 @@ bool SameValue(const Value& a, const Value& b);
 Decimal DecimalOf(std::string_view text);
 
 // A value as a table of cases writes it: no value, a value, or a double literal, which stands for
-// the decimal of its shortest digits (1.2 is the decimal 1.2, 0.5f is 0.5), as a user would type it.
+// the decimal of its shortest digits (1.2 is the decimal 1.2, 0.5f is 0.5), as a user would type
+// it.
 struct TableValue : Value {
   TableValue() = default;
   TableValue(const Value& value) : Value(value) {}
