@@ -122,6 +122,9 @@ struct Tokenizing {
   bool invalidNumber = false;
 };
 
+// A run of digits and one point that holds a digit and no comma may go on with an exponent:
+// "e" or "E", an optional sign and digits; the run then goes on as before, any point counting as
+// a second one.
 Tokenizing ExpectedTokens(std::u16string_view s) {
   Tokenizing out;
   std::size_t i = 0;
@@ -130,13 +133,33 @@ Tokenizing ExpectedTokens(std::u16string_view s) {
     std::size_t j = i + 1;
     if (cls != TokenClass::Symbol) {
       int points = s[i] == u'.' ? 1 : 0;
-      for (; j < s.size() && ClassOf(s[j]) == cls; ++j) {
+      bool exponent = cls != TokenClass::Number;
+      for (;; ++j) {
+        if (!exponent && j < s.size() && (s[j] == u'e' || s[j] == u'E')) {
+          const std::u16string_view run = s.substr(i, j - i);
+          std::size_t k = j + 1;
+          if (k < s.size() && (s[k] == u'+' || s[k] == u'-'))
+            ++k;
+          const bool digit = run.find_first_of(u"0123456789") != std::u16string_view::npos;
+          if (digit && run.find(u',') == std::u16string_view::npos && k < s.size() &&
+              s[k] >= u'0' && s[k] <= u'9') {
+            while (k < s.size() && s[k] >= u'0' && s[k] <= u'9')
+              ++k;
+            j = k;
+            points = 1;
+          }
+          exponent = true;
+        }
+        if (j >= s.size() || ClassOf(s[j]) != cls)
+          break;
         if (s[j] == u'.' && ++points == 2) {
           const std::size_t end = j + 1 == s.size() ? j + 1 : j;
           out.tokens.push_back({cls, std::u16string(s.substr(i, end - i))});
           out.invalidNumber = true;
           return out;
         }
+        if (s[j] == u',')
+          exponent = true;
       }
     }
     out.tokens.push_back({cls, std::u16string(s.substr(i, j - i))});
@@ -281,10 +304,10 @@ void CheckDisplayText(const Place& place, const Value& value) {
     if (c > 0x7F)
       Fail(place, "display text holds a non-ASCII character");
   }
+  // After the sign place, the magnitude.
   const std::u16string_view number = std::u16string_view(shown).substr(1);
-  const std::size_t length =
-      ReadNumber(number.data() + (number[0] == u'-'), number.data() + number.size()).length;
-  if (length + (number[0] == u'-') != number.size()) {
+  const std::size_t length = ReadNumber(number.data(), number.data() + number.size()).length;
+  if (number.empty() || length != number.size()) {
     Fail(place, "display text " + Escape(shown) + " is not a number");
   }
   // The largest values round up to 1E+6145, which is beyond the range.
@@ -292,8 +315,8 @@ void CheckDisplayText(const Place& place, const Value& value) {
   if (read.beyondRange())
     return;
   // Half a unit in the last shown digit.
-  const Decimal difference = read - exact;
   const Decimal magnitude = exact.IsNegative() ? -exact : exact;
+  const Decimal difference = read - magnitude;
   const Decimal bound = magnitude * Decimal::FromParts(5, -15, false);
   if (bound < difference || difference < -bound) {
     Fail(place, "display text " + Escape(shown) + " does not read back as the value");
