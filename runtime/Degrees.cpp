@@ -4,9 +4,9 @@ namespace numora {
 
 namespace {
 
-// Pi to 34 digits.
-constexpr Decimal kPi = Decimal::FromParts(
-    static_cast<Uint128>(3141592653589793238ULL) * 1000000000000000ULL + 462643383279503ULL, -33,
+// Degrees to radians: pi / 180 to 34 digits.
+constexpr Decimal kRadiansPerDegree = Decimal::FromParts(
+    static_cast<Uint128>(1745329251994329576ULL) * 1000000000000000ULL + 923690768488613ULL, -35,
     false);
 constexpr Decimal kHalfTurn(180);
 constexpr Decimal kFullTurn(360);
@@ -16,7 +16,7 @@ constexpr Decimal kSineIsHalf(30);
 constexpr Decimal kHalf = Decimal::FromParts(5, -1, false);
 
 Decimal Radians(Decimal degrees) {
-  return degrees * kPi / kHalfTurn;
+  return degrees * kRadiansPerDegree;
 }
 
 // The angle in [0, 360): the remainder keeps the sign of the angle, so a negative one goes up by a

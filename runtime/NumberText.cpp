@@ -59,9 +59,9 @@ char* WriteNumber(Decimal value, const NumberForm& form, char* out) {
   int exponent = p.exponent + count - 1;  // of the first digit
   if (count > form.digits) {
     const Uint128 unit = kPowersOfTen[count - form.digits];
-    const Uint128 rest = coefficient % unit;
-    coefficient /= unit;
-    coefficient += rest >= unit / 2;
+    const Uint128 kept = coefficient / unit;
+    const Uint128 rest = coefficient - kept * unit;
+    coefficient = kept + (rest >= unit / 2);
     count = form.digits;
     if (coefficient == kPowersOfTen[form.digits]) {
       coefficient = kPowersOfTen[form.digits - 1];
@@ -74,9 +74,9 @@ char* WriteNumber(Decimal value, const NumberForm& form, char* out) {
     WriteDigits(static_cast<std::uint64_t>(coefficient), count, digits + count);
   } else {
     const Uint128 unit = kPowersOfTen[kLowDigits];
-    WriteDigits(static_cast<std::uint64_t>(coefficient % unit), kLowDigits, digits + count);
-    WriteDigits(static_cast<std::uint64_t>(coefficient / unit), count - kLowDigits,
-                digits + count - kLowDigits);
+    const Uint128 high = coefficient / unit;
+    WriteDigits(static_cast<std::uint64_t>(coefficient - high * unit), kLowDigits, digits + count);
+    WriteDigits(static_cast<std::uint64_t>(high), count - kLowDigits, digits + count - kLowDigits);
   }
   while (digits[count - 1] == '0')
     --count;
