@@ -141,7 +141,7 @@ void Tokens::Tokenize(std::u16string_view text) {
     // A number is read by the one reader of numbers; a comma or a second point after what it read
     // go on with the token, which is then not evaluated.
     const NumberRead read = ReadNumber(entry + i, entry + size);
-    numbers[count] = read.value;
+    read.value.StoreAt(numbers[count]);
     bool point = read.pointOrExponent;
     for (const std::uint32_t stop = i + static_cast<std::uint32_t>(read.length); i < stop; ++i)
       *out++ = entry[i];

@@ -372,10 +372,10 @@ Decimal operator/(Decimal a, Decimal b) {
 }
 
 // A whole exponent up to a million is worked out by squaring, exact whenever the exact power fits
-// (the library's power misses some, such as 10^-6176); the square root is the library's, which is
-// correctly rounded. For an exponent p/q with a small q, the library's power within a few units is
-// the exact power when, rounded to 30 digits, its q-th power is exactly the base to the p: the
-// positive q-th root is one number.
+// (the library's power misses some, such as 10^-6176), and a square rounded once; the square root
+// is the library's, which is correctly rounded. For an exponent p/q with a small q, the library's
+// power within a few units is the exact power when, rounded to 30 digits, its q-th power is exactly
+// the base to the p: the positive q-th root is one number.
 Decimal Power(Decimal base, Decimal exponent) {
   _IDEC_flags flags = 0;
   Small half;
@@ -384,9 +384,13 @@ Decimal Power(Decimal base, Decimal exponent) {
     return Value(__bid128_sqrt(Bits(base), kNearestEven, &flags));
   std::int64_t whole = 0;
   Decimal exact;
-  if (SmallWholeNumber(exponent, whole) && exponent.IsInteger() && !base.IsZero() &&
-      PowerBySquaring(base, whole, exact))
-    return exact;
+  if (SmallWholeNumber(exponent, whole) && exponent.IsInteger() && !base.IsZero()) {
+    // A square is the one product of the base with itself, rounded once.
+    if (whole == 2)
+      return base * base;
+    if (PowerBySquaring(base, whole, exact))
+      return exact;
+  }
   const Decimal power = Value(__bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags));
   if (Exact(flags) || power.beyondRange() || power.IsZero() || exponent.IsInteger())
     return power;

@@ -107,6 +107,14 @@ class Decimal {
   friend Decimal SineOfRadians(Decimal x);
   friend Decimal CosineOfRadians(Decimal x);
 
+  // Puts the value at `to` a word at a time. A plain copy of a value just worked out in registers
+  // can go through the stack as one 16-byte load, which must wait for the two 8-byte stores before
+  // it: that stall was a third of the tokenizer's time on entries of many numbers.
+  void StoreAt(Decimal& to) const {
+    to.low_ = low_;
+    to.high_ = high_;
+  }
+
   // The value as the nearest double, for those who keep doubles (tests, benchmarks).
   double ToDouble() const;
 
