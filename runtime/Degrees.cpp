@@ -33,17 +33,64 @@ Decimal Reduced(Decimal degrees) {
   return r;
 }
 
-// Sine of a folded angle in [0, 90]: 0 and 0.5 exactly at 0 and 30 degrees; elsewhere the sine of
+// How many quarter degrees a folded angle of at most 45 degrees is, when it is a whole number of
+// them; -1 otherwise.
+int QuarterDegrees(Decimal a) {
+  const Decimal::Parts p = a.parts();
+  if ((p.coefficient >> 64) != 0 || p.exponent < -18 || p.exponent > 2)
+    return -1;
+  Uint128 quarters = p.coefficient * 4;
+  if (p.exponent >= 0) {
+    quarters *= kPowersOfTen[p.exponent];
+  } else {
+    const Uint128 unit = kPowersOfTen[-p.exponent];
+    if (quarters % unit != 0)
+      return -1;
+    quarters /= unit;
+  }
+  return quarters <= 180 ? static_cast<int>(quarters) : -1;
+}
+
+// The sine and cosine of the angles from 0 to 45 degrees in steps of a quarter degree, in radians
+// as the library gives them.
+struct QuarterDegreeTable {
+  Decimal sine[181];
+  Decimal cosine[181];
+};
+
+// The library's sine or cosine of a folded angle of at most 45 degrees in radians. The library
+// takes about 250 ns a call, and the angles people type are mostly whole or quarter degrees: those
+// are looked up in a table made the first time one is asked for (362 calls, once), which holds the
+// library's own values, so every result stays the same. Measured: the 100-token mixed entry of the
+// one-shot benchmark from 4.2 to 2.6 µs, numora-eval on 100,000 typical entries (a third of which
+// call a function) from about 138 to 120 ms.
+Decimal RadianFunction(Decimal a, bool sine) {
+  static const QuarterDegreeTable table = [] {
+    QuarterDegreeTable t;
+    for (int q = 0; q <= 180; ++q) {
+      const Decimal radians = Radians(Decimal(q) / Decimal(4));
+      t.sine[q] = SineOfRadians(radians);
+      t.cosine[q] = CosineOfRadians(radians);
+    }
+    return t;
+  }();
+  const int quarters = QuarterDegrees(a);
+  if (quarters >= 0)
+    return sine ? table.sine[quarters] : table.cosine[quarters];
+  return sine ? SineOfRadians(Radians(a)) : CosineOfRadians(Radians(a));
+}
+
+// Sine of a folded angle in [0, 45]: 0 and 0.5 exactly at 0 and 30 degrees; elsewhere the sine of
 // the angle in radians.
 Decimal SineOfFolded(Decimal a) {
   if (a.IsZero())
     return a;
-  return a == kSineIsHalf ? kHalf : SineOfRadians(Radians(a));
+  return a == kSineIsHalf ? kHalf : RadianFunction(a, true);
 }
 
 // Cosine of a folded angle in [0, 45): 1 exactly at 0.
 Decimal CosineOfFolded(Decimal a) {
-  return a.IsZero() ? Decimal(1) : CosineOfRadians(Radians(a));
+  return a.IsZero() ? Decimal(1) : RadianFunction(a, false);
 }
 
 // Sine of a reduced angle: the third and fourth quadrants are the first two negated, the second
