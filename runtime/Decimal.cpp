@@ -98,122 +98,6 @@ Fraction SmallFraction(Decimal y) {
   return {p.negative ? -n : n, static_cast<std::int64_t>(denominator)};
 }
 
-// Exact results in integers. Most operands of everyday entries have coefficients of 64 bits (every
-// number of up to 19 digits), and most sums, differences and products of them, and many quotients,
-// are exact within 34 digits: such a result is the exact one, so it is the correctly rounded one
-// too, and is worked out here in a few integer operations instead of the library's general path,
-// which costs several times as much (measured on numora-eval's typical entries). Anything else
-// goes to the library.
-struct Small {
-  std::uint64_t coefficient;
-  int exponent;
-  bool negative;
-};
-
-bool SmallParts(Decimal d, Small& s) {
-  if (d.beyondRange())
-    return false;
-  const Decimal::Parts p = d.parts();
-  if ((p.coefficient >> 64) != 0)
-    return false;
-  s = {static_cast<std::uint64_t>(p.coefficient), p.exponent, p.negative};
-  return true;
-}
-
-// Both coefficients on the lesser exponent, when the other needs at most 19 more digits.
-bool Aligned(Small x, Small y, Uint128& cx, Uint128& cy, int& exponent) {
-  const int shift = x.exponent - y.exponent;
-  if (shift > 19 || shift < -19)
-    return false;
-  cx = shift > 0 ? static_cast<Uint128>(x.coefficient) * kPowersOfTen[shift] : x.coefficient;
-  cy = shift < 0 ? static_cast<Uint128>(y.coefficient) * kPowersOfTen[-shift] : y.coefficient;
-  exponent = shift > 0 ? y.exponent : x.exponent;
-  return true;
-}
-
-bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
-  Small x;
-  Small y;
-  Uint128 cx = 0;
-  Uint128 cy = 0;
-  int exponent = 0;
-  if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
-    return false;
-  const bool negativeY = y.negative != subtract;
-  Uint128 c = 0;
-  bool negative = x.negative;
-  if (x.negative == negativeY) {
-    c = cx + cy;
-  } else if (cx >= cy) {
-    c = cx - cy;
-  } else {
-    c = cy - cx;
-    negative = negativeY;
-  }
-  if (c >= kPowersOfTen[kDecimalDigits])
-    return false;
-  sum = Decimal::FromParts(c, exponent, negative);
-  return true;
-}
-
-bool ExactProduct(Decimal a, Decimal b, Decimal& product) {
-  Small x;
-  Small y;
-  if (!SmallParts(a, x) || !SmallParts(b, y))
-    return false;
-  const Uint128 c = static_cast<Uint128>(x.coefficient) * y.coefficient;
-  const int exponent = x.exponent + y.exponent;
-  if (c >= kPowersOfTen[kDecimalDigits] ||
-      (c != 0 && (exponent < kLeastExponent || exponent > kGreatestExponent)))
-    return false;
-  product = Decimal::FromParts(c, exponent, x.negative != y.negative);
-  return true;
-}
-
-// A quotient that ends within four more digits of the dividend (4/8, 1/16, 7.5/2.5).
-bool ExactQuotient(Decimal a, Decimal b, Decimal& quotient) {
-  Small x;
-  Small y;
-  if (!SmallParts(a, x) || !SmallParts(b, y) || y.coefficient == 0)
-    return false;
-  std::uint64_t n = x.coefficient;
-  int exponent = x.exponent - y.exponent;
-  for (int digits = 0; digits <= 4; ++digits) {
-    if (n % y.coefficient == 0) {
-      const std::uint64_t q = n / y.coefficient;
-      if (q != 0 && (exponent < kLeastExponent || exponent > kGreatestExponent))
-        return false;
-      quotient = Decimal::FromParts(q, exponent, x.negative != y.negative);
-      return true;
-    }
-    if (n > UINT64_MAX / 10)
-      return false;
-    n *= 10;
-    --exponent;
-  }
-  return false;
-}
-
-// The order of two values, -1, 0 or 1, when their coefficients can be put on one exponent.
-bool ExactOrder(Decimal a, Decimal b, int& order) {
-  Small x;
-  Small y;
-  Uint128 cx = 0;
-  Uint128 cy = 0;
-  int exponent = 0;
-  if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
-    return false;
-  const bool negativeX = x.negative && cx != 0;
-  const bool negativeY = y.negative && cy != 0;
-  if (negativeX != negativeY) {
-    order = negativeX ? -1 : 1;
-    return true;
-  }
-  const int magnitude = cx < cy ? -1 : cx > cy ? 1 : 0;
-  order = negativeX ? -magnitude : magnitude;
-  return true;
-}
-
 // An exact power, or nothing when the library's power of a whole exponent is not exact.
 bool ExactPower(Decimal base, Decimal exponent, Decimal& power) {
   _IDEC_flags flags = 0;
@@ -250,13 +134,13 @@ bool PowerBySquaring(Decimal base, std::int64_t n, Decimal& power) {
   // A product, exactly or else by the library, noting whether it rounded.
   const auto times = [&flags](Decimal x, Decimal y) {
     Decimal p;
-    if (ExactProduct(x, y, p))
+    if (decimal_integers::ExactProduct(x, y, p))
       return p;
     return Value(__bid128_mul(Bits(x), Bits(y), kNearestEven, &flags));
   };
   Decimal factor = base;
   if (n < 0) {
-    if (!ExactQuotient(Decimal(1), base, factor))
+    if (!decimal_integers::ExactQuotient(Decimal(1), base, factor))
       factor = Value(__bid128_div(Bits(Decimal(1)), Bits(base), kNearestEven, &flags));
     n = -n;
   }
@@ -323,50 +207,32 @@ bool Decimal::IsInteger() const {
   return p.coefficient % kPowersOfTen[-p.exponent] == 0;
 }
 
-bool operator==(Decimal a, Decimal b) {
-  int order = 0;
-  if (ExactOrder(a, b, order))
-    return order == 0;
+bool Decimal::LibraryEqual(Decimal a, Decimal b) {
   _IDEC_flags flags = 0;
   return __bid128_quiet_equal(Bits(a), Bits(b), &flags) != 0;
 }
 
-bool operator<(Decimal a, Decimal b) {
-  int order = 0;
-  if (ExactOrder(a, b, order))
-    return order < 0;
+bool Decimal::LibraryLess(Decimal a, Decimal b) {
   _IDEC_flags flags = 0;
   return __bid128_quiet_less(Bits(a), Bits(b), &flags) != 0;
 }
 
-Decimal operator+(Decimal a, Decimal b) {
-  Decimal sum;
-  if (ExactSum(a, b, false, sum))
-    return sum;
+Decimal Decimal::LibrarySum(Decimal a, Decimal b) {
   _IDEC_flags flags = 0;
   return Value(__bid128_add(Bits(a), Bits(b), kNearestEven, &flags));
 }
 
-Decimal operator-(Decimal a, Decimal b) {
-  Decimal difference;
-  if (ExactSum(a, b, true, difference))
-    return difference;
+Decimal Decimal::LibraryDifference(Decimal a, Decimal b) {
   _IDEC_flags flags = 0;
   return Value(__bid128_sub(Bits(a), Bits(b), kNearestEven, &flags));
 }
 
-Decimal operator*(Decimal a, Decimal b) {
-  Decimal product;
-  if (ExactProduct(a, b, product))
-    return product;
+Decimal Decimal::LibraryProduct(Decimal a, Decimal b) {
   _IDEC_flags flags = 0;
   return Value(__bid128_mul(Bits(a), Bits(b), kNearestEven, &flags));
 }
 
-Decimal operator/(Decimal a, Decimal b) {
-  Decimal quotient;
-  if (ExactQuotient(a, b, quotient))
-    return quotient;
+Decimal Decimal::LibraryQuotient(Decimal a, Decimal b) {
   _IDEC_flags flags = 0;
   return Value(__bid128_div(Bits(a), Bits(b), kNearestEven, &flags));
 }
@@ -378,8 +244,9 @@ Decimal operator/(Decimal a, Decimal b) {
 // the base to the p: the positive q-th root is one number.
 Decimal Power(Decimal base, Decimal exponent) {
   _IDEC_flags flags = 0;
-  Small half;
-  if (SmallParts(exponent, half) && !half.negative && half.exponent < 0 && half.exponent >= -19 &&
+  decimal_integers::Small half;
+  if (decimal_integers::SmallParts(exponent, half) && !half.negative && half.exponent < 0 &&
+      half.exponent >= -19 &&
       static_cast<Uint128>(half.coefficient) * 2 == kPowersOfTen[-half.exponent])
     return Value(__bid128_sqrt(Bits(base), kNearestEven, &flags));
   std::int64_t whole = 0;

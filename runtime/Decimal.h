@@ -2,6 +2,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 namespace numora {
@@ -131,6 +132,14 @@ class Decimal {
     return a;
   }
 
+  // The library's operations, for what the integer paths below do not take.
+  static bool LibraryEqual(Decimal a, Decimal b);
+  static bool LibraryLess(Decimal a, Decimal b);
+  static Decimal LibrarySum(Decimal a, Decimal b);
+  static Decimal LibraryDifference(Decimal a, Decimal b);
+  static Decimal LibraryProduct(Decimal a, Decimal b);
+  static Decimal LibraryQuotient(Decimal a, Decimal b);
+
   friend struct DecimalBits;
   std::uint64_t low_ = 0;
   std::uint64_t high_ = static_cast<std::uint64_t>(-kLeastExponent) << kExponentShift;
@@ -159,6 +168,168 @@ constexpr int DigitCount(Uint128 n) {
                              : 0;
   const int estimate = (bits * 1233) >> 12;
   return estimate + (estimate <= kDecimalDigits && n >= kPowersOfTen[estimate]);
+}
+
+namespace decimal_integers {
+
+// Exact results in integers. Most operands of everyday entries have coefficients of 64 bits (every
+// number of up to 19 digits), and most sums, differences and products of them, and many quotients,
+// are exact within 34 digits: such a result is the exact one, so it is the correctly rounded one
+// too, and is worked out here in a few integer operations, inline in the evaluation loop, instead
+// of a call into the library's general path. Anything else goes to the library. Measured in the
+// one-shot benchmark: `(3+2)*5` from 117 ns (the library for every operation) to about 74 ns.
+struct Small {
+  std::uint64_t coefficient;
+  int exponent;
+  bool negative;
+};
+
+inline bool SmallParts(Decimal d, Small& s) {
+  if (d.beyondRange())
+    return false;
+  const Decimal::Parts p = d.parts();
+  if ((p.coefficient >> 64) != 0)
+    return false;
+  s = {static_cast<std::uint64_t>(p.coefficient), p.exponent, p.negative};
+  return true;
+}
+
+// Both coefficients on the lesser exponent, when the other needs at most 19 more digits.
+inline bool Aligned(Small x, Small y, Uint128& cx, Uint128& cy, int& exponent) {
+  const int shift = x.exponent - y.exponent;
+  if (shift > 19 || shift < -19)
+    return false;
+  cx = shift > 0 ? static_cast<Uint128>(x.coefficient) * kPowersOfTen[shift] : x.coefficient;
+  cy = shift < 0 ? static_cast<Uint128>(y.coefficient) * kPowersOfTen[-shift] : y.coefficient;
+  exponent = shift > 0 ? y.exponent : x.exponent;
+  return true;
+}
+
+inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
+  Small x;
+  Small y;
+  Uint128 cx = 0;
+  Uint128 cy = 0;
+  int exponent = 0;
+  if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
+    return false;
+  const bool negativeY = y.negative != subtract;
+  Uint128 c = 0;
+  bool negative = x.negative;
+  if (x.negative == negativeY) {
+    c = cx + cy;
+  } else if (cx >= cy) {
+    c = cx - cy;
+  } else {
+    c = cy - cx;
+    negative = negativeY;
+  }
+  if (c >= kPowersOfTen[kDecimalDigits])
+    return false;
+  sum = Decimal::FromParts(c, exponent, negative);
+  return true;
+}
+
+inline bool ExactProduct(Decimal a, Decimal b, Decimal& product) {
+  Small x;
+  Small y;
+  if (!SmallParts(a, x) || !SmallParts(b, y))
+    return false;
+  const Uint128 c = static_cast<Uint128>(x.coefficient) * y.coefficient;
+  const int exponent = x.exponent + y.exponent;
+  if (c >= kPowersOfTen[kDecimalDigits] ||
+      (c != 0 && (exponent < kLeastExponent || exponent > kGreatestExponent)))
+    return false;
+  product = Decimal::FromParts(c, exponent, x.negative != y.negative);
+  return true;
+}
+
+// A quotient that ends within four more digits of the dividend (4/8, 1/16, 7.5/2.5).
+inline bool ExactQuotient(Decimal a, Decimal b, Decimal& quotient) {
+  Small x;
+  Small y;
+  if (!SmallParts(a, x) || !SmallParts(b, y) || y.coefficient == 0)
+    return false;
+  std::uint64_t n = x.coefficient;
+  int exponent = x.exponent - y.exponent;
+  for (int digits = 0; digits <= 4; ++digits) {
+    if (n % y.coefficient == 0) {
+      const std::uint64_t q = n / y.coefficient;
+      if (q != 0 && (exponent < kLeastExponent || exponent > kGreatestExponent))
+        return false;
+      quotient = Decimal::FromParts(q, exponent, x.negative != y.negative);
+      return true;
+    }
+    if (n > std::numeric_limits<std::uint64_t>::max() / 10)
+      return false;
+    n *= 10;
+    --exponent;
+  }
+  return false;
+}
+
+// The order of two values, -1, 0 or 1, when their coefficients can be put on one exponent.
+inline bool ExactOrder(Decimal a, Decimal b, int& order) {
+  Small x;
+  Small y;
+  Uint128 cx = 0;
+  Uint128 cy = 0;
+  int exponent = 0;
+  if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
+    return false;
+  const bool negativeX = x.negative && cx != 0;
+  const bool negativeY = y.negative && cy != 0;
+  if (negativeX != negativeY) {
+    order = negativeX ? -1 : 1;
+    return true;
+  }
+  const int magnitude = cx < cy ? -1 : cx > cy ? 1 : 0;
+  order = negativeX ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace decimal_integers
+
+inline bool operator==(Decimal a, Decimal b) {
+  int order = 0;
+  if (decimal_integers::ExactOrder(a, b, order))
+    return order == 0;
+  return Decimal::LibraryEqual(a, b);
+}
+
+inline bool operator<(Decimal a, Decimal b) {
+  int order = 0;
+  if (decimal_integers::ExactOrder(a, b, order))
+    return order < 0;
+  return Decimal::LibraryLess(a, b);
+}
+
+inline Decimal operator+(Decimal a, Decimal b) {
+  Decimal sum;
+  if (decimal_integers::ExactSum(a, b, false, sum))
+    return sum;
+  return Decimal::LibrarySum(a, b);
+}
+
+inline Decimal operator-(Decimal a, Decimal b) {
+  Decimal difference;
+  if (decimal_integers::ExactSum(a, b, true, difference))
+    return difference;
+  return Decimal::LibraryDifference(a, b);
+}
+
+inline Decimal operator*(Decimal a, Decimal b) {
+  Decimal product;
+  if (decimal_integers::ExactProduct(a, b, product))
+    return product;
+  return Decimal::LibraryProduct(a, b);
+}
+
+inline Decimal operator/(Decimal a, Decimal b) {
+  Decimal quotient;
+  if (decimal_integers::ExactQuotient(a, b, quotient))
+    return quotient;
+  return Decimal::LibraryQuotient(a, b);
 }
 
 }  // namespace numora
