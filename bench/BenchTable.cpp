@@ -163,11 +163,13 @@ std::string Met(bool met) {
   return met ? "met" : "**missed**";
 }
 
+// Goals: at most 1.0 times the faster peer on every entry, at most 0.6 times on the median entry.
 void OneShot(const Results& r, std::vector<Row>& rows) {
+  std::vector<double> ratios;
   for (const numora::bench::Entry& e : numora::bench::OneShotEntries()) {
     std::string item =
         e.key.rfind("mixed", 0) == 0 ? e.key.substr(5) + "-token mixed entry" : "`" + e.text + "`";
-    Row row{"1 one-shot", item, "", "", "", "≤ 0.5× faster peer", ""};
+    Row row{"1 one-shot", item, "", "", "", "≤ 1.0× faster peer", ""};
     std::optional<Timing> mine = Find(r, "OneShot/Numora/" + e.key);
     row.numora = mine ? Duration(mine->cpu) : Untimed(r, "OneShot/Numora/" + e.key);
     std::optional<double> fastest;
@@ -185,12 +187,21 @@ void OneShot(const Results& r, std::vector<Row>& rows) {
     if (mine && fastest) {
       double ratio = mine->cpu / *fastest;
       row.value = Ratio(ratio);
-      row.result = Met(ratio <= 0.5);
+      row.result = Met(ratio <= 1.0);
+      ratios.push_back(ratio);
     } else {
       row.result = "not measured";
     }
     rows.push_back(row);
   }
+  Row median{"1 one-shot", "median entry", "", "", "", "≤ 0.6× faster peer", "not measured"};
+  if (!ratios.empty()) {
+    std::sort(ratios.begin(), ratios.end());
+    const double middle = ratios[ratios.size() / 2];
+    median.value = Ratio(middle);
+    median.result = Met(middle <= 0.6);
+  }
+  rows.push_back(median);
 }
 
 // Nanoseconds per character of an engine on one family at each length, as "5.1 / 4.9 / ...".

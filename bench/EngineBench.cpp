@@ -55,7 +55,7 @@ Outcome RunNumora(const Entry& entry) {
   Outcome outcome;
   outcome.tokens = listing.count;
   outcome.accepted = errors.empty();
-  outcome.value = numora::AsDouble(parsed.value);
+  outcome.value = parsed.value ? parsed.value->ToDouble() : 0;
   if (!errors.empty()) {
     std::u16string_view message = errors.message(0);
     outcome.note = std::to_string(errors.size()) +

@@ -182,7 +182,7 @@ void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* i
     out.push_back('"');
     out.append(",\"number\":");
     char* const number = out.Extend(kMaxJsonNumber);
-    out.Shrink(static_cast<std::size_t>(WriteJsonNumber(AsDouble(value), number) - out.data()));
+    out.Shrink(static_cast<std::size_t>(WriteJsonNumber(*value, number) - out.data()));
   } else {
     out_.Put(",\"text\":null,\"value\":null,\"number\":null");
   }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "engine/Errors.h"
@@ -23,69 +21,62 @@ Function FunctionNamed(std::u16string_view name);
 // What a step gave: its value, or the fault it is, whose part then counts as 1. Plain fields, which
 // the evaluation loop keeps in registers.
 struct Step {
-  double value = 0;
+  Decimal value;
   bool faulty = false;
   ErrorKind fault{};
 };
 
 inline Step Faulty(ErrorKind kind) {
-  return {1.0, true, kind};
+  return {Decimal(1), true, kind};
 }
 
-// Every operand and result is a double. A result beyond the double range is an overflow; a
-// division by zero and a power without a real result are faults of their own.
-inline Step Combined(Symbol op, double left, double right) {
-  double combined = 0;
+// A value, or an overflow when it lies beyond the range.
+inline Step InRange(Decimal value) {
+  if (value.beyondRange())
+    return Faulty(ErrorKind::Overflow);
+  return {value};
+}
+
+// Every operand and result is a decimal (runtime/Decimal.h). A result beyond the range is an
+// overflow; a division by zero and a power without a real result (a negative base with an exponent
+// that is not whole, 0 to a negative power) are faults of their own.
+inline Step Combined(Symbol op, Decimal left, Decimal right) {
   switch (op) {
     case Symbol::Plus:
-      combined = left + right;
-      break;
+      return InRange(left + right);
     case Symbol::Minus:
-      combined = left - right;
-      break;
+      return InRange(left - right);
     case Symbol::Times:
-      combined = left * right;
-      break;
+      return InRange(left * right);
     case Symbol::Over:
-      if (right == 0)
+      if (right.IsZero())
         return Faulty(ErrorKind::DivideByZero);
-      combined = left / right;
-      break;
+      return InRange(left / right);
     case Symbol::Power:
-      if ((left < 0 && std::trunc(right) != right) || (left == 0 && right < 0))
+      if ((left.IsNegative() && !right.IsInteger()) || (left.IsZero() && right.IsNegative()))
         return Faulty(ErrorKind::InvalidPower);
-      // A square is the product of the base with itself and a square root the root, each rounded
-      // once; the platform's power can be one unit off in the last place. The root of -0 is 0, as
-      // its power is.
-      combined = right == 2     ? left * left
-                 : right == 0.5 ? std::sqrt(left) + 0.0
-                                : std::pow(left, right);
-      break;
+      return InRange(Power(left, right));
     case Symbol::None:
     case Symbol::Open:
     case Symbol::Close:
     case Symbol::Positive:
     case Symbol::Negative:
-      // No range is split at anything but an operator.
-      return Faulty(ErrorKind::BadExpression);
+      break;
   }
-  if (!std::isfinite(combined))
-    return Faulty(ErrorKind::Overflow);
-  return {combined};
+  // No range is split at anything but an operator.
+  return Faulty(ErrorKind::BadExpression);
 }
 
-// Sine, cosine and tangent take their argument in degrees; the tangent of 90 or 270 degrees has
-// no value and is an overflow.
-inline Step Applied(Function function, double x) {
+// Sine, cosine and tangent take their argument in degrees; the tangent of an odd multiple of 90
+// degrees has no value and is an overflow.
+inline Step Applied(Function function, Decimal x) {
   switch (function) {
     case Function::Sin:
       return {SineOfDegrees(x)};
     case Function::Cos:
       return {CosineOfDegrees(x)};
     case Function::Tan:
-      if (const std::optional<double> tangent = TangentOfDegrees(x))
-        return {*tangent};
-      return Faulty(ErrorKind::Overflow);
+      return InRange(TangentOfDegrees(x));
     case Function::None:
       break;
   }

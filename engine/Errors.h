@@ -15,7 +15,7 @@ enum class ErrorKind : std::uint8_t {
   BadParentheses,  // "02" a closing bracket without an opening one, or "()"
   InvalidNumber,   // "02" a number with a second decimal point
   DivideByZero,    // "03" a division whose divisor is 0
-  Overflow,        // "04" a number or result beyond the double range, or the tangent of 90
+  Overflow,        // "04" a number or result beyond ±9.999…E+6144, or the tangent of 90
   InvalidPower,    // "05" a power with no real result
   TooLong,         // "06" an entry of more than 32,766 characters
   TooManyErrors,   // "07" more faults than the report records

@@ -8,8 +8,9 @@ namespace numora {
 
 // The rules of evaluation. Every other description of them in the code points here.
 //
-// An entry is split into tokens: names (runs of letters), numbers (runs of digits, "." and ",")
-// and one-character symbols; blanks (a blank, a tab, a no-break space, a thin space) do not count,
+// An entry is split into tokens: names (runs of letters), numbers (runs of digits, "." and ",",
+// which may end in an exponent: "E" or "e", an optional sign and digits, as in 1.5E+05) and
+// one-character symbols; blanks (a blank, a tab, a no-break space, a thin space) do not count,
 // and "×" and "⋅" read as "*", "÷" as "/", "−" as "-". A "+" or "-" is a sign when it is the
 // entry's first token or follows "(", an operator, a sign or a function's name (sin, cos or tan
 // in any letter case); every other one is an operator. An entry that is empty, longer than 32,766
@@ -20,8 +21,8 @@ namespace numora {
 //  1. Brackets: a range from "(" to ")" whose two brackets are one pair (counted from the "(", the
 //     depth does not come back to 0 before the ")") is evaluated without them; "()" is a bracket
 //     fault. In "(1)+(2)" the first and last brackets are no pair, so step 3 splits it.
-//  2. A single token: a number is its value (beyond the double range: an overflow); a name,
-//     symbol or sign alone is out of place.
+//  2. A single token: a number is its value, a decimal of 34 significant digits (runtime/Decimal.h;
+//     beyond ±9.999…E+6144 an overflow); a name, symbol or sign alone is out of place.
 //  3. An operator split. Five scans look for an operator, in this order: "+", "-", "*", "/", "^"
 //     (looser to tighter). Each walks the range from its first position to the one before its
 //     last, with a bracket depth from 0 that "(" raises and ")" lowers; an operator at depth 0
@@ -45,7 +46,7 @@ namespace numora {
 
 // The parts are evaluated on an explicit stack, so the deepest nesting costs memory, not call
 // depth; the scans (engine/Scans.h) answer steps 1 and 3.
-double Evaluator::Evaluate(const Tokens& tokens) {
+Decimal Evaluator::Evaluate(const Tokens& tokens) {
   tokens_ = &tokens;
   faults_.clear();
   calledNames_.clear();
@@ -59,7 +60,7 @@ double Evaluator::Evaluate(const Tokens& tokens) {
   std::size_t waiting = 0;
   int first = 1;
   int last = tokens.count();
-  double value = 0;
+  Decimal value;
   for (;;) {
     // Settle first..last, or open frames for its parts and go on with the first part.
     bool opened = false;
@@ -92,9 +93,9 @@ double Evaluator::Evaluate(const Tokens& tokens) {
         if (split.position == first + 1) {
           // A left side of one token is settled at once; only the right side waits, unless it is
           // one token too.
-          const double left = SingleToken(first);
+          const Decimal left = SingleToken(first);
           if (split.position + 1 == last) {
-            const double right = SingleToken(last);
+            const Decimal right = SingleToken(last);
             value = Combine(split.op, left, right, first, last);
             break;
           }
@@ -103,7 +104,7 @@ double Evaluator::Evaluate(const Tokens& tokens) {
           first = split.position + 1;
         } else {
           frames_[waiting++] =
-              Frame{Frame::Phase::Left, first, last, split.position, split.op, Function::None, 0};
+              Frame{Frame::Phase::Left, first, last, split.position, split.op, Function::None, {}};
           last = split.position - 1;
         }
         opened = true;
@@ -114,7 +115,7 @@ double Evaluator::Evaluate(const Tokens& tokens) {
         // The sign waits for its operand, the rest of the range.
         const auto recorded = static_cast<int>(steps_ != nullptr ? steps_->size() : 0);
         frames_[waiting++] =
-            Frame{Frame::Phase::Sign, first, last, recorded, symbols[first], Function::None, 0};
+            Frame{Frame::Phase::Sign, first, last, recorded, symbols[first], Function::None, {}};
         ++first;
         opened = true;
         break;
@@ -124,7 +125,7 @@ double Evaluator::Evaluate(const Tokens& tokens) {
       if (function != Function::None) {
         calledNames_.push_back(first);
         frames_[waiting++] =
-            Frame{Frame::Phase::Argument, first, last, 0, Symbol::None, function, 0};
+            Frame{Frame::Phase::Argument, first, last, 0, Symbol::None, function, {}};
         ++first;
         opened = true;
         break;
@@ -170,16 +171,16 @@ double Evaluator::Evaluate(const Tokens& tokens) {
 }
 
 // A fault is recorded for its range, which counts as 1.
-double Evaluator::RecordFault(ErrorKind kind, int first, int last) {
+Decimal Evaluator::RecordFault(ErrorKind kind, int first, int last) {
   AppendError(kind, first, last);
-  const double one = Faulty(kind).value;
+  const Decimal one = Faulty(kind).value;
   if (steps_ != nullptr) [[unlikely]]
     NoteStep(first, last, one, kind);
   return one;
 }
 
 // A settled range is a step of the evaluation, when steps are recorded.
-void Evaluator::NoteStep(int first, int last, double value, std::optional<ErrorKind> fault) {
+void Evaluator::NoteStep(int first, int last, Decimal value, std::optional<ErrorKind> fault) {
   steps_->push_back({first, last, value, fault});
 }
 
@@ -204,18 +205,18 @@ int Evaluator::RowsLeft() const {
 // A range of one token is a number, or else a name or symbol out of place. This and Combine are
 // made part of the evaluation loop, which settles a few of each per entry: as calls they would
 // save and restore the loop's registers every time.
-[[gnu::always_inline]] inline double Evaluator::SingleToken(int k) {
+[[gnu::always_inline]] inline Decimal Evaluator::SingleToken(int k) {
   if (tokens_->ClassOf(k) != TokenClass::Number)
     return RecordFault(ErrorKind::NotDefined, k, k);
-  const ParsedNumber number = tokens_->Number(k);
-  if (number.overflow)
+  const Decimal number = tokens_->Number(k);
+  if (number.beyondRange())
     return RecordFault(ErrorKind::Overflow, k, k);
-  return number.value;
+  return number;
 }
 
 // An operator's step; a fault is recorded for the operation's range.
-[[gnu::always_inline]] inline double Evaluator::Combine(Symbol op, double left, double right,
-                                                        int first, int last) {
+[[gnu::always_inline]] inline Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right,
+                                                         int first, int last) {
   const Step step = Combined(op, left, right);
   if (step.faulty)
     return RecordFault(step.fault, first, last);
@@ -227,8 +228,8 @@ int Evaluator::RowsLeft() const {
 // A sign applied to its operand's value. It is no step of its own: when steps are recorded, the
 // step that settled the operand, unless that is a fault, takes in the sign and stands for the
 // signed range.
-double Evaluator::ApplySign(const Frame& frame, double value) {
-  const double signedValue = frame.op == Symbol::Negative ? -value : value;
+Decimal Evaluator::ApplySign(const Frame& frame, Decimal value) {
+  const Decimal signedValue = frame.op == Symbol::Negative ? -value : value;
   if (steps_ != nullptr && steps_->size() > static_cast<std::size_t>(frame.split) &&
       !steps_->back().fault) {
     steps_->back() = {frame.first, frame.last, signedValue, std::nullopt};
@@ -237,7 +238,7 @@ double Evaluator::ApplySign(const Frame& frame, double value) {
 }
 
 // A function call's step; a fault is recorded for the call's range.
-double Evaluator::Apply(Function function, double x, int first, int last) {
+Decimal Evaluator::Apply(Function function, Decimal x, int first, int last) {
   const Step step = Applied(function, x);
   if (step.faulty)
     return RecordFault(step.fault, first, last);

@@ -30,7 +30,7 @@ class Evaluator {
   };
 
   // The value of the whole token range; 1 when its outermost step is a fault.
-  double Evaluate(const Tokens& tokens);
+  Decimal Evaluate(const Tokens& tokens);
 
   // The faults of the last evaluation, in the order they were found.
   const std::vector<Fault>& faults() const { return faults_; }
@@ -52,16 +52,16 @@ class Evaluator {
     int split;  // operator position, for Left and Right; for Sign, the steps recorded before it
     Symbol op;  // the operator, or the sign
     Function function;
-    double left;
+    Decimal left;
   };
 
-  double SingleToken(int k);
-  double Combine(Symbol op, double left, double right, int first, int last);
-  double Apply(Function function, double x, int first, int last);
-  double ApplySign(const Frame& frame, double value);
-  double RecordFault(ErrorKind kind, int first, int last);
+  Decimal SingleToken(int k);
+  Decimal Combine(Symbol op, Decimal left, Decimal right, int first, int last);
+  Decimal Apply(Function function, Decimal x, int first, int last);
+  Decimal ApplySign(const Frame& frame, Decimal value);
+  Decimal RecordFault(ErrorKind kind, int first, int last);
   void AppendError(ErrorKind kind, int first, int last);
-  void NoteStep(int first, int last, double value, std::optional<ErrorKind> fault);
+  void NoteStep(int first, int last, Decimal value, std::optional<ErrorKind> fault);
   int RowsLeft() const;
 
   const Tokens* tokens_ = nullptr;  // during Evaluate

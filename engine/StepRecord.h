@@ -4,6 +4,7 @@
 
 #include "engine/Errors.h"
 #include "engine/Private.h"
+#include "runtime/Decimal.h"
 
 namespace numora {
 
@@ -12,7 +13,7 @@ namespace numora {
 struct StepRecord {
   int first;
   int last;
-  double value;
+  Decimal value;
   std::optional<ErrorKind> fault;
 };
 

@@ -17,7 +17,7 @@ std::u16string ShownValue(const Value& value) {
 }
 
 // A step's value.
-std::u16string ShownValue(double number) {
+std::u16string ShownValue(Decimal number) {
   return ShownValue(Value(number));
 }
 

@@ -21,7 +21,7 @@ void Tokens::MakeRoom(std::size_t length) {
   entry_.resize(length);
   starts_.resize(length + 2);
   symbols_.resize(length + 2);
-  digits_.resize(length + 2);
+  numbers_.resize(length + 2);
 }
 
 // Blanks do not count, and an operator set as in print reads as its ASCII character: the entry is
@@ -56,8 +56,8 @@ void Tokens::StripBlanks(std::u16string_view text) {
 }
 
 // One pass over the blank-stripped entry, a token at a time: a symbol is a token by itself, and a
-// name or number runs on while the class stays the same. A number's digits are gathered as it
-// runs, so that its value need not be read from its text again.
+// name runs on while the class stays the same, and a number as far as the reader of numbers
+// takes it. A number's value is read as it runs, so that it need not be read from its text again.
 void Tokens::Tokenize(std::u16string_view text) {
   if (starts_.size() < text.size() + 2)
     MakeRoom(text.size());
@@ -66,7 +66,7 @@ void Tokens::Tokenize(std::u16string_view text) {
   const char16_t* const entry = entry_.data();
   std::uint32_t* const starts = starts_.data();
   Symbol* const symbols = symbols_.data();
-  Digits* const numbers = digits_.data();
+  Decimal* const numbers = numbers_.data();
   int count = 0;
   bool secondPoint = false;
   std::uint32_t end = size;  // where the last token ends
@@ -93,17 +93,15 @@ void Tokens::Tokenize(std::u16string_view text) {
       continue;
     }
     signMayStand = false;
-    std::uint64_t integer = 0;  // the integer of the digits so far
-    std::uint32_t digits = 0;
-    std::uint32_t fraction = 0;  // how many of them follow the decimal point
-    bool point = false;
+    // A number is read by the one reader of numbers; a comma or a second point after what it read
+    // go on with the token, which is then not evaluated.
+    const NumberRead read = ReadNumber(entry + i, entry + size);
+    read.value.StoreAt(numbers[count]);
+    bool point = read.pointOrExponent;
+    i += static_cast<std::uint32_t>(read.length);
     for (; i < size; ++i) {
       const char16_t c = entry[i];
-      if (IsDigit(c)) {
-        integer = integer * 10 + static_cast<std::uint32_t>(c - u'0');
-        ++digits;
-        fraction += point;
-      } else if (c == u'.') {
+      if (c == u'.') {
         if (point) {
           // The rest of the entry is kept but not split.
           secondPoint = true;
@@ -112,14 +110,10 @@ void Tokens::Tokenize(std::u16string_view text) {
           break;
         }
         point = true;
-      } else if (c != u',') {
+      } else if (c != u',' && !IsDigit(c)) {
         break;
       }
     }
-    // Worked out here, where nothing waits for it; the value of a longer number is not used.
-    numbers[count] = {
-        DecimalValue(integer, static_cast<int>(std::min<std::uint32_t>(fraction, kExactDigits))),
-        digits};
   }
   starts[count + 1] = end;
   count_ = count;

@@ -197,8 +197,9 @@ class Tokens {
  public:
   // Blanks are dropped and operators set as in print read as ASCII (ReadAs) as the entry is
   // read, and what remains splits into names (runs of letters, in either case), numbers (runs of
-  // digits, "." and ",") and one-character symbols; a "+" or "-" where a sign may stand is a sign
-  // (OperatorRule). A number with a second decimal point ends the
+  // digits, "." and ",", which may end in an exponent as ReadNumber reads it: 1.5E+05) and
+  // one-character symbols; a "+" or "-" where a sign may stand is a sign (OperatorRule). A point
+  // after an exponent is a second decimal point. A number with a second decimal point ends the
   // splitting there: the number keeps the point only when it is the last character of the
   // blank-stripped entry. A number holding a comma is noted.
   void Tokenize(std::u16string_view text);
@@ -223,14 +224,8 @@ class Tokens {
   std::u16string_view Text(int k) const {
     return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
   }
-  // The value of number token k. A number of up to kExactDigits digits is the integer of its
-  // digits over a power of ten, worked out as it was split off; a longer one is read from its text.
-  ParsedNumber Number(int k) const {
-    const Digits& digits = digits_[k];
-    if (digits.count <= kExactDigits)
-      return {digits.value, false};
-    return TextToNumber(Text(k));
-  }
+  // The value of number token k, read as it was split off (BeyondRange() beyond the range).
+  Decimal Number(int k) const { return numbers_[k]; }
   // Where token k starts in the entry; Start(count() + 1) is where the last one ends.
   std::uint32_t Start(int k) const { return starts_[k]; }
   // What each token means to the scans, from index 1; index 0 is unused.
@@ -239,20 +234,13 @@ class Tokens {
   }
 
  private:
-  // What the splitting keeps of a number token: how many digits it has and, when they are no
-  // more than kExactDigits, its value.
-  struct Digits {
-    double value;
-    std::uint32_t count;
-  };
-
   void MakeRoom(std::size_t length);
   void StripBlanks(std::u16string_view text);
 
   std::vector<char16_t> entry_;  // the blank-stripped entry in its first size_ code units
   std::size_t size_ = 0;
   std::vector<std::uint32_t> starts_;
-  std::vector<Digits> digits_;
+  std::vector<Decimal> numbers_;  // by token, the value of each number
   std::vector<Symbol> symbols_;
   int count_ = 0;
   bool secondPoint_ = false;

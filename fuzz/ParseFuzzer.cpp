@@ -51,7 +51,7 @@ constexpr std::size_t kReferenceTokens = 512;
 constexpr std::size_t kSearchedTexts = 64;
 
 using Token = test::KeptToken;
-using test::Decimal;
+using test::DigitsOf;
 using test::Escape;
 using test::Hex;
 using test::KeptListing;
@@ -86,17 +86,17 @@ using test::ValueText;
 // Stops the run with the broken rule, the entry and what Parse gave back; libFuzzer then saves
 // the whole input as the reproducer.
 [[noreturn]] void Fail(const Place& place, const std::string& what) {
-  std::string message = "\nnumora fuzz: " + what + "\n  entry " + Decimal(place.index + 1) +
-                        " of " + Decimal(place.count) + " (" + Decimal(place.entry.size()) +
+  std::string message = "\nnumora fuzz: " + what + "\n  entry " + DigitsOf(place.index + 1) +
+                        " of " + DigitsOf(place.count) + " (" + DigitsOf(place.entry.size()) +
                         " code units): " + Escape(place.entry) + "\n";
   if (const Outcome* o = place.outcome) {
     message += "  text on return: " + Escape(o->text) + "\n  value: " + ValueText(o->value) + " " +
-               Escape(DisplayText(o->value)) + "\n  rows: " + Decimal(o->errors.size()) + "\n";
+               Escape(DisplayText(o->value)) + "\n  rows: " + DigitsOf(o->errors.size()) + "\n";
     for (std::size_t i = 0; i < o->errors.size() && i < 20; ++i) {
       message += "    " + Escape(o->errors.code(i)) + " " + Escape(o->errors.message(i)) + " " +
                  Escape(o->errors.text(i)) + "\n";
     }
-    message += "  listing: " + Decimal(o->listing.tokens.size()) + " tokens\n";
+    message += "  listing: " + DigitsOf(o->listing.tokens.size()) + " tokens\n";
   }
   std::fwrite(message.data(), 1, message.size(), stderr);
   std::abort();
@@ -122,6 +122,9 @@ struct Tokenizing {
   bool invalidNumber = false;
 };
 
+// A run of digits and one point that holds a digit and no comma may go on with an exponent:
+// "e" or "E", an optional sign and digits; the run then goes on as before, any point counting as
+// a second one.
 Tokenizing ExpectedTokens(std::u16string_view s) {
   Tokenizing out;
   std::size_t i = 0;
@@ -130,13 +133,33 @@ Tokenizing ExpectedTokens(std::u16string_view s) {
     std::size_t j = i + 1;
     if (cls != TokenClass::Symbol) {
       int points = s[i] == u'.' ? 1 : 0;
-      for (; j < s.size() && ClassOf(s[j]) == cls; ++j) {
+      bool exponent = cls != TokenClass::Number;
+      for (;; ++j) {
+        if (!exponent && j < s.size() && (s[j] == u'e' || s[j] == u'E')) {
+          const std::u16string_view run = s.substr(i, j - i);
+          std::size_t k = j + 1;
+          if (k < s.size() && (s[k] == u'+' || s[k] == u'-'))
+            ++k;
+          const bool digit = run.find_first_of(u"0123456789") != std::u16string_view::npos;
+          if (digit && run.find(u',') == std::u16string_view::npos && k < s.size() &&
+              s[k] >= u'0' && s[k] <= u'9') {
+            while (k < s.size() && s[k] >= u'0' && s[k] <= u'9')
+              ++k;
+            j = k;
+            points = 1;
+          }
+          exponent = true;
+        }
+        if (j >= s.size() || ClassOf(s[j]) != cls)
+          break;
         if (s[j] == u'.' && ++points == 2) {
           const std::size_t end = j + 1 == s.size() ? j + 1 : j;
           out.tokens.push_back({cls, std::u16string(s.substr(i, end - i))});
           out.invalidNumber = true;
           return out;
         }
+        if (s[j] == u',')
+          exponent = true;
       }
     }
     out.tokens.push_back({cls, std::u16string(s.substr(i, j - i))});
@@ -273,24 +296,29 @@ class RunFinder {
 // with a blank before a value of 0 or more and "-" before a negative one.
 void CheckDisplayText(const Place& place, const Value& value) {
   const std::u16string shown = DisplayText(value);
-  const double exact = AsDouble(value);
-  if (shown.empty() || shown[0] != (exact < 0 ? u'-' : u' ')) {
+  const Decimal exact = *value;
+  if (shown.empty() || shown[0] != (exact.IsNegative() ? u'-' : u' ')) {
     Fail(place, "display text does not start with the sign place");
   }
-  std::string ascii;
   for (char16_t c : shown.substr(1)) {
     if (c > 0x7F)
       Fail(place, "display text holds a non-ASCII character");
-    ascii.push_back(static_cast<char>(c));
   }
-  double read = 0;
-  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), read);
-  if (error != std::errc() || end != ascii.data() + ascii.size()) {
+  // After the sign place, the magnitude.
+  const std::u16string_view number = std::u16string_view(shown).substr(1);
+  const std::size_t length = ReadNumber(number.data(), number.data() + number.size()).length;
+  if (number.empty() || length != number.size()) {
     Fail(place, "display text " + Escape(shown) + " is not a number");
   }
-  // Half a unit in the last shown digit, and a little for reading the digits back into a double.
-  const double bound = 5.2e-15;
-  if (std::fabs(read - std::fabs(exact)) > bound * std::fabs(exact)) {
+  // The largest values round up to 1E+6145, which is beyond the range.
+  const Decimal read = TextToNumber(number);
+  if (read.beyondRange())
+    return;
+  // Half a unit in the last shown digit.
+  const Decimal magnitude = exact.IsNegative() ? -exact : exact;
+  const Decimal difference = read - magnitude;
+  const Decimal bound = magnitude * Decimal::FromParts(5, -15, false);
+  if (bound < difference || difference < -bound) {
     Fail(place, "display text " + Escape(shown) + " does not read back as the value");
   }
 }
@@ -320,7 +348,7 @@ void CompareWithReference(const Place& place, const Outcome& o) {
   const auto& faults = reference.faults();
   if (!SameValue(value, o.value)) {
     Fail(place, "the value differs from the literal evaluation's, " + ValueText(value) + " " +
-                    Escape(DisplayText(value)) + " with " + Decimal(faults.size()) + " rows");
+                    Escape(DisplayText(value)) + " with " + DigitsOf(faults.size()) + " rows");
   }
   for (std::size_t i = 0; i < faults.size() || i < o.errors.size(); ++i) {
     if (i >= faults.size() || i >= o.errors.size() || faults[i].kind != o.errors.kind(i) ||
@@ -329,8 +357,8 @@ void CompareWithReference(const Place& place, const Outcome& o) {
       if (i < faults.size()) {
         expected = Escape(ErrorCode(faults[i].kind)) + " " + Escape(reference.TextOf(faults[i]));
       }
-      Fail(place, "row " + Decimal(i + 1) + " differs from the literal evaluation's: " + expected +
-                      " (of " + Decimal(faults.size()) + " rows)");
+      Fail(place, "row " + DigitsOf(i + 1) + " differs from the literal evaluation's: " + expected +
+                      " (of " + DigitsOf(faults.size()) + " rows)");
     }
   }
 }
@@ -420,8 +448,8 @@ void CheckOutcome(const Place& place, const Outcome& o) {
       Fail(place, "the text is not the rebuilt token texts");
     if (!o.value)
       Fail(place, "an accepted entry gives no value");
-    if (!std::isfinite(AsDouble(o.value)))
-      Fail(place, "an accepted entry gives no finite value");
+    if (o.value->beyondRange())
+      Fail(place, "an accepted entry gives no number");
     CheckDisplayText(place, o.value);
     return;
   }
@@ -448,7 +476,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
       Fail(place, "a tokenizing row among the evaluation rows");
     }
     if (!runs.IsRun(errors.text(i))) {
-      Fail(place, "offending text of row " + Decimal(i + 1) + " is no run of whole tokens");
+      Fail(place, "offending text of row " + DigitsOf(i + 1) + " is no run of whole tokens");
     }
   }
   if (errors.size() == MathParser::kMaxRecordedRows + 1 &&
@@ -493,7 +521,7 @@ void CompareSteps(const Place& place, const Outcome& session, MathParser& parser
   const std::size_t stepLines =
       static_cast<std::size_t>(std::count(lines.kinds.begin(), lines.kinds.end(), StepsLine::Step));
   if (stepLines > StepsView::kMaxShownSteps + 1)
-    Fail(place, "the steps view shows " + Decimal(stepLines) + " step lines");
+    Fail(place, "the steps view shows " + DigitsOf(stepLines) + " step lines");
   if (session.errors.empty()) {
     std::u16string value = DisplayText(session.value);
     if (value.starts_with(u' '))
@@ -507,7 +535,7 @@ void CompareSteps(const Place& place, const Outcome& session, MathParser& parser
   const std::size_t errorLines = static_cast<std::size_t>(
       std::count(lines.kinds.begin(), lines.kinds.end(), StepsLine::Error));
   if (errorLines != session.errors.size() + 1 || lines.kinds.back() != StepsLine::Error)
-    Fail(place, "the steps view of a faulty entry has " + Decimal(errorLines) + " error lines");
+    Fail(place, "the steps view of a faulty entry has " + DigitsOf(errorLines) + " error lines");
 }
 
 // A fresh parser gives what the session's parser gave: the same text, value, rows and listing, so
@@ -526,7 +554,7 @@ void CompareFreshParser(const Place& place, const Outcome& session) {
            fresh.errors.text(i) == session.errors.text(i);
   }
   if (!same) {
-    Fail(place, "a fresh parser gives another outcome (" + Decimal(fresh.errors.size()) +
+    Fail(place, "a fresh parser gives another outcome (" + DigitsOf(fresh.errors.size()) +
                     " rows, text " + Escape(fresh.text) + ", value " + ValueText(fresh.value) +
                     " " + Escape(DisplayText(fresh.value)) + ")");
   }
@@ -555,8 +583,8 @@ void CompareScans(const Place& place) {
       for (int last = first + 1; last <= count; last += stride) {
         if (symbols[first] == Symbol::Open && symbols[last] == Symbol::Close &&
             walk.Paired(first, last) != scans.Paired(first, last))
-          Fail(place, "the scans pair tokens " + Decimal(static_cast<std::size_t>(first)) + ".." +
-                          Decimal(static_cast<std::size_t>(last)) + " otherwise than the walk" +
+          Fail(place, "the scans pair tokens " + DigitsOf(static_cast<std::size_t>(first)) + ".." +
+                          DigitsOf(static_cast<std::size_t>(last)) + " otherwise than the walk" +
                           way);
         for (const int cap : {1, 1001}) {
           const Split want = walk.Find(first, last, cap);
@@ -564,10 +592,10 @@ void CompareScans(const Place& place) {
           if (want.op != got.op || want.position != got.position ||
               want.badBrackets != got.badBrackets || want.bracketFaults != got.bracketFaults ||
               want.sign != got.sign)
-            Fail(place, "the scans split tokens " + Decimal(static_cast<std::size_t>(first)) +
-                            ".." + Decimal(static_cast<std::size_t>(last)) + " at " +
-                            Decimal(static_cast<std::size_t>(got.position)) + ", the walk at " +
-                            Decimal(static_cast<std::size_t>(want.position)) + way);
+            Fail(place, "the scans split tokens " + DigitsOf(static_cast<std::size_t>(first)) +
+                            ".." + DigitsOf(static_cast<std::size_t>(last)) + " at " +
+                            DigitsOf(static_cast<std::size_t>(got.position)) + ", the walk at " +
+                            DigitsOf(static_cast<std::size_t>(want.position)) + way);
         }
       }
     }

@@ -28,19 +28,19 @@ void Print(const std::string& text) {
 void Show(const char* path, const std::vector<std::uint8_t>& bytes) {
   using namespace numora::fuzz;
   using namespace numora::test;
-  Print(std::string("input ") + path + ": " + Decimal(bytes.size()) + " bytes\n  hex:");
+  Print(std::string("input ") + path + ": " + DigitsOf(bytes.size()) + " bytes\n  hex:");
   for (std::size_t i = 0; i < bytes.size() && i < kHexBytes; ++i) {
     Print((i % 32 == 0 ? "\n    " : " ") + Hex(bytes[i], 2));
   }
   if (bytes.size() > kHexBytes)
-    Print("\n    ... " + Decimal(bytes.size() - kHexBytes) + " more");
+    Print("\n    ... " + DigitsOf(bytes.size() - kHexBytes) + " more");
   std::u16string units;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     units.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
   }
   Print("\n  UTF-16LE: " + Escape(units) + "\n");
   const auto entries = SplitEntries(bytes.data(), bytes.size());
-  Print("  entries (cut at \\uffff, \\ufffe N repeats): " + Decimal(entries.size()) + "\n");
+  Print("  entries (cut at \\uffff, \\ufffe N repeats): " + DigitsOf(entries.size()) + "\n");
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::u16string_view entry = entries[i];
     std::string shown = Escape(entry);
@@ -48,7 +48,8 @@ void Show(const char* path, const std::vector<std::uint8_t>& bytes) {
       shown = Escape(entry.substr(0, kShownEntry / 2)) + " ... " +
               Escape(entry.substr(entry.size() - kShownEntry / 2));
     }
-    Print("    " + Decimal(i + 1) + " (" + Decimal(entry.size()) + " code units): " + shown + "\n");
+    Print("    " + DigitsOf(i + 1) + " (" + DigitsOf(entry.size()) + " code units): " + shown +
+          "\n");
   }
 }
 

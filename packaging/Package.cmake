@@ -4,6 +4,9 @@
 # carry.
 
 set(NUMORA_RELEASE_DATE 2026-12-25)
+# The release's time of day (UTC) in the changelog, where a release must come after the one before
+# it: 0.2.0 came out at 00:00 on the same day.
+set(NUMORA_RELEASE_TIME 18:00)
 set(NUMORA_MAINTAINER "Numora developers <maintainers@numora.org>"
     CACHE STRING "Maintainer named by the Debian package and its changelog")
 set(numora_data ${PROJECT_BINARY_DIR}/data)
@@ -51,7 +54,7 @@ configure_file(packaging/copyright.in ${numora_data}/copyright @ONLY)
 
 # Debian's changelog, whose newest entry carries the release; a package without a Debian revision
 # is native and keeps it as changelog.gz.
-execute_process(COMMAND date -u -R -d "${NUMORA_RELEASE_DATE} 00:00"
+execute_process(COMMAND date -u -R -d "${NUMORA_RELEASE_DATE} ${NUMORA_RELEASE_TIME}"
                 OUTPUT_VARIABLE NUMORA_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE
                 COMMAND_ERROR_IS_FATAL ANY)
 configure_file(packaging/changelog.in ${numora_data}/changelog @ONLY)

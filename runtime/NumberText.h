@@ -5,46 +5,139 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Decimal.h"
+#include "runtime/Text.h"
 #include "runtime/Value.h"
 
 namespace numora {
 
-// Outcome of reading a number from text.
-struct ParsedNumber {
-  double value = 0;
-  bool overflow = false;  // the digits name a magnitude beyond the double range
+// What reading a number gives: its value (BeyondRange() beyond the range), how many code units
+// it took, and whether it holds a decimal point or an exponent, after which no point may follow.
+struct NumberRead {
+  Decimal value;
+  std::size_t length = 0;
+  bool pointOrExponent = false;
 };
 
-// The leading decimal number of a text: an optional "-", digits and at most one "." as the
-// decimal point. Any other character ends it ("," too); a text without digits reads as 0.
-// The decimal point is "." whatever the user's locale.
-ParsedNumber TextToNumber(std::u16string_view text);
-
-// Most decimal digits whose value DecimalValue gives.
-inline constexpr int kExactDigits = 15;
-
-// The value of a decimal number of up to kExactDigits digits, given as the integer of its digits
-// and how many of them follow the point: up to 15 digits make an exact integer, and dividing it by
-// an exact power of ten rounds once, correctly.
-inline double DecimalValue(std::uint64_t digits, int fractionDigits) {
-  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  return static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+// Reads the number at the start of [first, last): digits with at most one "." as the decimal
+// point, then, after at least one digit, an exponent when one follows: "E" or "e", an optional
+// sign and one or more digits (1.5E+05, 2e3; in "2E" and "2E+" the number is "2"). Any other
+// character ends it. Up to 34 significant digits are read exactly, more are rounded once to 34,
+// ties to even; the value is 0 without digits. The decimal point is "." whatever the user's
+// locale. Inline, for the tokenizer reads every number of an entry with it.
+inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const last) {
+  // A far exponent gives a value beyond the range or 0 however large it is, so it stops growing.
+  constexpr std::int64_t kFarExponent = 1'000'000'000'000;
+  Uint128 coefficient = 0;
+  int kept = 0;  // significant digits in the coefficient
+  std::int64_t exponent = 0;
+  Decimal::Tail tail = Decimal::Tail::None;
+  bool point = false;
+  bool digits = false;
+  const char16_t* p = first;
+  for (; p != last; ++p) {
+    const char16_t c = *p;
+    if (IsDigit(c)) {
+      const auto d = static_cast<unsigned>(c - u'0');
+      digits = true;
+      if (kept < kDecimalDigits) {
+        // Leading zeros are not significant.
+        if (kept != 0 || d != 0) {
+          coefficient = coefficient * 10 + d;
+          ++kept;
+        }
+        exponent -= point;
+      } else {
+        // A digit past the 34th: the first tells the tail against half, any later one other than
+        // 0 lifts it off the half or off 0.
+        exponent += !point;
+        if (kept == kDecimalDigits) {
+          tail = d > 5    ? Decimal::Tail::AboveHalf
+                 : d == 5 ? Decimal::Tail::Half
+                 : d > 0  ? Decimal::Tail::BelowHalf
+                          : Decimal::Tail::None;
+          ++kept;
+        } else if (d != 0) {
+          tail = tail == Decimal::Tail::Half   ? Decimal::Tail::AboveHalf
+                 : tail == Decimal::Tail::None ? Decimal::Tail::BelowHalf
+                                               : tail;
+        }
+      }
+    } else if (c == u'.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits && p != last && (*p | 0x20) == u'e') {
+    const char16_t* q = p + 1;
+    const bool negative = q != last && *q == u'-';
+    q += q != last && (*q == u'-' || *q == u'+');
+    if (q != last && IsDigit(*q)) {
+      std::int64_t power = 0;
+      for (; q != last && IsDigit(*q); ++q) {
+        if (power < kFarExponent)
+          power = power * 10 + (*q - u'0');
+      }
+      exponent += negative ? -power : power;
+      point = true;
+      p = q;
+    }
+  }
+  NumberRead read;
+  read.length = static_cast<std::size_t>(p - first);
+  read.pointOrExponent = point;
+  read.value =
+      tail == Decimal::Tail::None && exponent >= kLeastExponent && exponent <= kGreatestExponent
+          ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
+          : Decimal::Rounded(coefficient, exponent, false, tail);
+  return read;
 }
+
+// The leading number of a text as ReadNumber reads it, after an optional "-" (BeyondRange()
+// beyond the range).
+Decimal TextToNumber(std::u16string_view text);
 
 // An integer as its decimal digits, "-" first when negative.
 std::u16string IntegerToText(std::int64_t number);
 
+// How a number is laid out as text: its significant digits, rounded to at most `digits` with
+// ties away from zero (as people round by hand) and without trailing zeros; fixed notation while
+// the decimal exponent of the first digit lies from `leastFixed` to `mostFixed` (a leading zero
+// below 1), otherwise one digit, the rest after a point, then the exponent letter, its sign and at
+// least `exponentDigits` digits. "-" before a negative value, and a blank before any other when
+// `blankBeforePositive`.
+struct NumberForm {
+  int digits;
+  int leastFixed;
+  int mostFixed;
+  char exponentLetter;
+  int exponentDigits;
+  bool blankBeforePositive;
+};
+
 // Most significant digits a display text shows.
 inline constexpr int kDisplayDigits = 15;
 
-// The most bytes a display text takes.
-inline constexpr std::size_t kMaxDisplayText = 32;
+// The calculator's display: 15 digits, fixed notation from 1E-04 up to below 1E+15 (0.0001,
+// 100000000000000, 1E+15, 1E-05), a blank before a value of 0 or more.
+inline constexpr NumberForm kDisplayForm{kDisplayDigits, -4, kDisplayDigits - 1, 'E', 2, true};
 
-// The text the calculator shows for a value, in ASCII: a blank before a value of 0 or more (minus
-// zero counts as 0), "-" before a negative one, then the magnitude rounded to at most 15
-// significant digits, without trailing zeros, with a leading zero below 1 and an exponent ("E",
-// sign, two or more digits) when the decimal exponent is below -4 or reaches 15. No value gives the
+// A JSON number as JavaScript writes it: every digit of the value, fixed notation for magnitudes
+// from 10^-6 up to below 10^21, otherwise e-notation (1.5e-7, 1e+309).
+inline constexpr NumberForm kJsonForm{kDecimalDigits, -6, 20, 'e', 1, false};
+
+// The most bytes a number's text takes in any form.
+inline constexpr std::size_t kMaxNumberText = 48;
+
+// Writes a value in a form at `out`, which has room for kMaxNumberText bytes; returns where it
+// ends.
+char* WriteNumber(Decimal value, const NumberForm& form, char* out);
+
+// The most bytes a display text takes.
+inline constexpr std::size_t kMaxDisplayText = kMaxNumberText;
+
+// The text the calculator shows for a value, in ASCII, in the display form; no value gives the
 // empty text. Written at `out`, which has room for kMaxDisplayText bytes; returns where it ends.
 char* WriteDisplayText(const Value& value, char* out);
 

@@ -279,7 +279,7 @@ struct JsonCase {
   std::vector<std::vector<std::string>> errors;  // code, message, text
   std::optional<std::string> text = std::nullopt;
   std::optional<std::string> value = std::nullopt;
-  std::optional<double> number = std::nullopt;
+  std::optional<std::string> number = std::nullopt;  // as the line writes it
 };
 
 void PrintTo(const JsonCase& c, std::ostream* os) {
@@ -311,8 +311,8 @@ TEST_P(JsonFields, DescribeTheEntry) {
   ExpectStringOrNull(j, "value", c.value);
   if (c.number) {
     ASSERT_TRUE(j.at("number").is_number()) << j.at("number");
-    EXPECT_EQ(j.at("number").get<double>(), *c.number) << "written as " << j.at("number").dump();
-    EXPECT_TRUE(j.at("number").is_number_float()) << j.at("number").dump();
+    const std::size_t at = run.out.find("\"number\":") + 9;
+    EXPECT_EQ(run.out.substr(at, run.out.find(",\"errors\"") - at), *c.number);
   } else {
     EXPECT_TRUE(j.at("number").is_null()) << j.at("number");
   }
@@ -325,28 +325,31 @@ TEST_P(JsonFields, DescribeTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, JsonFields,
-    ::testing::Values(JsonCase{"2+3*4", {}, "2 + 3*4", "14", 14.0},
-                      JsonCase{"1+2", {}, "1 + 2", "3", 3.0},
-                      JsonCase{"1-2-3-4", {}, "1 - 2 - 3 - 4", "-8", -8.0},
-                      // The display rounds to 15 digits; the number is the double itself.
-                      JsonCase{"0.1+0.2", {}, "0.1 + 0.2", "0.3", 0.1 + 0.2},
-                      JsonCase{"100-99.9", {}, "100 - 99.9", "0.0999999999999943", 100 - 99.9},
-                      JsonCase{"2^0.5", {}, "2^0.5", "1.4142135623731", 1.4142135623730951},
-                      JsonCase{"0-2^0.5", {}, "0 - 2^0.5", "-1.4142135623731", -1.4142135623730951},
-                      JsonCase{"1 2", {}, "12", "12", 12.0},
-                      JsonCase{"sin(30)*2-1", {}, "sin(30)*2 - 1", "0", 0.0},
-                      JsonCase{"10^39+1", {}, "10^39 + 1", "1E+39", 1e39},
-                      JsonCase{"2^1024", {{"04", "Overflow", "2^1024"}}},
-                      JsonCase{"", {{"00", "Bad Expression", ""}}},
-                      JsonCase{"12.5.1+1", {{"02", "Invalid Number", ""}}},
-                      // The faulty part stands for 1, and the rest is evaluated around it; neither
-                      // that value nor the text of the last token is a result.
-                      JsonCase{"x", {{"01", kNotDefined, "x"}}},
-                      JsonCase{"2+x", {{"01", kNotDefined, "x"}}},
-                      JsonCase{"2+1/0", {{"03", "Divide By Zero", "1/0"}}},
-                      JsonCase{"1/0", {{"03", "Divide By Zero", "1/0"}}},
-                      // A quote in the entry stays one JSON string.
-                      JsonCase{"1+\"", {{"01", kNotDefined, "\""}}}),
+    ::testing::Values(
+        JsonCase{"2+3*4", {}, "2 + 3*4", "14", "14"}, JsonCase{"1+2", {}, "1 + 2", "3", "3"},
+        JsonCase{"1-2-3-4", {}, "1 - 2 - 3 - 4", "-8", "-8"},
+        // The display rounds to 15 digits; the number is the value's own digits.
+        JsonCase{"0.1+0.2", {}, "0.1 + 0.2", "0.3", "0.3"},
+        JsonCase{"100-99.9", {}, "100 - 99.9", "0.1", "0.1"},
+        JsonCase{"1/3", {}, "1/3", "0.333333333333333", "0.3333333333333333333333333333333333"},
+        JsonCase{"2^0.5", {}, "2^0.5", "1.4142135623731", "1.414213562373095048801688724209698"},
+        JsonCase{
+            "0-2^0.5", {}, "0 - 2^0.5", "-1.4142135623731", "-1.414213562373095048801688724209698"},
+        JsonCase{"1 2", {}, "12", "12", "12"},
+        JsonCase{"sin(30)*2-1", {}, "sin(30)*2 - 1", "0", "0"},
+        JsonCase{"10^39+1", {}, "10^39 + 1", "1E+39", "1e+39"},
+        JsonCase{"0.00000015", {}, "0.00000015", "1.5E-07", "1.5e-7"},
+        JsonCase{"10^300*10", {}, "10^300*10", "1E+301", "1e+301"},
+        JsonCase{"10^6145", {{"04", "Overflow", "10^6145"}}},
+        JsonCase{"", {{"00", "Bad Expression", ""}}},
+        JsonCase{"12.5.1+1", {{"02", "Invalid Number", ""}}},
+        // The faulty part stands for 1, and the rest is evaluated around it; neither
+        // that value nor the text of the last token is a result.
+        JsonCase{"x", {{"01", kNotDefined, "x"}}}, JsonCase{"2+x", {{"01", kNotDefined, "x"}}},
+        JsonCase{"2+1/0", {{"03", "Divide By Zero", "1/0"}}},
+        JsonCase{"1/0", {{"03", "Divide By Zero", "1/0"}}},
+        // A quote in the entry stays one JSON string.
+        JsonCase{"1+\"", {{"01", kNotDefined, "\""}}}),
     [](const auto& info) { return NameOf(info.param.expression); });
 
 struct TokensCase {
@@ -407,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, JsonLine,
     ::testing::Values(
         ExactCase{"Accepted", "1+2\r\n",
-                  R"({"input":"1+2","text":"1 + 2","value":"3","number":3.0,)"
+                  R"({"input":"1+2","text":"1 + 2","value":"3","number":3,)"
                   R"("errors":[],"tokens":[{"class":"N","text":"1"},{"class":"S","text":"+"},)"
                   R"({"class":"N","text":"2"}]})"},
         ExactCase{"AcceptedNegative", "0-2.5\n",

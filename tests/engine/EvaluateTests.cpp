@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <utility>
 
+#include "runtime/Degrees.h"
 #include "runtime/NumberText.h"
 #include "tests/support/Support.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 struct EvaluateCase {
   std::u16string entry;
-  Value value;
+  TableValue value;
   std::vector<Row> rows;
 };
 
@@ -20,13 +21,29 @@ std::ostream& operator<<(std::ostream& os, const EvaluateCase& c) {
   return os << Escape(c.entry);
 }
 
-// The radian angle of a whole number of degrees, as the sine and cosine take it.
-double Radians(double degrees) {
-  return (degrees * std::numbers::pi) / 180;
+// A value written out in digits, for values a double literal cannot spell.
+Decimal D(std::string_view text) {
+  return DecimalOf(text);
 }
 
-// Every number is a double, so each value is the double arithmetic of the entry itself; a faulty
-// part counts as 1.
+// The sine of a number of degrees in radians, for the few angles without an exact value.
+Decimal Sine(std::string_view degrees) {
+  return SineOfDegrees(D(degrees));
+}
+
+class Evaluate : public ::testing::TestWithParam<EvaluateCase> {};
+
+TEST_P(Evaluate, ValueAndRows) {
+  const EvaluateCase& c = GetParam();
+  SCOPED_TRACE("entry: " + Escape(c.entry));
+  const Outcome outcome = Enter(c.entry);
+  EXPECT_TRUE(SameValue(outcome.value, c.value))
+      << "got " << ValueText(outcome.value) << ", want " << ValueText(c.value);
+  EXPECT_EQ(Rows(outcome.errors), c.rows);
+}
+
+// Every number is a decimal of 34 digits: + - * / are exact, then rounded once; a faulty part
+// counts as 1.
 const EvaluateCase kCases[] = {
     {u"2+3*4", 14.0, {}},
     {u"2*3+4*5", 26.0, {}},
@@ -46,70 +63,20 @@ const EvaluateCase kCases[] = {
     {u"2*4", 8.0, {}},
     {u"7", 7.0, {}},
     {u"((2))", 2.0, {}},
-    {u"0.1+0.2", 0.1 + 0.2, {}},
-    {u"2^0.5", 1.4142135623730951, {}},
-    // A square root is the correctly rounded root, also where the platform's power is one unit
-    // off; the root of -0 is 0.
-    {u"2921^0.5", 54.04627646748664, {}},
-    {u"(0*(0-1))^0.5", 0.0, {}},
-    {u"10^39", 1e39, {}},
-    // Everyday sums come out as doubles give them.
-    {u"100-99.9", 100 - 99.9, {}},
-    {u"1234567.89+0.01", 1234567.89 + 0.01, {}},
+    {u"0.1+0.2", 0.3, {}},
+    {u"1/3", D("0.3333333333333333333333333333333333"), {}},
+    {u"2/3", D("0.6666666666666666666666666666666667"), {}},
+    {u"1/3*3", D("0.9999999999999999999999999999999999"), {}},
     {u"12345678+1", 12345679.0, {}},
-    {u"19999.99*12", 19999.99 * 12, {}},
-    {u"27^(1/3)", std::pow(27.0, 1.0 / 3), {}},
-    {u"sin(45)^2", std::sin(Radians(45)) * std::sin(Radians(45)), {}},
-    // A square is rounded once, where the platform's power of 2 can be one unit off.
-    {u"12.457^2", 12.457 * 12.457, {}},
-    {u"2.759^2", 2.759 * 2.759, {}},
-    {u"12.457^2-155.176849", 0.0, {}},
-    {u"(0-2.5)^2", 6.25, {}},
-    {u"1/3", 1.0 / 3, {}},
-    {u"2/3", 2.0 / 3, {}},
-    {u"16777217", 16777217.0, {}},
-    {u"16777217+0", 16777217.0, {}},
-    {u"9007199254740993+0", 9007199254740992.0, {}},
-    // A number token is the double nearest to its digits, however many.
-    {u"1234567890123456", 1234567890123456.0, {}},
-    {u"12345678901234567", 12345678901234567.0, {}},
-    {u"9007199254740993", 9007199254740993.0, {}},
-    {u"0.1234567890123456", 0.1234567890123456, {}},
-    {u"0.30000000000000004", 0.30000000000000004, {}},
-    {u"0.30000000000000004-0.1-0.2", 0.30000000000000004 - 0.1 - 0.2, {}},
-    // Up to 15 digits, leading zeros counted, a number is its digits over a power of ten; each
-    // token's digits are its own.
-    {u"123456789012345", 123456789012345.0, {}},
-    {u"12345678901234.5", 12345678901234.5, {}},
-    {u"0.00000000000001", 1e-14, {}},
-    {u"0.000000000000001", 1e-15, {}},
-    {u"000000000000000000005", 5.0, {}},
-    {u"99999999999999999999", 1e20, {}},
-    {u".5", 0.5, {}},
-    {u"5.", 5.0, {}},
-    {u".", 0.0, {}},
     {u"123+4", 127.0, {}},
     {u"1.5*2.25", 3.375, {}},
     {u"0.5+.25-5.", -4.25, {}},
     {u"sin90*0.1", 0.1, {}},
-    // Beyond the double range: a number token, a sum, a product, a quotient or a power.
-    {u"1" + std::u16string(308, u'0'), 1e308, {}},
-    {u"1" + std::u16string(309, u'0'), 1.0, {Overflow(u"1" + std::u16string(309, u'0'))}},
-    {u"1" + std::u16string(400, u'0'), 1.0, {Overflow(u"1" + std::u16string(400, u'0'))}},
-    {u"1" + std::u16string(400, u'0') + u"+1", 2.0, {Overflow(u"1" + std::u16string(400, u'0'))}},
-    {u"10^39+1", 1e39, {}},
-    {u"10^308", 1e308, {}},
-    {u"10^308*10", 1.0, {Overflow(u"10^308*10")}},
-    {u"10^400", 1.0, {Overflow(u"10^400")}},
-    {u"10^200*10^200", 1.0, {Overflow(u"10^200*10^200")}},
-    {u"10^300/(1/10^20)", 1.0, {Overflow(u"10^300/(1/10^20)")}},
-    {u"2^1023", std::ldexp(1.0, 1023), {}},
-    {u"2^1024", 1.0, {Overflow(u"2^1024")}},
-    {u"2^1023+2^1022", std::ldexp(1.5, 1023), {}},
-    {u"2^1023+2^1023", 1.0, {Overflow(u"2^1023+2^1023")}},
-    {u"0-2^1023-2^1023", 1.0, {Overflow(u"0-2^1023-2^1023")}},
-    {u"(10^400)*2", 2.0, {Overflow(u"10^400")}},
-    {u"sin(10^400)", std::sin(Radians(1)), {Overflow(u"10^400")}},
+    {u".5", 0.5, {}},
+    {u"5.", 5.0, {}},
+    {u".", 0.0, {}},
+    {u"000000000000000000005", 5.0, {}},
+    {u"99999999999999999999", D("99999999999999999999"), {}},
     // A number holding a comma is invalid and nothing is evaluated.
     {u"1,5+1", Value{}, {InvalidNumber()}},
     {u"1,5", Value{}, {InvalidNumber()}},
@@ -140,14 +107,14 @@ const EvaluateCase kCases[] = {
     {u"2^-1", 0.5, {}},
     {u"1/0", 1.0, {DivideByZero(u"1/0")}},
     {u"1/(2-2)", 1.0, {DivideByZero(u"1/(2-2)")}},
+    {u"1/(0.1+0.2-0.3)", 1.0, {DivideByZero(u"1/(0.1+0.2-0.3)")}},
     {u"4/2/0", 1.0, {DivideByZero(u"4/2/0")}},
     {u"x", 1.0, {NotDefined(u"x")}},
     {u"2+x", 3.0, {NotDefined(u"x")}},
     {u"sin", 1.0, {NotDefined(u"sin")}},
     {u"a(1)", 1.0, {BadExpression(u"a(1)")}},
-    {u"1e5", 1.0, {BadExpression(u"1e5")}},
-    // Degrees: the angle is folded into the first quadrant and converted with pi; a sine at a
-    // folded 30 degrees is 0.5 itself.
+    // Degrees: the angle is reduced to a turn, folded into the first quadrant and converted with
+    // pi; a sine at a folded 30 degrees is 0.5 itself.
     {u"sin(30)", 0.5, {}},
     {u"SIN(30)", 0.5, {}},
     {u"sin30", 0.5, {}},
@@ -156,12 +123,14 @@ const EvaluateCase kCases[] = {
     {u"tan(90)", 1.0, {Overflow(u"tan(90)")}},
     {u"tan(0-90)", 1.0, {Overflow(u"tan(0-90)")}},
     {u"1+tan(270)", 2.0, {Overflow(u"tan(270)")}},
+    {u"tan(10^30+170)", 1.0, {Overflow(u"tan(10^30+170)")}},
     {u"sin(30)+1", 1.5, {}},
     {u"sin(30)*2", 1.0, {}},
     {u"sin(30)*2-1", 0.0, {}},
     {u"sin(0-30)", -0.5, {}},
-    {u"sin()", std::sin(Radians(1)), {BadParentheses(u"()")}},
-    {u"sin(0.000001)", std::sin(Radians(0.000001)), {}},
+    {u"sin()", Sine("1"), {BadParentheses(u"()")}},
+    {u"sin(0.000001)", Sine("0.000001"), {}},
+    {u"sin(10^400)", Sine("280"), {}},
     {u"(0-8)^3", -512.0, {}},
     {u"(0-8)^0.5", 1.0, {InvalidPower(u"(0-8)^0.5")}},
     {u"0^(0-1)", 1.0, {InvalidPower(u"0^(0-1)")}},
@@ -170,18 +139,181 @@ const EvaluateCase kCases[] = {
     {u"1\u00B7+2", 3.0, {BadExpression(u"1\u00B7")}},
 };
 
-class Evaluate : public ::testing::TestWithParam<EvaluateCase> {};
-
-TEST_P(Evaluate, ValueAndRows) {
-  const EvaluateCase& c = GetParam();
-  SCOPED_TRACE("entry: " + Escape(c.entry));
-  const Outcome outcome = Enter(c.entry);
-  EXPECT_TRUE(SameValue(outcome.value, c.value))
-      << "got " << ValueText(outcome.value) << ", want " << ValueText(c.value);
-  EXPECT_EQ(Rows(outcome.errors), c.rows);
-}
-
 INSTANTIATE_TEST_SUITE_P(Entries, Evaluate, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
+// Sums of money come out as they are written: the decimal result is exact, and so is what the
+// report shows.
+const EvaluateCase kMoney[] = {
+    {u"50-49.99", 0.01, {}},
+    {u"1000.10-999.90", 0.2, {}},
+    {u"945.12-937.98", 7.14, {}},
+    {u"0.1+0.2-0.3", 0.0, {}},
+    {u"100-99.9", 0.1, {}},
+    {u"0-155.32+146.42", -8.9, {}},
+    {u"1234567.89+0.01", 1234567.9, {}},
+    {u"19999.99*12", 239999.88, {}},
+    {u"0.07*3", 0.21, {}},
+    {u"120.50-135.75", -15.25, {}},
+    {u"19.99+5.01+0.10", 25.1, {}},
+    {u"1.10*1.10", 1.21, {}},
+    {u"10/4", 2.5, {}},
+    {u"99.99/3", 33.33, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Money, Evaluate, ::testing::ValuesIn(kMoney),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
+// A number token of up to 34 significant digits is exact; a longer one is rounded once to 34,
+// ties to even; leading zeros do not count.
+const EvaluateCase kDigits[] = {
+    {u"1234567890123456789012345678901234", D("1234567890123456789012345678901234"), {}},
+    {u"0.1234567890123456789012345678901234", D("0.1234567890123456789012345678901234"), {}},
+    {u"00001234567890123456789012345678901234", D("1234567890123456789012345678901234"), {}},
+    {u"12345678901234567890123456789012345", D("12345678901234567890123456789012340"), {}},
+    {u"12345678901234567890123456789012335", D("12345678901234567890123456789012340"), {}},
+    {u"12345678901234567890123456789012325", D("12345678901234567890123456789012320"), {}},
+    {u"123456789012345678901234567890123251", D("123456789012345678901234567890123300"), {}},
+    {u"12345678901234567890123456789012344999", D("12345678901234567890123456789012340000"), {}},
+    {u"9999999999999999999999999999999999.5", D("1E34"), {}},
+    {u"0.30000000000000004", D("0.30000000000000004"), {}},
+    {u"0.30000000000000004-0.1-0.2", D("0.00000000000000004"), {}},
+    {u"9007199254740993+0", D("9007199254740993"), {}},
+    {u"1+0.00000000000000000000000000000000001", 1.0, {}},
+    {u"1+0.0000000000000000000000000000000001", D("1.000000000000000000000000000000000"), {}},
+    {u"1+0.000000000000000000000000000000001", D("1.000000000000000000000000000000001"), {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Digits, Evaluate, ::testing::ValuesIn(kDigits),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
+// A power whose exact value fits 34 digits is exact, whatever the exponent; x^0.5 is the square
+// root rounded once; any other power is within a few units of the 34th digit.
+const EvaluateCase kPowers[] = {
+    {u"2^10", 1024.0, {}},
+    {u"1.1^2", 1.21, {}},
+    {u"10^(0-3)", 0.001, {}},
+    {u"3^40", D("12157665459056928801"), {}},
+    {u"2^112", D("5192296858534827628530496329220096"), {}},
+    {u"0.5^(0-3)", 8.0, {}},
+    {u"(0-2)^3", -8.0, {}},
+    {u"(0-1)^1000001", -1.0, {}},
+    {u"1.5^2", 2.25, {}},
+    {u"(0-2.5)^2", 6.25, {}},
+    {u"12.457^2", 155.176849, {}},
+    {u"12.457^2-155.176849", 0.0, {}},
+    {u"4^1.5", 8.0, {}},
+    {u"16^0.25", 2.0, {}},
+    {u"0.0001^0.25", 0.1, {}},
+    {u"27^(1/3)", 3.0, {}},
+    {u"1.21^1.5", 1.331, {}},
+    {u"10^(0-6176)", D("1E-6176"), {}},
+    {u"2^0.5", D("1.414213562373095048801688724209698"), {}},
+    {u"2921^0.5", D("54.04627646748663850083068464507758"), {}},
+    {u"(0*(0-1))^0.5", 0.0, {}},
+    {u"7^(0-1)", D("0.1428571428571428571428571428571429"), {}},
+    {u"1.1^(0-2)", D("0.8264462809917355371900826446280992"), {}},
+    {u"10^0.5", D("3.162277660168379331998893544432719"), {}},
+    {u"0.5^1000000", 0.0, {}},
+    {u"2^1000000", 1.0, {Overflow(u"2^1000000")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Powers, Evaluate, ::testing::ValuesIn(kPowers),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
+// Beyond ±9.999…E+6144, a number or a result is an overflow; a result too small for a decimal is
+// 0 without a row, and one down to 1E-6176 keeps the digits it has room for.
+const EvaluateCase kRange[] = {
+    {u"10^308*10", D("1E309"), {}},
+    {u"10^400", D("1E400"), {}},
+    {u"10^6144", D("1E6144"), {}},
+    {u"10^6145", 1.0, {Overflow(u"10^6145")}},
+    {u"10^6144*10", 1.0, {Overflow(u"10^6144*10")}},
+    {u"10^3000*10^3000", D("1E6000"), {}},
+    {u"10^3100*10^3100", 1.0, {Overflow(u"10^3100*10^3100")}},
+    {u"10^6000/(1/10^200)", 1.0, {Overflow(u"10^6000/(1/10^200)")}},
+    {u"0-10^6144*10", -1.0, {Overflow(u"10^6144*10")}},
+    {u"9.999999999999999999999999999999999E6144",
+     D("9.999999999999999999999999999999999E6144"),
+     {}},
+    {u"9.999999999999999999999999999999999E6144+4E6110",
+     D("9.999999999999999999999999999999999E6144"),
+     {}},
+    {u"9.999999999999999999999999999999999E6144+5E6110",
+     1.0,
+     {Overflow(u"9.999999999999999999999999999999999E6144+5E6110")}},
+    {u"1" + std::u16string(6144, u'0'), D("1E6144"), {}},
+    {u"1" + std::u16string(6145, u'0'), 1.0, {Overflow(u"1" + std::u16string(6145, u'0'))}},
+    {u"1" + std::u16string(6145, u'0') + u"+1", 2.0, {Overflow(u"1" + std::u16string(6145, u'0'))}},
+    {u"(10^6145)*2", 2.0, {Overflow(u"10^6145")}},
+    {u"sin(10^6145)", Sine("1"), {Overflow(u"10^6145")}},
+    {u"10^(0-6176)", D("1E-6176"), {}},
+    {u"10^(0-6176)/2", 0.0, {}},
+    {u"10^(0-6176)/1.9", D("1E-6176"), {}},
+    {u"10^(0-6176)/0.4", D("2E-6176"), {}},
+    {u"10^(0-6177)", 0.0, {}},
+    {u"1/10^3100/10^3100", 0.0, {}},
+    {u"0." + std::u16string(6175, u'0') + u"1", D("1E-6176"), {}},
+    {u"0." + std::u16string(6176, u'0') + u"1", 0.0, {}},
+    {u"0." + std::u16string(6175, u'0') + u"15", D("2E-6176"), {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Range, Evaluate, ::testing::ValuesIn(kRange),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
+// A number may end in an exponent: "E" or "e", an optional sign and digits. Without digits after
+// it, the "E" is a name of its own; after an exponent a point is a second point. Far exponents
+// give an overflow or 0 as the value does.
+const EvaluateCase kExponents[] = {
+    {u"1.5E+05", 150000.0, {}},
+    {u"2e3", 2000.0, {}},
+    {u"9.8847402930592E-05", D("0.000098847402930592"), {}},
+    {u"1E-05", 0.00001, {}},
+    {u"2.5e0", 2.5, {}},
+    {u"1E15+1", D("1000000000000001"), {}},
+    {u"3*2E2", 600.0, {}},
+    {u"1e5", 100000.0, {}},
+    {u"2E", 1.0, {BadExpression(u"2E")}},
+    {u"2E+", 1.0, {BadExpression(u"2E+")}},
+    {u"2E+1E", 1.0, {BadExpression(u"2E+1E")}},
+    {u"1.5E5.2", Value{}, {InvalidNumber()}},
+    {u"1E5,2", Value{}, {InvalidNumber()}},
+    {u"1E6144", D("1E6144"), {}},
+    {u"9.999999999999999999999999999999999E+6144",
+     D("9.999999999999999999999999999999999E6144"),
+     {}},
+    {u"1E6145", 1.0, {Overflow(u"1E6145")}},
+    {u"0.1E6146", 1.0, {Overflow(u"0.1E6146")}},
+    {u"0.01E6146", D("1E6144"), {}},
+    {u"100E6142", D("1E6144"), {}},
+    {u"1E-6176", D("1E-6176"), {}},
+    {u"10E-6177", D("1E-6176"), {}},
+    {u"1E-6177", 0.0, {}},
+    {u"0E999999", 0.0, {}},
+    {u"1E999999999999999999", 1.0, {Overflow(u"1E999999999999999999")}},
+    {u"1E-999999999999999999", 0.0, {}},
+    {u"1E" + std::u16string(30000, u'9'), 1.0, {Overflow(u"1E" + std::u16string(30000, u'9'))}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exponents, Evaluate, ::testing::ValuesIn(kExponents),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
+// Zero is never negative, however it comes about (the table compares signs too).
+const EvaluateCase kZero[] = {
+    {u"0*(0-1)", 0.0, {}},
+    {u"(0-0)*5", 0.0, {}},
+    {u"0/(0-5)", 0.0, {}},
+    {u"(0-1)*0-0", 0.0, {}},
+    {u"sin(0-180)", 0.0, {}},
+    {u"tan(0-180)", 0.0, {}},
+    {u"(0-1)*10^(0-6176)/10", 0.0, {}},
+    {u"(0-0.5)*10^(0-6176)", 0.0, {}},
+    {u"(0-2)*0^3", 0.0, {}},
+    {u"0-0.000", 0.0, {}},
+    {u"(0-1)^3*0", 0.0, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Zero, Evaluate, ::testing::ValuesIn(kZero),
                          [](const auto& info) { return TestName(info.param.entry); });
 
 struct ShownCase {
@@ -189,10 +321,50 @@ struct ShownCase {
   std::u16string shown;
 };
 
-// What the report shows for the sums people type every day: at most 15 significant digits.
-TEST(Evaluate, EverydaySumsShowFifteenDigitsAtMost) {
+// A power that is not exact is within a few units of the 34th digit of the true power, given here
+// to 34 digits.
+TEST(Evaluate, InexactPowersAreWithinAFewUnitsOfTheLastDigit) {
+  const std::pair<std::u16string, std::string_view> cases[] = {
+      {u"2^1023", "8.988465674311579538646525953945124E+307"},
+      {u"2^1024", "1.797693134862315907729305190789025E+308"},
+      {u"2^(0-1074)", "4.940656458412465441765687928682214E-324"},
+      {u"3^0.1", "1.116123174033904434442614138377093"},
+      {u"1.5^100", "406561177535215237.3972797075670417"},
+      {u"0.9^50", "0.005153775207320113310364611297656213"},
+      {u"27^(1/3)", "3"},
+  };
+  for (const auto& [entry, truth] : cases) {
+    SCOPED_TRACE("entry: " + Escape(entry));
+    const Outcome outcome = Enter(entry);
+    ASSERT_TRUE(outcome.value.has_value());
+    const Decimal::Parts p = D(truth).parts();
+    const Decimal unit = Decimal::FromParts(1, p.exponent, false);
+    const Decimal difference = *outcome.value - D(truth);
+    EXPECT_TRUE(difference < Decimal(10) * unit && -(Decimal(10) * unit) < difference)
+        << "got " << ValueText(outcome.value) << ", the true power " << truth;
+  }
+}
+
+// What the report shows: at most 15 significant digits, rounded from the 34 with ties away from
+// zero, and never a minus zero.
+TEST(Evaluate, ReportShowsFifteenDigitsAtMost) {
   const ShownCase cases[] = {
-      {u"100-99.9", u" 0.0999999999999943"},
+      {u"100-99.9", u" 0.1"},
+      {u"50-49.99", u" 0.01"},
+      {u"0-155.32+146.42", u"-8.9"},
+      {u"1/3*3", u" 1"},
+      {u"10^14", u" 100000000000000"},
+      {u"10^15", u" 1E+15"},
+      {u"0.00001", u" 1E-05"},
+      {u"0.0001", u" 0.0001"},
+      {u"123456789012345678", u" 1.23456789012346E+17"},
+      {u"1.000000000000005", u" 1.00000000000001"},
+      {u"1.0000000000000049999", u" 1"},
+      {u"0-1.000000000000005", u"-1.00000000000001"},
+      {u"0.1+0.2-0.3", u" 0"},
+      {u"0*(0-1)", u" 0"},
+      {u"10^308*10", u" 1E+309"},
+      {u"10^(0-6176)", u" 1E-6176"},
       {u"1234567.89+0.01", u" 1234567.9"},
       {u"12345678+1", u" 12345679"},
       {u"19999.99*12", u" 239999.88"},
@@ -217,42 +389,89 @@ TEST(Evaluate, EverydaySumsShowFifteenDigitsAtMost) {
 
 struct DegreesCase {
   std::u16string entry;
-  double value;
+  TableValue value;
 };
 
 // The angles people check a calculator with give their exact values, as numbers and not only as
 // the display rounds them, on every turn and in every quadrant.
 TEST(Evaluate, DegreesGiveExactValuesAtTheirLandmarks) {
   const DegreesCase cases[] = {
-      {u"sin(0)", 0},       {u"sin(30)", 0.5},    {u"sin(90)", 1},      {u"sin(150)", 0.5},
-      {u"sin(180)", 0},     {u"sin(210)", -0.5},  {u"sin(270)", -1},    {u"sin(330)", -0.5},
-      {u"sin(360)", 0},     {u"sin(390)", 0.5},   {u"sin(0-30)", -0.5}, {u"sin(0-180)", 0},
-      {u"cos(0)", 1},       {u"cos(60)", 0.5},    {u"cos(90)", 0},      {u"cos(120)", -0.5},
-      {u"cos(180)", -1},    {u"cos(240)", -0.5},  {u"cos(270)", 0},     {u"cos(300)", 0.5},
-      {u"cos(0-60)", 0.5},  {u"cos(420)", 0.5},   {u"tan(0)", 0},       {u"tan(45)", 1},
-      {u"tan(135)", -1},    {u"tan(180)", 0},     {u"tan(225)", 1},     {u"tan(315)", -1},
-      {u"tan(0-45)", -1},   {u"tan(405)", 1},     {u"sin(30)*2-1", 0},  {u"sin(150)*2-1", 0},
-      {u"sin(210)*2+1", 0}, {u"sin(330)*2+1", 0}, {u"cos(60)*2-1", 0},  {u"cos(120)*2+1", 0},
-      {u"cos(240)*2+1", 0}, {u"cos(300)*2-1", 0}, {u"tan(45)-1", 0},    {u"tan(225)-1", 0},
-      {u"tan(135)+1", 0},   {u"tan(315)+1", 0},
+      {u"sin(0)", 0},
+      {u"sin(30)", 0.5},
+      {u"sin(90)", 1},
+      {u"sin(150)", 0.5},
+      {u"sin(180)", 0},
+      {u"sin(210)", -0.5},
+      {u"sin(270)", -1},
+      {u"sin(330)", -0.5},
+      {u"sin(360)", 0},
+      {u"sin(390)", 0.5},
+      {u"sin(0-30)", -0.5},
+      {u"sin(0-180)", 0},
+      {u"cos(0)", 1},
+      {u"cos(60)", 0.5},
+      {u"cos(90)", 0},
+      {u"cos(120)", -0.5},
+      {u"cos(180)", -1},
+      {u"cos(240)", -0.5},
+      {u"cos(270)", 0},
+      {u"cos(300)", 0.5},
+      {u"cos(0-60)", 0.5},
+      {u"cos(420)", 0.5},
+      {u"tan(0)", 0},
+      {u"tan(45)", 1},
+      {u"tan(135)", -1},
+      {u"tan(180)", 0},
+      {u"tan(225)", 1},
+      {u"tan(315)", -1},
+      {u"tan(0-45)", -1},
+      {u"tan(405)", 1},
+      {u"sin(30)*2-1", 0},
+      {u"sin(150)*2-1", 0},
+      {u"sin(210)*2+1", 0},
+      {u"sin(330)*2+1", 0},
+      {u"cos(60)*2-1", 0},
+      {u"cos(120)*2+1", 0},
+      {u"cos(240)*2+1", 0},
+      {u"cos(300)*2-1", 0},
+      {u"tan(45)-1", 0},
+      {u"tan(225)-1", 0},
+      {u"tan(135)+1", 0},
+      {u"tan(315)+1", 0},
+      // An angle of any size is reduced exactly: 10^30 is 280 degrees past a whole turn.
+      {u"sin(10^30+80)", 0},
+      {u"sin(10^30+110)", 0.5},
+      {u"sin(10^30+170)", 1},
+      {u"cos(10^30+80)", 1},
+      {u"cos(10^30+140)", 0.5},
+      {u"cos(10^30+170)", 0},
+      {u"tan(10^30+125)", 1},
+      {u"sin(0-10^30-110)", -0.5},
+      {u"sin(0.5*60)", 0.5},
+      {u"sin(30.000)", 0.5},
   };
   for (const DegreesCase& c : cases) {
     SCOPED_TRACE("entry: " + Escape(c.entry));
     const Outcome outcome = Enter(c.entry);
     EXPECT_TRUE(outcome.errors.empty());
-    ASSERT_TRUE(outcome.value.has_value());
-    EXPECT_EQ(*outcome.value, c.value);
+    EXPECT_TRUE(SameValue(outcome.value, c.value))
+        << "got " << ValueText(outcome.value) << ", want " << ValueText(c.value);
   }
 }
 
 // Angles that the symmetries of sine and cosine tie together give the same number exactly.
 TEST(Evaluate, DegreesKeepTheSymmetriesOfSineAndCosine) {
   const std::pair<std::u16string, std::u16string> cases[] = {
-      {u"cos(45)", u"sin(45)"},     {u"sin(135)", u"sin(45)"},        {u"0-sin(225)", u"sin(45)"},
-      {u"0-sin(315)", u"sin(45)"},  {u"cos(315)", u"sin(45)"},        {u"0-cos(135)", u"sin(45)"},
-      {u"0-cos(225)", u"sin(45)"},  {u"sin(765)", u"sin(45)"},        {u"sin(60)", u"cos(30)"},
-      {u"sin(120)", u"cos(30)"},    {u"0-sin(240)", u"cos(30)"},      {u"cos(330)", u"cos(30)"},
-      {u"0-sin(0-60)", u"cos(30)"}, {u"tan(60)", u"sin(60)/cos(60)"},
+      {u"cos(45)", u"sin(45)"},        {u"sin(135)", u"sin(45)"},
+      {u"0-sin(225)", u"sin(45)"},     {u"0-sin(315)", u"sin(45)"},
+      {u"cos(315)", u"sin(45)"},       {u"0-cos(135)", u"sin(45)"},
+      {u"0-cos(225)", u"sin(45)"},     {u"sin(765)", u"sin(45)"},
+      {u"sin(60)", u"cos(30)"},        {u"sin(120)", u"cos(30)"},
+      {u"0-sin(240)", u"cos(30)"},     {u"cos(330)", u"cos(30)"},
+      {u"0-sin(0-60)", u"cos(30)"},    {u"tan(60)", u"sin(60)/cos(60)"},
+      {u"sin(10^30+30)", u"sin(310)"}, {u"cos(10^30+30)", u"cos(310)"},
+      {u"tan(10^30+30)", u"tan(310)"}, {u"sin(0-10^30-30)", u"sin(50)"},
+      {u"sin(10^33+1)", u"sin(281)"},  {u"sin(10^6000)", u"sin(280)"},
   };
   for (const auto& [entry, same] : cases) {
     SCOPED_TRACE("entries: " + Escape(entry) + " and " + Escape(same));
@@ -261,6 +480,30 @@ TEST(Evaluate, DegreesKeepTheSymmetriesOfSineAndCosine) {
     EXPECT_TRUE(a.errors.empty() && b.errors.empty());
     EXPECT_TRUE(SameValue(a.value, b.value))
         << "got " << ValueText(a.value) << " and " << ValueText(b.value);
+  }
+}
+
+// Elsewhere sine, cosine and tangent are the functions of the angle in radians: against the
+// platform's long double functions, to their 18 digits, for angles of every quadrant and turn.
+TEST(Evaluate, TrigonometryAgreesWithTheRadianFunctionsEverywhere) {
+  const long double pi = 3.141592653589793238462643383279502884L;
+  for (int degrees = -725; degrees <= 725; degrees += 7) {
+    const long double x = static_cast<long double>(degrees) * pi / 180;
+    const std::u16string angle =
+        degrees < 0 ? u"(0-" + IntegerToText(-degrees) + u")" : IntegerToText(degrees);
+    const std::pair<std::u16string, long double> calls[] = {{u"sin" + angle, std::sin(x)},
+                                                            {u"cos" + angle, std::cos(x)},
+                                                            {u"tan" + angle, std::tan(x)}};
+    for (const auto& [entry, expected] : calls) {
+      if (degrees % 180 == 90 || degrees % 180 == -90)
+        continue;  // the cosine is 0 there, and the tangent an overflow
+      SCOPED_TRACE("entry: " + Escape(entry));
+      const Outcome outcome = Enter(entry);
+      ASSERT_TRUE(outcome.value.has_value());
+      const long double got = static_cast<long double>(outcome.value->ToDouble());
+      EXPECT_LE(std::fabs(got - expected), 1e-15L * std::max(1.0L, std::fabs(expected)))
+          << "got " << ValueText(outcome.value);
+    }
   }
 }
 

@@ -130,7 +130,7 @@ TEST(Tokenize, TwentyAndMoreTokensAllTakePart) {
     entry += u"+1";
   const Outcome outcome = Enter(parser, entry);
   EXPECT_EQ(listing.tokens.size(), 79u);
-  EXPECT_TRUE(SameValue(outcome.value, Value{40.0f}));
+  EXPECT_TRUE(SameValue(outcome.value, Value{Decimal(40)}));
 }
 
 }  // namespace

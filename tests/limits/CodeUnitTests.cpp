@@ -99,7 +99,7 @@ std::u16string Typed(char16_t c) {
   return std::u16string(1, c);
 }
 
-Seen Accepted(std::u16string text, Value value, std::vector<KeptToken> tokens) {
+Seen Accepted(std::u16string text, TableValue value, std::vector<KeptToken> tokens) {
   return {std::move(text), value, {}, std::move(tokens), 1};
 }
 
@@ -131,11 +131,14 @@ Seen Alone(char16_t c) {
   }
 }
 
-// 1c2: number characters join the number, an operator combines 1 and 2, a closing bracket puts
-// the depth below 0 in three scans, anything else leaves three tokens that fit no form.
+// 1c2: number characters join the number, and so does an exponent's "E" or "e" (1e2 is 100); an
+// operator combines 1 and 2, a closing bracket puts the depth below 0 in three scans, anything
+// else leaves three tokens that fit no form.
 Seen Between(char16_t c) {
   const Kind kind = KindOf(c);
   const std::u16string entry = u"1" + Unit(c) + u"2";
+  if (c == u'e' || c == u'E')
+    return Accepted(entry, 100.0, {{kNumber, entry}});
   const std::vector<KeptToken> three = {{kNumber, u"1"}, {ClassOf(kind), Unit(c)}, {kNumber, u"2"}};
   switch (kind) {
     case Kind::Blank:
@@ -253,7 +256,7 @@ struct NamedEntry {
 };
 
 // Faults found while evaluating, where the faulty parts leave a value other than 1.
-Seen FaultyWith(Value value, std::vector<Row> rows, std::vector<KeptToken> tokens) {
+Seen FaultyWith(TableValue value, std::vector<Row> rows, std::vector<KeptToken> tokens) {
   return {u"", value, std::move(rows), std::move(tokens), 1};
 }
 

@@ -51,7 +51,7 @@ std::vector<LengthCase> LengthCases() {
        u"1" + Repeated(u"+1", 16382) + u" ",
        {u"1" + Repeated(u" + 1", 16382), 16383.0, {}, SumTokens(16383), 1}},
       {"Blanks32767", std::u16string(kLimit + 1, u' '), Refused()},
-      {"Digits32766IsOneNumberBeyondTheDoubleRange",
+      {"Digits32766IsOneNumberBeyondTheRange",
        ones,
        {u"", 1.0, {Overflow(ones)}, {{kNumber, ones}}, 1}},
       {"Digits32767", ones + u"1", Refused()},

@@ -11,7 +11,7 @@ namespace {
 struct DeepCase {
   std::string name;
   std::u16string entry;
-  Value value;
+  TableValue value;
 };
 
 std::ostream& operator<<(std::ostream& os, const DeepCase& c) {
@@ -19,8 +19,8 @@ std::ostream& operator<<(std::ostream& os, const DeepCase& c) {
 }
 
 // The value of sin(sin(...sin(1)...)) nested `depth` times, computed the calculator's way.
-double NestedSine(int depth) {
-  double value = 1;
+Decimal NestedSine(int depth) {
+  Decimal value(1);
   for (int i = 0; i < depth; ++i) {
     value = SineOfDegrees(value);
   }
@@ -67,7 +67,7 @@ TEST(Limits, RowCapRecordsTooManyErrorsOnceAndKeepsCounting) {
   EXPECT_EQ(outcome.errors.code(1000), u"07");
   EXPECT_EQ(outcome.errors.message(1000), u"Too many errors");
   EXPECT_EQ(outcome.errors.text(1000), u"");
-  EXPECT_TRUE(SameValue(outcome.value, Value{1.0}));
+  EXPECT_TRUE(SameValue(outcome.value, TableValue(1.0)));
 }
 
 TEST(Limits, FaultsPastTheCapStillCountAsOne) {
@@ -77,7 +77,7 @@ TEST(Limits, FaultsPastTheCapStillCountAsOne) {
   const Outcome outcome = Enter(entry);
   ASSERT_EQ(outcome.errors.size(), MathParser::kMaxRecordedRows + 1);
   EXPECT_EQ(outcome.errors.code(1000), u"07");
-  EXPECT_TRUE(SameValue(outcome.value, Value{2.0}));
+  EXPECT_TRUE(SameValue(outcome.value, TableValue(2.0)));
 }
 
 TEST(Limits, FewRowsStayFarBelowTheCap) {
@@ -86,17 +86,18 @@ TEST(Limits, FewRowsStayFarBelowTheCap) {
   EXPECT_NE(outcome.errors.code(outcome.errors.size() - 1), u"07");
 }
 
-TEST(Limits, NumberBeyondTheDoubleRangeIsAnOverflow) {
-  const std::u16string huge(400, u'9');
+TEST(Limits, NumberBeyondTheRangeIsAnOverflow) {
+  // 6,145 digits reach 10^6145, beyond the largest decimal.
+  const std::u16string huge(6145, u'9');
   const Outcome alone = Enter(huge);
   EXPECT_EQ(Rows(alone.errors), (std::vector<Row>{Overflow(huge)}));
   const Outcome sum = Enter(u"1+" + huge);
   EXPECT_EQ(Rows(sum.errors), (std::vector<Row>{Overflow(huge)}));
-  EXPECT_TRUE(SameValue(sum.value, Value{2.0}));
-  // Four hundred zeros after the point are merely tiny.
-  const Outcome tiny = Enter(u"0." + std::u16string(400, u'0') + u"1");
+  EXPECT_TRUE(SameValue(sum.value, TableValue(2.0)));
+  // 6,200 zeros after the point are too small for a decimal: 0.
+  const Outcome tiny = Enter(u"0." + std::u16string(6200, u'0') + u"1");
   EXPECT_TRUE(tiny.errors.empty());
-  EXPECT_TRUE(SameValue(tiny.value, Value{0.0}));
+  EXPECT_TRUE(SameValue(tiny.value, TableValue(0.0)));
 }
 
 }  // namespace

@@ -13,47 +13,69 @@ namespace {
 
 struct NumberCase {
   std::u16string text;
-  double value;
-  bool overflow = false;
+  std::string value;   // the decimal it reads as, in digits; empty when beyond the range
+  std::size_t length;  // how many code units the number takes, after the "-"
 };
 
+// The one reader of numbers, which the tokenizer shares: digits, one point, then an exponent when
+// one follows; 34 significant digits exact, more rounded once, ties to even.
 TEST(TextToNumber, ReadsTheLeadingDecimalNumber) {
   const NumberCase cases[] = {
-      {u"12", 12},
-      {u"12.5", 12.5},
-      {u"1,5", 1},
-      {u".5", 0.5},
-      {u"5.", 5},
-      {u"", 0},
-      {u".", 0},
-      {u"-3", -3},
-      {u"-", 0},
-      {u"1.2.3", 1.2},
-      {u"0.1", 0.1},
-      {u"16777217", 16777217},
-      {u"2x", 2},
-      {u"x2", 0},
-      {u"1e5", 1},
-      {u"007", 7},
-      {u"4", 4},
-      {u"-0.25", -0.25},
-      // Sixteen and seventeen digits read as the nearest double, ties to even.
-      {u"1234567890123456", 1234567890123456.0},
-      {u"12345678901234567", 12345678901234567.0},
-      {u"9007199254740993", 9007199254740992.0},
-      {u"9007199254740995", 9007199254740996.0},
-      {u"0.30000000000000004", 0.30000000000000004},
-      {u"-0.1234567890123456", -0.1234567890123456},
-      {u"179769313486231570" + std::u16string(291, u'0'), 1.7976931348623157e308},
-      {u"1" + std::u16string(309, u'0'), HUGE_VAL, true},
-      {std::u16string(400, u'9'), HUGE_VAL, true},
-      {u"0." + std::u16string(400, u'0') + u"1", 0},
+      {u"12", "12", 2},
+      {u"12.5", "12.5", 4},
+      {u"1,5", "1", 1},
+      {u".5", "0.5", 2},
+      {u"5.", "5", 2},
+      {u"", "0", 0},
+      {u".", "0", 1},
+      {u"-3", "-3", 1},
+      {u"-", "0", 0},
+      {u"1.2.3", "1.2", 3},
+      {u"0.1", "0.1", 3},
+      {u"2x", "2", 1},
+      {u"x2", "0", 0},
+      {u"007", "7", 3},
+      {u"-0.25", "-0.25", 4},
+      {u"1e5", "100000", 3},
+      {u"1.5E+05", "150000", 7},
+      {u"9.8847402930592E-05", "0.000098847402930592", 19},
+      {u"2E", "2", 1},
+      {u"2E+", "2", 1},
+      {u"2e-x", "2", 1},
+      {u".E5", "0", 1},
+      {u"1E5.5", "100000", 3},
+      {u"1E+5E3", "100000", 4},
+      // 34 significant digits are exact; the 35th and later round once, ties to even.
+      {u"1234567890123456789012345678901234", "1234567890123456789012345678901234", 34},
+      {u"0.00001234567890123456789012345678901234", "1.234567890123456789012345678901234E-5", 40},
+      {u"12345678901234567890123456789012345", "1.234567890123456789012345678901234E34", 35},
+      {u"12345678901234567890123456789012355", "1.234567890123456789012345678901236E34", 35},
+      {u"123456789012345678901234567890123450001", "1.234567890123456789012345678901235E38", 39},
+      {u"1.2345678901234567890123456789012345", "1.234567890123456789012345678901234", 36},
+      {u"9999999999999999999999999999999999.5", "1E34", 36},
+      {u"1" + std::u16string(6144, u'0'), "1E6144", 6145},
+      {u"1" + std::u16string(6145, u'0'), "", 6146},
+      {u"9.9999999999999999999999999999999995E6144", "", 41},
+      {u"0." + std::u16string(6175, u'0') + u"1", "1E-6176", 6178},
+      {u"0." + std::u16string(6176, u'0') + u"1", "0", 6179},
+      {u"0." + std::u16string(6175, u'0') + u"5", "5E-6176", 6178},
+      {u"0." + std::u16string(6176, u'0') + u"5", "0", 6179},
+      {u"0." + std::u16string(6176, u'0') + u"51", "1E-6176", 6180},
+      {u"1E999999999999999999999999", "", 26},
+      {u"1E-999999999999999999999999", "0", 27},
+      {u"0E999999999999999999999999", "0", 26},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE("text: " + Escape(c.text));
-    const ParsedNumber parsed = TextToNumber(c.text);
-    EXPECT_EQ(parsed.value, c.value);
-    EXPECT_EQ(parsed.overflow, c.overflow);
+    const Decimal read = TextToNumber(c.text);
+    if (c.value.empty()) {
+      EXPECT_TRUE(read.beyondRange()) << ValueText(read);
+    } else {
+      EXPECT_TRUE(SameValue(read, DecimalOf(c.value)))
+          << "got " << ValueText(read) << ", want " << c.value;
+    }
+    const bool negative = !c.text.empty() && c.text[0] == u'-';
+    EXPECT_EQ(ReadNumber(c.text.data() + negative, c.text.data() + c.text.size()).length, c.length);
   }
 }
 
@@ -65,9 +87,10 @@ TEST(TextToNumber, IgnoresTheUserLocale) {
     if (!std::setlocale(LC_ALL, name))
       continue;
     SCOPED_TRACE(name);
-    EXPECT_EQ(TextToNumber(u"12.5").value, 12.5);
-    EXPECT_EQ(TextToNumber(u"12,5").value, 12);
-    EXPECT_EQ(DisplayText(Value{0.1 + 0.2}), u" 0.3");
+    EXPECT_TRUE(TextToNumber(u"12.5") == DecimalOf("12.5"));
+    EXPECT_TRUE(TextToNumber(u"12,5") == Decimal(12));
+    EXPECT_EQ(DisplayText(DecimalOf("0.1") + DecimalOf("0.2")), u" 0.3");
+    EXPECT_EQ(DisplayText(DecimalOf("1234.5E-3")), u" 1.2345");
   }
   std::setlocale(LC_ALL, saved.c_str());
 }

@@ -1,7 +1,5 @@
 #include "tests/support/ReferenceEvaluator.h"
 
-#include <cmath>
-
 #include "engine/MathParser.h"
 #include "runtime/Degrees.h"
 #include "runtime/NumberText.h"
@@ -41,56 +39,62 @@ std::u16string ReferenceEvaluator::TextOf(const Fault& f) const {
 
 // Records a fault for a range; past the 1,000th, one "Too many errors" and then nothing. The
 // faulty range counts as 1.
-double ReferenceEvaluator::Record(ErrorKind kind, std::size_t first, std::size_t last) {
+Decimal ReferenceEvaluator::Record(ErrorKind kind, std::size_t first, std::size_t last) {
   if (faults_.size() < MathParser::kMaxRecordedRows) {
     faults_.push_back({kind, first, last});
   } else if (faults_.size() == MathParser::kMaxRecordedRows) {
     faults_.push_back({ErrorKind::TooManyErrors, 0, 0});
   }
-  return 1;
+  return Decimal(1);
 }
 
-double ReferenceEvaluator::Combine(char16_t op, double left, double right, std::size_t first,
-                                   std::size_t last) {
-  if (op == u'^') {
-    const double base = left;
-    const double exponent = right;
-    if ((base < 0 && exponent != std::trunc(exponent)) || (base == 0 && exponent < 0))
-      return Record(ErrorKind::InvalidPower, first, last);
-    // A square is the base times itself, a square root the root of the base (of -0: 0), each
-    // rounded once.
-    double power = std::pow(base, exponent);
-    if (exponent == 2)
-      power = base * base;
-    if (exponent == 0.5)
-      power = base == 0 ? 0.0 : std::sqrt(base);
-    if (!std::isfinite(power))
-      return Record(ErrorKind::Overflow, first, last);
-    return power;
+// The operators on decimals: dividing by 0 is a division fault; a power has no value when its base
+// is below 0 and its exponent has a fraction, or its base is 0 and its exponent below 0; a result
+// that is no number (beyond the range of decimals) is an overflow.
+Decimal ReferenceEvaluator::Combine(char16_t op, Decimal left, Decimal right, std::size_t first,
+                                    std::size_t last) {
+  const Decimal zero;
+  Decimal value;
+  switch (op) {
+    case u'+':
+      value = left + right;
+      break;
+    case u'-':
+      value = left - right;
+      break;
+    case u'*':
+      value = left * right;
+      break;
+    case u'/':
+      if (right == zero)
+        return Record(ErrorKind::DivideByZero, first, last);
+      value = left / right;
+      break;
+    default: {
+      const bool fractional = !right.IsInteger();
+      if ((left < zero && fractional) || (left == zero && right < zero))
+        return Record(ErrorKind::InvalidPower, first, last);
+      value = Power(left, right);
+    }
   }
-  if (op == u'/' && right == 0)
-    return Record(ErrorKind::DivideByZero, first, last);
-  const double value = op == u'+'   ? left + right
-                       : op == u'-' ? left - right
-                       : op == u'*' ? left * right
-                                    : left / right;
-  if (!std::isfinite(value))
+  if (value.beyondRange())
     return Record(ErrorKind::Overflow, first, last);
   return value;
 }
 
 // sin, cos and tan of x degrees are the runtime's; the landmark and symmetry tables check those
-// on their own, so what the reference checks here is which range each call takes.
-double ReferenceEvaluator::Function(const std::u16string& name, double x, std::size_t first,
-                                    std::size_t last) {
+// on their own, so what the reference checks here is which range each call takes, and that a
+// tangent without a value is an overflow.
+Decimal ReferenceEvaluator::Function(const std::u16string& name, Decimal x, std::size_t first,
+                                     std::size_t last) {
   if (name == u"sin")
     return SineOfDegrees(x);
   if (name == u"cos")
     return CosineOfDegrees(x);
-  const std::optional<double> tangent = TangentOfDegrees(x);
-  if (!tangent)
+  const Decimal tangent = TangentOfDegrees(x);
+  if (tangent.beyondRange())
     return Record(ErrorKind::Overflow, first, last);
-  return *tangent;
+  return tangent;
 }
 
 // The "(" at first and the ")" at last are one pair: the depth counted from first does not come
@@ -108,7 +112,17 @@ bool ReferenceEvaluator::Paired(std::size_t first, std::size_t last) const {
   return true;
 }
 
-double ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
+// What a range is worth, by the first of these that fits it:
+// - it is wrapped in one pair of brackets: what is inside them ("()" is a bracket fault);
+// - it is one token: a number's value (a number past the range of decimals is an overflow); any
+//   other token is out of place;
+// - one of "+", "-", "*", "/", "^", tried in that order, stands outside every bracket somewhere
+//   after the range's first token: the operator applied to the two sides of its leftmost place
+//   ("-" and "/": its rightmost); a ")" that closes more than was opened is a bracket fault at
+//   every place the "+" and "-" searches pass, and ends the other searches as a fault;
+// - it starts with sin, cos or tan, in any letter case: that function of the rest, in degrees;
+// - otherwise it is a bad expression.
+Decimal ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
   if (texts_[first] == u"(" && texts_[last] == u")" && Paired(first, last)) {
     if (first + 1 < last)
       return Evaluate(first + 1, last - 1);
@@ -117,16 +131,16 @@ double ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
   if (first == last) {
     if (classes_[first] != TokenClass::Number)
       return Record(ErrorKind::NotDefined, first, last);
-    const ParsedNumber number = TextToNumber(texts_[first]);
-    if (number.overflow)
+    const Decimal number = TextToNumber(texts_[first]);
+    if (number.beyondRange())
       return Record(ErrorKind::Overflow, first, last);
-    return number.value;
+    return number;
   }
   for (const char16_t op : {u'+', u'-', u'*', u'/', u'^'}) {
     // A range that starts with a sign, which none of the first four scans splits, is the sign
     // applied to the rest of it.
     if (op == u'^' && signs_[first]) {
-      const double rest = Evaluate(first + 1, last);
+      const Decimal rest = Evaluate(first + 1, last);
       return texts_[first] == u"-" ? -rest : rest;
     }
     const bool rightmost = op == u'-' || op == u'/';
@@ -146,21 +160,21 @@ double ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
       // Below depth 0 the "+" and "-" scans record a row at every position and go on (a later
       // split still decides the range); the other scans record one and decide.
       if (depth < 0) {
-        const double one = Record(ErrorKind::BadParentheses, first, last);
+        const Decimal one = Record(ErrorKind::BadParentheses, first, last);
         if (op != u'+' && op != u'-')
           return one;
       }
     }
     if (split != 0) {
-      const double left = Evaluate(first, split - 1);
-      const double right = Evaluate(split + 1, last);
+      const Decimal left = Evaluate(first, split - 1);
+      const Decimal right = Evaluate(split + 1, last);
       return Combine(op, left, right, first, last);
     }
   }
   const std::u16string name = LowerCase(texts_[first]);
   if (name == u"sin" || name == u"cos" || name == u"tan") {
     texts_[first] = name;
-    const double x = Evaluate(first + 1, last);
+    const Decimal x = Evaluate(first + 1, last);
     return Function(name, x, first, last);
   }
   return Record(ErrorKind::BadExpression, first, last);

@@ -33,11 +33,11 @@ class ReferenceEvaluator {
   std::u16string TextOf(const Fault& f) const;
 
  private:
-  double Record(ErrorKind kind, std::size_t first, std::size_t last);
-  double Combine(char16_t op, double left, double right, std::size_t first, std::size_t last);
-  double Function(const std::u16string& name, double x, std::size_t first, std::size_t last);
+  Decimal Record(ErrorKind kind, std::size_t first, std::size_t last);
+  Decimal Combine(char16_t op, Decimal left, Decimal right, std::size_t first, std::size_t last);
+  Decimal Function(const std::u16string& name, Decimal x, std::size_t first, std::size_t last);
   bool Paired(std::size_t first, std::size_t last) const;
-  double Evaluate(std::size_t first, std::size_t last);
+  Decimal Evaluate(std::size_t first, std::size_t last);
 
   std::vector<std::u16string> texts_;  // texts_[1..]; function names lower-cased when evaluated
   std::vector<TokenClass> classes_;

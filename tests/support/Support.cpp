@@ -32,14 +32,25 @@ void KeptListing::Show(std::span<const ListedToken> listed) {
 bool SameValue(const Value& a, const Value& b) {
   if (a.has_value() != b.has_value())
     return false;
-  return !a || std::memcmp(&*a, &*b, sizeof(double)) == 0;
+  return !a || (*a == *b && a->IsNegative() == b->IsNegative());
+}
+
+TableValue::TableValue(double literal) {
+  char digits[32];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, literal).ptr;
+  emplace(DecimalOf(std::string_view(digits, static_cast<std::size_t>(end - digits))));
+}
+
+Decimal DecimalOf(std::string_view text) {
+  const std::u16string wide(text.begin(), text.end());
+  return TextToNumber(wide);
 }
 
 std::string ValueText(const Value& value) {
   if (!value)
     return "no value";
-  char digits[32];
-  return std::string(digits, std::to_chars(digits, digits + sizeof digits, *value).ptr);
+  char digits[kMaxNumberText];
+  return std::string(digits, WriteNumber(*value, kJsonForm, digits));
 }
 
 std::string Hex(std::uint32_t value, int width) {
@@ -51,7 +62,7 @@ std::string Hex(std::uint32_t value, int width) {
   return text;
 }
 
-std::string Decimal(std::size_t value) {
+std::string DigitsOf(std::size_t value) {
   char digits[24];
   return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
@@ -75,7 +86,7 @@ std::string Escape(std::u16string_view text) {
       }
     }
     if (run > 8)
-      out += "{x" + Decimal(run) + "}";
+      out += "{x" + DigitsOf(run) + "}";
     i += run;
   }
   return out + "\"";
@@ -259,7 +270,7 @@ std::string ValueAndDisplay(const Value& value) {
 }
 
 std::string RowsText(const std::vector<Row>& rows) {
-  std::string out = Decimal(rows.size()) + " rows";
+  std::string out = DigitsOf(rows.size()) + " rows";
   for (std::size_t i = 0; i < rows.size() && i < 6; ++i) {
     out += " {" + Escape(rows[i].code) + ", " + Escape(rows[i].message) + ", " +
            Escape(rows[i].text) + "}";
@@ -272,7 +283,7 @@ std::string TokensText(const std::vector<KeptToken>& tokens) {
   for (std::size_t i = 0; i < tokens.size() && i < 6; ++i) {
     out += std::string(1, static_cast<char>(tokens[i].cls)) + ":" + Escape(tokens[i].text) + " ";
   }
-  return out + "(" + Decimal(tokens.size()) + " tokens)";
+  return out + "(" + DigitsOf(tokens.size()) + " tokens)";
 }
 
 }  // namespace

@@ -38,17 +38,30 @@ class KeptListing final : public TokenListing {
   std::u16string formatted;
 };
 
-// Both without a value, or both the same bits.
+// Both without a value, or both the same number with the same sign (5.00 is 5).
 bool SameValue(const Value& a, const Value& b);
 
-// A value for a failure message: the shortest digits that read back as it, or "no value".
+// The decimal a number's text reads as ("0.5", "-1E-7"), for tables of values.
+Decimal DecimalOf(std::string_view text);
+
+// A value as a table of cases writes it: no value, a value, or a double literal, which stands for
+// the decimal of its shortest digits (1.2 is the decimal 1.2, 0.5f is 0.5), as a user would type
+// it.
+struct TableValue : Value {
+  TableValue() = default;
+  TableValue(const Value& value) : Value(value) {}
+  TableValue(Decimal value) : Value(value) {}
+  TableValue(double literal);
+};
+
+// A value for a failure message: all its digits, as JSON writes them, or "no value".
 std::string ValueText(const Value& value);
 
 // A number as hexadecimal digits, at least `width` of them.
 std::string Hex(std::uint32_t value, int width = 4);
 
 // A number as decimal digits.
-std::string Decimal(std::size_t value);
+std::string DigitsOf(std::size_t value);
 
 // A piece of text repeated.
 std::u16string Repeated(std::u16string_view piece, std::size_t times);
@@ -106,7 +119,7 @@ std::u16string JoinedLines(std::initializer_list<std::u16string_view> lines);
 // how often it was shown.
 struct Seen {
   std::u16string text;
-  Value value;
+  TableValue value;
   std::vector<Row> rows;
   std::vector<KeptToken> tokens;
   int shows = 0;

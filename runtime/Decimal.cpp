@@ -1,0 +1,297 @@
+#include "runtime/Decimal.h"
+
+#include <bit>
+#include <cstring>
+
+// The decimal arithmetic is the decimal floating-point library's, called with its arguments by
+// value, the rounding mode as an argument and the status flags by pointer, so that no state is
+// shared between calls.
+#define DECIMAL_CALL_BY_REFERENCE 0
+#define DECIMAL_GLOBAL_ROUNDING 0
+#define DECIMAL_GLOBAL_EXCEPTION_FLAGS 0
+extern "C" {
+#include <bid_conf.h>
+#include <bid_functions.h>
+}
+
+namespace numora {
+
+// A decimal as the library's type and back.
+struct DecimalBits {
+  static BID_UINT128 Of(Decimal d) {
+    BID_UINT128 x;
+    x.w[0] = d.low_;
+    x.w[1] = d.high_;
+    return x;
+  }
+  // A library result as a calculator value: infinity is beyond the range, and a zero of either
+  // sign is 0.
+  static Decimal From(BID_UINT128 x) {
+    Decimal d;
+    d.low_ = x.w[0];
+    d.high_ = x.w[1];
+    if (d.beyondRange())
+      return Decimal::BeyondRange();
+    if (d.IsZero())
+      return {};
+    return d;
+  }
+};
+
+namespace {
+
+constexpr _IDEC_round kNearestEven = BID_ROUNDING_TO_NEAREST;
+
+BID_UINT128 Bits(Decimal d) {
+  return DecimalBits::Of(d);
+}
+
+Decimal Value(BID_UINT128 x) {
+  return DecimalBits::From(x);
+}
+
+bool Exact(_IDEC_flags flags) {
+  return (flags & BID_INEXACT_EXCEPTION) == 0;
+}
+
+// A decimal rounded to at most `digits` significant digits, to nearest, ties to even.
+Decimal RoundedToDigits(Decimal x, int digits) {
+  const Decimal::Parts p = x.parts();
+  const int drop = DigitCount(p.coefficient) - digits;
+  if (drop <= 0)
+    return x;
+  const Uint128 unit = kPowersOfTen[drop];
+  const Uint128 rest = p.coefficient % unit;
+  const Uint128 half = unit / 2;
+  const Decimal::Tail tail = rest < half    ? Decimal::Tail::BelowHalf
+                             : rest == half ? Decimal::Tail::Half
+                                            : Decimal::Tail::AboveHalf;
+  return Decimal::Rounded(p.coefficient / unit, std::int64_t{p.exponent} + drop, p.negative, tail);
+}
+
+// An exponent of the form p/q in lowest terms, with q small enough that the q-th power of a
+// power is worth computing to see whether it is exact.
+struct Fraction {
+  Decimal numerator;
+  std::int64_t denominator = 0;  // 0: not such a fraction
+};
+
+Fraction SmallFraction(Decimal y) {
+  constexpr int kMostFractionDigits = 3;  // denominators up to 1000
+  const Decimal::Parts p = y.parts();
+  if (p.exponent >= 0 || p.exponent < -kMostFractionDigits)
+    return {};
+  std::uint64_t numerator = 0;
+  if (p.coefficient > kPowersOfTen[18])
+    return {};
+  numerator = static_cast<std::uint64_t>(p.coefficient);
+  std::uint64_t denominator = static_cast<std::uint64_t>(kPowersOfTen[-p.exponent]);
+  while (numerator % 2 == 0 && denominator % 2 == 0) {
+    numerator /= 2;
+    denominator /= 2;
+  }
+  while (numerator % 5 == 0 && denominator % 5 == 0) {
+    numerator /= 5;
+    denominator /= 5;
+  }
+  const Decimal n(numerator);
+  return {p.negative ? -n : n, static_cast<std::int64_t>(denominator)};
+}
+
+// An exact power, or nothing when the library's power of a whole exponent is not exact.
+bool ExactPower(Decimal base, Decimal exponent, Decimal& power) {
+  _IDEC_flags flags = 0;
+  const BID_UINT128 r = __bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags);
+  power = Value(r);
+  return Exact(flags) && !power.beyondRange();
+}
+
+// A whole exponent of at most a million, as an integer.
+bool SmallWholeNumber(Decimal y, std::int64_t& n) {
+  constexpr std::int64_t kMost = 1'000'000;
+  const Decimal::Parts p = y.parts();
+  if (p.exponent > 6)
+    return false;
+  Uint128 magnitude = p.coefficient;
+  if (p.exponent >= 0) {
+    magnitude *= kPowersOfTen[p.exponent];
+  } else if (-p.exponent <= kDecimalDigits) {
+    magnitude /= kPowersOfTen[-p.exponent];
+  } else {
+    magnitude = 0;
+  }
+  if (magnitude > static_cast<Uint128>(kMost))
+    return false;
+  n = p.negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  return true;
+}
+
+// The power of a whole exponent by squaring, when every product is exact: a negative exponent
+// raises the reciprocal, when that is exact. Returns false when a step rounds; a power beyond the
+// range is BeyondRange(), which a base above 1 keeps whatever follows.
+bool PowerBySquaring(Decimal base, std::int64_t n, Decimal& power) {
+  _IDEC_flags flags = 0;
+  // A product, exactly or else by the library, noting whether it rounded.
+  const auto times = [&flags](Decimal x, Decimal y) {
+    Decimal p;
+    if (decimal_integers::ExactProduct(x, y, p))
+      return p;
+    return Value(__bid128_mul(Bits(x), Bits(y), kNearestEven, &flags));
+  };
+  Decimal factor = base;
+  if (n < 0) {
+    if (!decimal_integers::ExactQuotient(Decimal(1), base, factor))
+      factor = Value(__bid128_div(Bits(Decimal(1)), Bits(base), kNearestEven, &flags));
+    n = -n;
+  }
+  Decimal result(1);
+  while (n != 0 && Exact(flags) && !result.beyondRange()) {
+    if ((n & 1) != 0)
+      result = times(result, factor);
+    n >>= 1;
+    if (n != 0)
+      factor = times(factor, factor);
+  }
+  power = result;
+  return Exact(flags) || power.beyondRange();
+}
+
+}  // namespace
+
+Decimal Decimal::Rounded(Uint128 coefficient, std::int64_t exponent, bool negative, Tail tail) {
+  if (coefficient == 0)
+    return {};
+  if (exponent < kLeastExponent) {
+    // Below the least exponent the coefficient loses digits: those it drops join the tail.
+    const std::int64_t drop = kLeastExponent - exponent;
+    if (drop > kDecimalDigits + 1)
+      return {};
+    const Uint128 unit = kPowersOfTen[static_cast<int>(drop)];
+    const Uint128 rest = coefficient % unit;
+    const Uint128 half = unit / 2;
+    tail = rest > half                         ? Tail::AboveHalf
+           : rest == half                      ? (tail == Tail::None ? Tail::Half : Tail::AboveHalf)
+           : (rest == 0 && tail == Tail::None) ? Tail::None
+                                               : Tail::BelowHalf;
+    coefficient /= unit;
+    exponent = kLeastExponent;
+  }
+  if (tail == Tail::AboveHalf || (tail == Tail::Half && (coefficient & 1) != 0))
+    ++coefficient;
+  if (coefficient == kPowersOfTen[kDecimalDigits]) {
+    coefficient = kPowersOfTen[kDecimalDigits - 1];
+    ++exponent;
+  }
+  if (coefficient == 0)
+    return {};
+  const int digits = DigitCount(coefficient);
+  if (exponent + digits - 1 > kGreatestExponent + kDecimalDigits - 1)
+    return BeyondRange();
+  if (exponent > kGreatestExponent) {
+    coefficient *= kPowersOfTen[static_cast<int>(exponent - kGreatestExponent)];
+    exponent = kGreatestExponent;
+  }
+  return FromParts(coefficient, static_cast<int>(exponent), negative);
+}
+
+bool Decimal::IsInteger() const {
+  const Parts p = parts();
+  if (p.exponent >= 0 || p.coefficient == 0)
+    return true;
+  if (-p.exponent > kDecimalDigits)
+    return false;
+  if ((p.coefficient >> 64) == 0 && -p.exponent <= 19)
+    return static_cast<std::uint64_t>(p.coefficient) %
+               static_cast<std::uint64_t>(kPowersOfTen[-p.exponent]) ==
+           0;
+  return p.coefficient % kPowersOfTen[-p.exponent] == 0;
+}
+
+bool Decimal::LibraryEqual(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return __bid128_quiet_equal(Bits(a), Bits(b), &flags) != 0;
+}
+
+bool Decimal::LibraryLess(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return __bid128_quiet_less(Bits(a), Bits(b), &flags) != 0;
+}
+
+Decimal Decimal::LibrarySum(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_add(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+Decimal Decimal::LibraryDifference(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_sub(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+Decimal Decimal::LibraryProduct(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_mul(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+Decimal Decimal::LibraryQuotient(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_div(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+// A whole exponent up to a million is worked out by squaring, exact whenever the exact power fits
+// (the library's power misses some, such as 10^-6176), and a square rounded once; the square root
+// is the library's, which is correctly rounded. For an exponent p/q with a small q, the library's
+// power within a few units is the exact power when, rounded to 30 digits, its q-th power is exactly
+// the base to the p: the positive q-th root is one number.
+Decimal Power(Decimal base, Decimal exponent) {
+  _IDEC_flags flags = 0;
+  decimal_integers::Small half;
+  if (decimal_integers::SmallParts(exponent, half) && !half.negative && half.exponent < 0 &&
+      half.exponent >= -19 &&
+      static_cast<Uint128>(half.coefficient) * 2 == kPowersOfTen[-half.exponent])
+    return Value(__bid128_sqrt(Bits(base), kNearestEven, &flags));
+  std::int64_t whole = 0;
+  Decimal exact;
+  if (SmallWholeNumber(exponent, whole) && exponent.IsInteger() && !base.IsZero()) {
+    // A square is the one product of the base with itself, rounded once.
+    if (whole == 2)
+      return base * base;
+    if (PowerBySquaring(base, whole, exact))
+      return exact;
+  }
+  const Decimal power = Value(__bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags));
+  if (Exact(flags) || power.beyondRange() || power.IsZero() || exponent.IsInteger())
+    return power;
+  const Fraction f = SmallFraction(exponent);
+  if (f.denominator == 0)
+    return power;
+  constexpr int kCleanDigits = 30;
+  const Decimal candidate = RoundedToDigits(power, kCleanDigits);
+  Decimal rooted;
+  Decimal raised;
+  if (ExactPower(candidate, Decimal(f.denominator), rooted) &&
+      ExactPower(base, f.numerator, raised) && rooted == raised)
+    return candidate;
+  return power;
+}
+
+Decimal Remainder(Decimal a, Decimal divisor) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_fmod(Bits(a), Bits(divisor), &flags));
+}
+
+Decimal SineOfRadians(Decimal x) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_sin(Bits(x), kNearestEven, &flags));
+}
+
+Decimal CosineOfRadians(Decimal x) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_cos(Bits(x), kNearestEven, &flags));
+}
+
+double Decimal::ToDouble() const {
+  _IDEC_flags flags = 0;
+  return __bid128_to_binary64(Bits(*this), kNearestEven, &flags);
+}
+
+}  // namespace numora

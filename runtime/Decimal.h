@@ -1,0 +1,335 @@
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+namespace numora {
+
+// An unsigned integer of 128 bits, room for the 34 digits of a decimal's coefficient.
+__extension__ typedef unsigned __int128 Uint128;
+
+// Significant digits a decimal holds.
+inline constexpr int kDecimalDigits = 34;
+
+// The least and the greatest exponent of a decimal's last coefficient digit: a decimal is a
+// coefficient below 10^34 times ten to an exponent from kLeastExponent to kGreatestExponent, so its
+// magnitude lies below 10^6145 (9.999…E+6144) and its least one other than 0 is 1E-6176.
+inline constexpr int kLeastExponent = -6176;
+inline constexpr int kGreatestExponent = 6111;
+
+// A decimal number of the calculator: IEEE 754 decimal128 in its binary encoding, 34 significant
+// digits, every operation exact and then rounded once to nearest, ties to even. A value is finite
+// and never minus zero; an operation whose result lies beyond ±9.999…E+6144 gives the one value
+// that is none, BeyondRange(), which the calculator reports as an overflow. A result too small for
+// a decimal is 0.
+class Decimal {
+ public:
+  // 0.
+  constexpr Decimal() = default;
+  // A whole number, exactly.
+  template <std::integral Integer>
+  explicit constexpr Decimal(Integer n) {
+    bool negative = false;
+    if constexpr (std::is_signed_v<Integer>)
+      negative = n < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    *this = FromParts(magnitude, 0, negative);
+  }
+
+  // The decimal of a coefficient of at most 34 digits times ten to `exponent`, exactly, as long as
+  // the exponent is one a decimal has (kLeastExponent to kGreatestExponent). A coefficient of 0 is
+  // 0 with any sign.
+  static constexpr Decimal FromParts(Uint128 coefficient, int exponent, bool negative) {
+    if (coefficient == 0)
+      return {};
+    Decimal d;
+    d.high_ = (negative ? kSign : 0) |
+              static_cast<std::uint64_t>(exponent - kLeastExponent) << kExponentShift |
+              static_cast<std::uint64_t>(coefficient >> 64);
+    d.low_ = static_cast<std::uint64_t>(coefficient);
+    return d;
+  }
+
+  // A coefficient of any number of digits times ten to any exponent, rounded once to 34 digits:
+  // `tail` tells what the digits left off after the coefficient's last one were, compared with
+  // half a unit of it (below, exactly, above; none left off counts as below). Beyond the range it
+  // is BeyondRange(); too small, 0.
+  enum class Tail : std::uint8_t { None, BelowHalf, Half, AboveHalf };
+  static Decimal Rounded(Uint128 coefficient, std::int64_t exponent, bool negative, Tail tail);
+
+  // The one value that is no number: a result beyond the range.
+  static constexpr Decimal BeyondRange() {
+    Decimal d;
+    d.high_ = kInfinity;
+    return d;
+  }
+  constexpr bool beyondRange() const { return (high_ & kSpecial) == kSpecial; }
+
+  // A value's parts: a coefficient of at most 34 digits times ten to `exponent`. The coefficient
+  // may end in zeros that the value's text was written with (5.00 is 500 times 10^-2).
+  struct Parts {
+    Uint128 coefficient;
+    int exponent;
+    bool negative;
+  };
+  constexpr Parts parts() const {
+    return {static_cast<Uint128>(high_ & kCoefficientHigh) << 64 | low_,
+            static_cast<int>((high_ >> kExponentShift) & kExponentMask) + kLeastExponent,
+            (high_ & kSign) != 0};
+  }
+
+  constexpr bool IsZero() const { return (high_ & kCoefficientHigh) == 0 && low_ == 0; }
+  constexpr bool IsNegative() const { return (high_ & kSign) != 0; }
+  // A whole number: no digit other than 0 after the point.
+  bool IsInteger() const;
+
+  // The same value, whatever its coefficient's trailing zeros.
+  friend bool operator==(Decimal a, Decimal b);
+  friend bool operator<(Decimal a, Decimal b);
+
+  friend Decimal operator-(Decimal a) { return a.IsZero() ? a : Negated(a); }
+  friend Decimal operator+(Decimal a, Decimal b);
+  friend Decimal operator-(Decimal a, Decimal b);
+  friend Decimal operator*(Decimal a, Decimal b);
+  // The divisor is not 0.
+  friend Decimal operator/(Decimal a, Decimal b);
+
+  // The base to the power of the exponent, for a base of 0 or more, or a whole exponent; a base of
+  // 0 takes an exponent of 0 or more. A power whose exact value has at most 34 digits is that
+  // value, a power of 0.5 the square root rounded once; any other is the library's power, within a
+  // few units of the 34th digit.
+  friend Decimal Power(Decimal base, Decimal exponent);
+  // The remainder of a division by a positive divisor, exactly, with the sign of the dividend.
+  friend Decimal Remainder(Decimal a, Decimal divisor);
+  // Sine and cosine of an angle in radians, within a few units of the 34th digit.
+  friend Decimal SineOfRadians(Decimal x);
+  friend Decimal CosineOfRadians(Decimal x);
+
+  // Puts the value at `to` a word at a time. A plain copy of a value just worked out in registers
+  // can go through the stack as one 16-byte load, which must wait for the two 8-byte stores before
+  // it: that stall was a third of the tokenizer's time on entries of many numbers.
+  void StoreAt(Decimal& to) const {
+    to.low_ = low_;
+    to.high_ = high_;
+  }
+
+  // The value as the nearest double, for those who keep doubles (tests, benchmarks).
+  double ToDouble() const;
+
+ private:
+  static constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t kSpecial = std::uint64_t{3} << 61;
+  static constexpr std::uint64_t kInfinity = std::uint64_t{0x78} << 56;
+  static constexpr int kExponentShift = 49;
+  static constexpr std::uint64_t kExponentMask = 0x3FFF;
+  static constexpr std::uint64_t kCoefficientHigh = (std::uint64_t{1} << kExponentShift) - 1;
+
+  static constexpr Decimal Negated(Decimal a) {
+    a.high_ ^= kSign;
+    return a;
+  }
+
+  // The library's operations, for what the integer paths below do not take.
+  static bool LibraryEqual(Decimal a, Decimal b);
+  static bool LibraryLess(Decimal a, Decimal b);
+  static Decimal LibrarySum(Decimal a, Decimal b);
+  static Decimal LibraryDifference(Decimal a, Decimal b);
+  static Decimal LibraryProduct(Decimal a, Decimal b);
+  static Decimal LibraryQuotient(Decimal a, Decimal b);
+
+  friend struct DecimalBits;
+  std::uint64_t low_ = 0;
+  std::uint64_t high_ = static_cast<std::uint64_t>(-kLeastExponent) << kExponentShift;
+};
+
+// The powers of ten from 10^0 to 10^34.
+inline constexpr auto kPowersOfTen = [] {
+  struct Table {
+    Uint128 at[kDecimalDigits + 1];
+    constexpr Uint128 operator[](int k) const { return at[k]; }
+  } table{};
+  Uint128 power = 1;
+  for (Uint128& p : table.at) {
+    p = power;
+    power *= 10;
+  }
+  return table;
+}();
+
+// How many digits a coefficient of at most 34 digits has; 0 has none. The count is about the
+// number's bits times log10(2), 1233 / 4096, and one more when the number reaches the next power.
+constexpr int DigitCount(Uint128 n) {
+  const auto high = static_cast<std::uint64_t>(n >> 64);
+  const int bits = high != 0 ? 128 - __builtin_clzll(high)
+                   : n != 0  ? 64 - __builtin_clzll(static_cast<std::uint64_t>(n))
+                             : 0;
+  const int estimate = (bits * 1233) >> 12;
+  return estimate + (estimate <= kDecimalDigits && n >= kPowersOfTen[estimate]);
+}
+
+namespace decimal_integers {
+
+// Exact results in integers. Most operands of everyday entries have coefficients of 64 bits (every
+// number of up to 19 digits), and most sums, differences and products of them, and many quotients,
+// are exact within 34 digits: such a result is the exact one, so it is the correctly rounded one
+// too, and is worked out here in a few integer operations, inline in the evaluation loop, instead
+// of a call into the library's general path. Anything else goes to the library. Measured in the
+// one-shot benchmark: `(3+2)*5` from 117 ns (the library for every operation) to about 74 ns.
+struct Small {
+  std::uint64_t coefficient;
+  int exponent;
+  bool negative;
+};
+
+inline bool SmallParts(Decimal d, Small& s) {
+  if (d.beyondRange())
+    return false;
+  const Decimal::Parts p = d.parts();
+  if ((p.coefficient >> 64) != 0)
+    return false;
+  s = {static_cast<std::uint64_t>(p.coefficient), p.exponent, p.negative};
+  return true;
+}
+
+// Both coefficients on the lesser exponent, when the other needs at most 19 more digits.
+inline bool Aligned(Small x, Small y, Uint128& cx, Uint128& cy, int& exponent) {
+  const int shift = x.exponent - y.exponent;
+  if (shift > 19 || shift < -19)
+    return false;
+  cx = shift > 0 ? static_cast<Uint128>(x.coefficient) * kPowersOfTen[shift] : x.coefficient;
+  cy = shift < 0 ? static_cast<Uint128>(y.coefficient) * kPowersOfTen[-shift] : y.coefficient;
+  exponent = shift > 0 ? y.exponent : x.exponent;
+  return true;
+}
+
+inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
+  Small x;
+  Small y;
+  Uint128 cx = 0;
+  Uint128 cy = 0;
+  int exponent = 0;
+  if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
+    return false;
+  const bool negativeY = y.negative != subtract;
+  Uint128 c = 0;
+  bool negative = x.negative;
+  if (x.negative == negativeY) {
+    c = cx + cy;
+  } else if (cx >= cy) {
+    c = cx - cy;
+  } else {
+    c = cy - cx;
+    negative = negativeY;
+  }
+  if (c >= kPowersOfTen[kDecimalDigits])
+    return false;
+  sum = Decimal::FromParts(c, exponent, negative);
+  return true;
+}
+
+inline bool ExactProduct(Decimal a, Decimal b, Decimal& product) {
+  Small x;
+  Small y;
+  if (!SmallParts(a, x) || !SmallParts(b, y))
+    return false;
+  const Uint128 c = static_cast<Uint128>(x.coefficient) * y.coefficient;
+  const int exponent = x.exponent + y.exponent;
+  if (c >= kPowersOfTen[kDecimalDigits] ||
+      (c != 0 && (exponent < kLeastExponent || exponent > kGreatestExponent)))
+    return false;
+  product = Decimal::FromParts(c, exponent, x.negative != y.negative);
+  return true;
+}
+
+// A quotient that ends within four more digits of the dividend (4/8, 1/16, 7.5/2.5).
+inline bool ExactQuotient(Decimal a, Decimal b, Decimal& quotient) {
+  Small x;
+  Small y;
+  if (!SmallParts(a, x) || !SmallParts(b, y) || y.coefficient == 0)
+    return false;
+  std::uint64_t n = x.coefficient;
+  int exponent = x.exponent - y.exponent;
+  for (int digits = 0; digits <= 4; ++digits) {
+    if (n % y.coefficient == 0) {
+      const std::uint64_t q = n / y.coefficient;
+      if (q != 0 && (exponent < kLeastExponent || exponent > kGreatestExponent))
+        return false;
+      quotient = Decimal::FromParts(q, exponent, x.negative != y.negative);
+      return true;
+    }
+    if (n > std::numeric_limits<std::uint64_t>::max() / 10)
+      return false;
+    n *= 10;
+    --exponent;
+  }
+  return false;
+}
+
+// The order of two values, -1, 0 or 1, when their coefficients can be put on one exponent.
+inline bool ExactOrder(Decimal a, Decimal b, int& order) {
+  Small x;
+  Small y;
+  Uint128 cx = 0;
+  Uint128 cy = 0;
+  int exponent = 0;
+  if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
+    return false;
+  const bool negativeX = x.negative && cx != 0;
+  const bool negativeY = y.negative && cy != 0;
+  if (negativeX != negativeY) {
+    order = negativeX ? -1 : 1;
+    return true;
+  }
+  const int magnitude = cx < cy ? -1 : cx > cy ? 1 : 0;
+  order = negativeX ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace decimal_integers
+
+inline bool operator==(Decimal a, Decimal b) {
+  int order = 0;
+  if (decimal_integers::ExactOrder(a, b, order))
+    return order == 0;
+  return Decimal::LibraryEqual(a, b);
+}
+
+inline bool operator<(Decimal a, Decimal b) {
+  int order = 0;
+  if (decimal_integers::ExactOrder(a, b, order))
+    return order < 0;
+  return Decimal::LibraryLess(a, b);
+}
+
+inline Decimal operator+(Decimal a, Decimal b) {
+  Decimal sum;
+  if (decimal_integers::ExactSum(a, b, false, sum))
+    return sum;
+  return Decimal::LibrarySum(a, b);
+}
+
+inline Decimal operator-(Decimal a, Decimal b) {
+  Decimal difference;
+  if (decimal_integers::ExactSum(a, b, true, difference))
+    return difference;
+  return Decimal::LibraryDifference(a, b);
+}
+
+inline Decimal operator*(Decimal a, Decimal b) {
+  Decimal product;
+  if (decimal_integers::ExactProduct(a, b, product))
+    return product;
+  return Decimal::LibraryProduct(a, b);
+}
+
+inline Decimal operator/(Decimal a, Decimal b) {
+  Decimal quotient;
+  if (decimal_integers::ExactQuotient(a, b, quotient))
+    return quotient;
+  return Decimal::LibraryQuotient(a, b);
+}
+
+}  // namespace numora
