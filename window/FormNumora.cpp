@@ -5,14 +5,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLatin1String>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -95,12 +100,17 @@ QList<QKeySequence> QuitKeys() {
 
 constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
 
+// The changes of the history are saved this long after the first of them.
+constexpr int kSaveDelay = 250;  // ms
+
 }  // namespace
 
 // The window is built with every control in its place, then loaded; the focus starts in the
 // input box, on the selected prompt, so that the first keystrokes are an entry. The tab order
 // still starts at the output box.
-FormNumora::FormNumora(QWidget* parent)
+FormNumora::FormNumora(QWidget* parent) : FormNumora(Options{}, parent) {}
+
+FormNumora::FormNumora(const Options& options, QWidget* parent)
     : QWidget(parent),
       textInput_(new TextBox(this)),
       textOutput_(new TextBox(this)),
@@ -176,6 +186,155 @@ FormNumora::FormNumora(QWidget* parent)
 
   Load();
   textInput_->setFocus(Qt::OtherFocusReason);
+
+  if (!options.privateMode) {
+    const QString folder = options.historyFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               : options.historyFolder;
+    historyPath_ = QDir(folder).filePath(QLatin1String(kHistoryFile));
+    saver_ = std::make_unique<HistorySaver>(historyPath_);
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(kSaveDelay);
+    connect(&saveTimer_, &QTimer::timeout, this, &FormNumora::SaveNow);
+    connect(textOutput_->document(), &QTextDocument::contentsChange, this, [this] {
+      if (!writingOutput_) {
+        outputEdited_ = true;
+        SaveSoon();
+      }
+    });
+    ReadHistory();
+  }
+}
+
+// Whatever is not saved yet is saved before the window goes.
+FormNumora::~FormNumora() {
+  if (saver_ != nullptr) {
+    if (reader_) {
+      ReadRestOfHistory();
+    }
+    SaveNow();
+  }
+}
+
+void FormNumora::closeEvent(QCloseEvent* event) {
+  if (saver_ != nullptr) {
+    SaveNow();
+  }
+  QWidget::closeEvent(event);
+}
+
+// The history's newest reports and the recall list go into the window before it is first shown;
+// the rest of the output text follows once the window is on the screen. A history file that is
+// not what Numora wrote is put aside and the window starts empty.
+void FormNumora::ReadHistory() {
+  QString fault;
+  std::optional<HistoryReader> reader = HistoryReader::Open(historyPath_, fault);
+  if (!reader) {
+    StartEmpty(fault);
+    return;
+  }
+  const History& first = reader->first();
+  for (const QString& entry : first.recalled) {
+    recalled_.push_back(ToU16(entry));
+  }
+  recallAt_ = recalled_.size();
+  if (!first.output.isEmpty()) {
+    writingOutput_ = true;
+    textOutput_->SetText(
+        std::u16string_view(reinterpret_cast<const char16_t*>(first.output.utf16()),
+                            static_cast<std::size_t>(first.output.size())));
+    writingOutput_ = false;
+  }
+  reader_ = std::move(reader);
+  if (reader_->HasRest()) {
+    QTimer::singleShot(0, this, [this] {
+      if (reader_) {
+        ReadRestOfHistory();
+        AppendRestOfHistory();
+      }
+    });
+  } else {
+    ReadRestOfHistory();
+  }
+}
+
+// The rest of the file is checked and read; the saver starts from the whole history. The text
+// goes into the output box a part at a time, between the user's keys.
+void FormNumora::ReadRestOfHistory() {
+  QString fault;
+  const qsizetype shown = reader_->first().output.size();
+  std::optional<History> whole = reader_->Finish(fault);
+  reader_.reset();
+  if (!whole) {
+    writingOutput_ = true;
+    textOutput_->SetText(u"");
+    writingOutput_ = false;
+    recalled_.clear();
+    recallAt_ = 0;
+    StartEmpty(fault);
+    return;
+  }
+  restOfOutput_ = whole->output.mid(shown);
+  restAt_ = 0;
+  saver_->Begin(std::move(*whole));
+}
+
+// A part of the output text goes in at a time, ending at a line break where there is one, until
+// it is all in.
+void FormNumora::AppendRestOfHistory() {
+  constexpr qsizetype kPart = 256 * 1024;
+  if (restAt_ >= restOfOutput_.size()) {
+    restOfOutput_.clear();
+    restAt_ = 0;
+    return;
+  }
+  qsizetype length = restOfOutput_.size() - restAt_;
+  if (length > kPart) {
+    const qsizetype lineEnd = restOfOutput_.lastIndexOf(u'\n', restAt_ + kPart);
+    length = lineEnd > restAt_ ? lineEnd + 1 - restAt_ : kPart;
+    if (restOfOutput_[restAt_ + length - 1].isHighSurrogate()) {
+      --length;
+    }
+  }
+  const int scroll = textOutput_->verticalScrollBar()->value();
+  writingOutput_ = true;
+  textOutput_->Append(restOfOutput_.mid(restAt_, length));
+  writingOutput_ = false;
+  textOutput_->verticalScrollBar()->setValue(scroll);
+  restAt_ += length;
+  QTimer::singleShot(0, this, [this] { AppendRestOfHistory(); });
+}
+
+// A history file that could not be read is kept aside, and the window says so once.
+void FormNumora::StartEmpty(const QString& fault) {
+  const QString aside = HistoryReader::PutAside(historyPath_);
+  const QString kept = aside.isEmpty() ? QString() : QStringLiteral(", kept as ") + aside;
+  std::fprintf(stderr, "numora: the history in %s cannot be read (%s%s); starting empty\n",
+               QFile::encodeName(historyPath_).constData(), fault.toLocal8Bit().constData(),
+               QFile::encodeName(kept).constData());
+  saver_->Begin(History{});
+}
+
+// The changes of the history are handed to the saver a little after the first of them, so that a
+// burst of keys is saved at once, and always within a second.
+void FormNumora::SaveSoon() {
+  if (!saveTimer_.isActive()) {
+    saveTimer_.start();
+  }
+}
+
+// When the user has changed the output box, its whole text is saved, with the part of the
+// history still on its way into the box after it.
+void FormNumora::SaveNow() {
+  saveTimer_.stop();
+  if (outputEdited_) {
+    const std::u16string text = textOutput_->Text();
+    QString output = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    output += QStringView(restOfOutput_).mid(restAt_);
+    saver_->Replace(output);
+    outputEdited_ = false;
+  }
+  saver_->Save();
 }
 
 // The input box opens with the prompt, wholly selected, so that the first character typed into it
@@ -236,6 +395,9 @@ void FormNumora::Keep(std::u16string_view entry) {
     recalled_.pop_front();
   }
   recalled_.emplace_back(entry);
+  if (saver_ != nullptr) {
+    saver_->Keep(ToQString(entry));
+  }
 }
 
 // Up steps back to the entry before the one shown, Down forward to the one after it, and past the
@@ -284,7 +446,22 @@ void FormNumora::CountUp() {
     ++counter_;
     lines += QStringLiteral("\n") + ToQString(DisplayText(Value(counter_)));
   } while (counter_ < 10);
+  if (restAt_ < restOfOutput_.size()) {
+    // The count goes after the whole history, so the rest of it goes in first.
+    restOfOutput_.remove(0, restAt_);
+    restAt_ = 0;
+    writingOutput_ = true;
+    textOutput_->Append(restOfOutput_);
+    writingOutput_ = false;
+    restOfOutput_.clear();
+  }
+  writingOutput_ = true;
   textOutput_->Append(lines);
+  writingOutput_ = false;
+  if (saver_ != nullptr) {
+    saver_->Append(lines);
+    SaveSoon();
+  }
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->maximum());
 }
 
@@ -325,7 +502,13 @@ void FormNumora::PutReports(const QString& reports, const std::vector<qsizetype>
     const qsizetype start = i == 0 ? 0 : ends[i - 1];
     top += QStringView(reports).mid(start, ends[i] - start);
   }
+  writingOutput_ = true;
   textOutput_->Prepend(top);
+  writingOutput_ = false;
+  if (saver_ != nullptr) {
+    saver_->Prepend(top);
+    SaveSoon();
+  }
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/MathParser.h"
+#include "window/History.h"
 #include "window/TextBox.h"
 
 class QAction;
@@ -24,6 +28,9 @@ class StepsDialog;
 // tokens of the last entry. Up and Down in the input box recall earlier entries. Command1 counts
 // up into the output box, Command2 evaluates a fixed test expression. Ctrl+R copies the value of
 // the newest report, Ctrl+E shows how it came about; Ctrl+Q ends the program.
+//
+// The output box and the recall list are kept from one run to the next in a history file, saved
+// within a second of every change and when the window closes, and read back when the window opens.
 class FormNumora : public QWidget {
   Q_OBJECT
 
@@ -36,14 +43,38 @@ class FormNumora : public QWidget {
   // How many of the latest entries Up and Down can recall.
   static constexpr std::size_t kRecalled = 1000;
 
+  // How a window keeps its history.
+  struct Options {
+    // Neither reads nor saves any history.
+    bool privateMode = false;
+    // The folder of the history file; empty for the application's data location.
+    QString historyFolder;
+  };
+  // The name of the history file in its folder.
+  static constexpr char kHistoryFile[] = "history";
+
   explicit FormNumora(QWidget* parent = nullptr);
+  explicit FormNumora(const Options& options, QWidget* parent = nullptr);
+  ~FormNumora() override;
+
+  // The history file this window reads and saves; empty in a private window.
+  const QString& historyPath() const { return historyPath_; }
 
   // The running count that the Enter handler and the error report leave behind and that Command1
   // counts on from.
   std::int16_t counter() const { return counter_; }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void Load();
+  void ReadHistory();
+  void ReadRestOfHistory();
+  void AppendRestOfHistory();
+  void StartEmpty(const QString& fault);
+  void SaveSoon();
+  void SaveNow();
   void TextInputKeyUp(int key);
   void Command1Click();
   void Command2Click();
@@ -80,6 +111,17 @@ class FormNumora : public QWidget {
   // The value of the newest report as Copy Result puts it on the clipboard; empty while there is
   // none or the newest report is an error.
   QString newestValue_;
+
+  // The history: the file, what is left to read of it, the saver, and whether the user has
+  // changed the output box since the window last wrote into it (then the whole text is saved).
+  QString historyPath_;
+  std::optional<HistoryReader> reader_;
+  QString restOfOutput_;  // read, not yet in the output box
+  qsizetype restAt_ = 0;
+  std::unique_ptr<HistorySaver> saver_;
+  QTimer saveTimer_;
+  bool writingOutput_ = false;
+  bool outputEdited_ = false;
 };
 
 }  // namespace numora
