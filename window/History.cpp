@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -54,35 +56,34 @@ void PutRecord(QByteArray& out, char kind, const QString& text) {
   out += bytes;
 }
 
-// Where a record's header line starts at `at`: its kind, text offset, length and sum. Returns
-// false, with `cut` set, when the file ends inside the record (a save cut short), and false with
-// `cut` clear when the bytes are not a record.
+// Reads the header line of the record at `at`: its kind, where its text starts, its length and
+// sum. Returns false, with `cut` set, when the file ends inside the record (a save cut short), and
+// false with `cut` clear when the bytes are not a record.
 bool ReadRecordHeader(const QByteArray& bytes, qsizetype at, char& kind, qsizetype& offset,
                       qsizetype& length, std::uint32_t& sum, bool& cut) {
   cut = false;
-  const qsizetype end = bytes.indexOf('\n', at);
-  if (end < 0) {
-    cut = bytes.size() - at < 32;  // a header line is never longer
+  const char* const start = bytes.constData() + at;
+  const char* const end = bytes.constData() + bytes.size();
+  constexpr qsizetype kLongest = 2 + 10 + 1 + 8 + 1;  // kind, length, sum, line break
+  const auto* lineEnd = static_cast<const char*>(
+      std::memchr(start, '\n', std::min<qsizetype>(end - start, kLongest)));
+  if (lineEnd == nullptr) {
+    cut = end - start < kLongest;
     return false;
   }
-  const QList<QByteArray> fields = bytes.mid(at, end - at).split(' ');
-  if (fields.size() != 3 || fields[0].size() != 1 || fields[2].size() != 8) {
+  kind = start[0];
+  if (std::strchr("TEPAK", kind) == nullptr || kind == '\0' || lineEnd - start < 12 ||
+      start[1] != ' ' || lineEnd[-9] != ' ') {
     return false;
   }
-  kind = fields[0][0];
-  if (kind != 'T' && kind != 'E' && kind != 'P' && kind != 'A' && kind != 'K') {
+  const char* const lengthEnd = lineEnd - 9;
+  const auto [lengthStop, lengthFault] = std::from_chars(start + 2, lengthEnd, length);
+  const auto [sumStop, sumFault] = std::from_chars(lineEnd - 8, lineEnd, sum, 16);
+  if (lengthFault != std::errc() || lengthStop != lengthEnd || length < 0 || length > kRecordLimit ||
+      sumFault != std::errc() || sumStop != lineEnd) {
     return false;
   }
-  bool ok = false;
-  length = fields[1].toLongLong(&ok);
-  if (!ok || length < 0 || length > kRecordLimit || fields[1].startsWith('+')) {
-    return false;
-  }
-  sum = fields[2].toUInt(&ok, 16);
-  if (!ok) {
-    return false;
-  }
-  offset = end + 1;
+  offset = lineEnd + 1 - bytes.constData();
   if (length > bytes.size() - offset) {
     cut = true;
     return false;
@@ -117,18 +118,27 @@ void KeepNewest(QString& output) {
 // text from its newest record on until at least kFirstPart characters are in.
 std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& fault) {
   HistoryReader reader;
-  QFile file(path);
-  if (!file.exists()) {
+  if (!QFileInfo::exists(path)) {
     return reader;
   }
+  // The file is mapped rather than read, so that only the parts looked at are read from disk. A
+  // history file is only ever replaced whole or added to, never cut, so the mapping stays whole.
+  reader.file_ = std::make_unique<QFile>(path);
+  QFile& file = *reader.file_;
   if (!file.open(QIODevice::ReadOnly)) {
     fault = file.errorString();
     return std::nullopt;
   }
-  reader.bytes_ = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    fault = file.errorString();
-    return std::nullopt;
+  const qint64 size = file.size();
+  uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+  if (mapped != nullptr) {
+    reader.bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+  } else {
+    reader.bytes_ = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+      fault = file.errorString();
+      return std::nullopt;
+    }
   }
   const QByteArray& bytes = reader.bytes_;
   if (bytes.size() < kHeaderLength || !bytes.startsWith(kMagic) ||
@@ -207,6 +217,7 @@ std::optional<History> HistoryReader::Finish(QString& fault) {
   next_ = order_.size();
   KeepNewest(whole.output);
   bytes_.clear();
+  file_.reset();
   return whole;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -37,7 +39,7 @@ void KeepNewest(QString& output);
 class HistoryReader {
  public:
   // At least this many characters of the output's newest text are read by Open.
-  static constexpr qsizetype kFirstPart = 64 * 1024;
+  static constexpr qsizetype kFirstPart = 16 * 1024;
 
   // Reads the entries and the newest part of the output from `path`. A missing file is an empty
   // history; a file that cannot be read or is not a history file gives nullopt, with `fault`
@@ -65,6 +67,7 @@ class HistoryReader {
   };
   bool Decode(const Record& record, QString& text, QString& fault) const;
 
+  std::unique_ptr<QFile> file_;  // mapped while it is read
   QByteArray bytes_;
   std::vector<Record> order_;  // the output's records in the order their text stands in the box
   std::size_t next_ = 0;       // the first of them not yet in first_.output
