@@ -12,11 +12,14 @@
 #include <QLabel>
 #include <QLatin1String>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -57,15 +60,23 @@ static_assert(WholePixels(kTextInput) && WholePixels(kTextOutput) && WholePixels
               WholePixels(kLabelOutput));
 static_assert(Px(10665) == FormNumora::kClientWidth && Px(7020) == FormNumora::kClientHeight);
 
-// A control takes its name, its place in the client area and the name assistive tools announce:
-// the caption it shows, or for a box the caption of its label (the token listing box has none and
-// is named by what it holds), so that people who speak commands can call it by what they see.
-void Setup(QWidget* control, const char* name, Place place, const QString& accessibleName) {
+// A control takes its name and the name assistive tools announce: the caption it shows, or for a
+// box the caption of its label (the token listing box has none and is named by what it holds), so
+// that people who speak commands can call it by what they see.
+void Setup(QWidget* control, const char* name, const QString& accessibleName) {
   control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
   control->setAccessibleName(accessibleName);
 }
 
+// The default places in pixels, and the room the window keeps around the column of the input and
+// output boxes: right of it (the buttons, the token listing and the margin) and below the input
+// box's top (the output box's label and the margin under the output box).
+constexpr int kColumnWidth = Px(kTextInput.width);
+constexpr int kRightOfColumn = FormNumora::kClientWidth - kColumnWidth;
+constexpr int kAroundOutput = FormNumora::kClientHeight - Px(kTextOutput.height);
+constexpr int kMargin = Px(kTextInput.left);
+constexpr int kRightOfButtons =
+    Px(kCommand2.left + kCommand2.width) - Px(kTextInput.left + kTextInput.width);
 // The application's icon in the sizes of the desktop's icon theme, built into the program so
 // that the window shows it whether or not the program is installed.
 QIcon ApplicationIcon() {
@@ -100,8 +111,10 @@ QList<QKeySequence> QuitKeys() {
 
 constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
 
-// The changes of the history are saved this long after the first of them.
-constexpr int kSaveDelay = 250;  // ms
+// What the window writes into the history is saved this long after the first of it, the user's
+// own changes of the output box once it has been left alone this long.
+constexpr int kSaveDelay = 250;       // ms
+constexpr int kEditSaveDelay = 1000;  // ms
 
 }  // namespace
 
@@ -134,15 +147,14 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
   // mapped with every control and text in place first, and only the window manager's decoration
   // waits that long for it.
   QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
-  resize(kClientWidth, kClientHeight);
 
-  Setup(textInput_, "TextInput", kTextInput, tr("Input"));
-  Setup(textOutput_, "TextOutput", kTextOutput, tr("Output"));
-  Setup(textDebug_, "TextDebug", kTextDebug, tr("Token listing"));
-  Setup(command1_, "Command1", kCommand1, tr("Command1"));
-  Setup(command2_, "Command2", kCommand2, tr("Command2"));
-  Setup(labelInput_, "LabelInput", kLabelInput, tr("Input"));
-  Setup(labelOutput_, "LabelOutput", kLabelOutput, tr("Output"));
+  Setup(textInput_, "TextInput", tr("Input"));
+  Setup(textOutput_, "TextOutput", tr("Output"));
+  Setup(textDebug_, "TextDebug", tr("Token listing"));
+  Setup(command1_, "Command1", tr("Command1"));
+  Setup(command2_, "Command2", tr("Command2"));
+  Setup(labelInput_, "LabelInput", tr("Input"));
+  Setup(labelOutput_, "LabelOutput", tr("Output"));
   textInput_->setAccessibleDescription(tr("Type an expression and press Enter to evaluate it"));
   textOutput_->setAccessibleDescription(tr("Every report so far, the newest first"));
   textDebug_->setAccessibleDescription(tr("The tokens of the last expression, one a line"));
@@ -158,6 +170,8 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
   command2_->setAutoDefault(false);
 
   textDebug_->SetText(u"Text1");
+  FitToFont();
+  OpenWithinScreen();
 
   setTabOrder(textOutput_, textInput_);
   setTabOrder(textInput_, command1_);
@@ -195,11 +209,14 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
     saver_ = std::make_unique<HistorySaver>(historyPath_);
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(kSaveDelay);
-    connect(&saveTimer_, &QTimer::timeout, this, &FormNumora::SaveNow);
+    connect(&saveTimer_, &QTimer::timeout, this, [this] { SaveNow(false); });
+    editTimer_.setSingleShot(true);
+    editTimer_.setInterval(kEditSaveDelay);
+    connect(&editTimer_, &QTimer::timeout, this, [this] { SaveNow(true); });
     connect(textOutput_->document(), &QTextDocument::contentsChange, this, [this] {
       if (!writingOutput_) {
         outputEdited_ = true;
-        SaveSoon();
+        editTimer_.start();
       }
     });
     ReadHistory();
@@ -212,13 +229,13 @@ FormNumora::~FormNumora() {
     if (reader_) {
       ReadRestOfHistory();
     }
-    SaveNow();
+    SaveNow(true);
   }
 }
 
 void FormNumora::closeEvent(QCloseEvent* event) {
   if (saver_ != nullptr) {
-    SaveNow();
+    SaveNow(true);
   }
   QWidget::closeEvent(event);
 }
@@ -323,11 +340,14 @@ void FormNumora::SaveSoon() {
   }
 }
 
-// When the user has changed the output box, its whole text is saved, with the part of the
-// history still on its way into the box after it.
-void FormNumora::SaveNow() {
+// What the window wrote is handed to the saver. When the user has changed the output box, its
+// whole text is saved, with the part of the history still on its way into the box after it; as
+// reading a long text out of the box takes a while, that waits until the user has left the box
+// alone for a moment (`edits` false), or the window closes.
+void FormNumora::SaveNow(bool edits) {
   saveTimer_.stop();
-  if (outputEdited_) {
+  if (outputEdited_ && edits) {
+    editTimer_.stop();
     const std::u16string text = textOutput_->Text();
     QString output = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
     output += QStringView(restOfOutput_).mid(restAt_);
@@ -335,6 +355,108 @@ void FormNumora::SaveNow() {
     outputEdited_ = false;
   }
   saver_->Save();
+}
+
+// The window's measures grow with the font, all in proportion, as far as the widest caption
+// needs; at the standard font they are the default ones. The minimum size leaves each box room
+// for a few characters on a few lines beside the buttons and captions at their full size.
+void FormNumora::FitToFont() {
+  double scale = 1.0;
+  const auto need = [&scale](QWidget* control, int width, int height) {
+    const QSize hint = control->sizeHint();
+    scale = std::max({scale, static_cast<double>(hint.width()) / width,
+                      static_cast<double>(hint.height()) / height});
+  };
+  need(command1_, Px(kCommand1.width), Px(kCommand1.height));
+  need(command2_, Px(kCommand2.width), Px(kCommand2.height));
+  // A label reaches down to its box's top edge.
+  need(labelInput_, Px(kLabelInput.width), Px(kTextInput.top - kLabelInput.top));
+  need(labelOutput_, Px(kLabelOutput.width), Px(kTextOutput.top - kLabelOutput.top));
+  scale_ = scale;
+  const QFontMetrics metrics(textInput_->font());
+  const int frame = 2 * textInput_->frameWidth();
+  const int scrollBar = textInput_->verticalScrollBar()->sizeHint().width();
+  minColumn_ = metrics.averageCharWidth() * 12 + frame + scrollBar;
+  minOutput_ = metrics.lineSpacing() * 3 + frame;
+  setMinimumSize(Scaled(2 * kMargin + kRightOfButtons) + minColumn_,
+                 Scaled(kAroundOutput) + minOutput_);
+  Arrange();
+}
+
+int FormNumora::Scaled(int pixels) const {
+  return static_cast<int>(std::lround(pixels * scale_));
+}
+
+// The controls stand where the default places them, in proportion to the font; the input and
+// output boxes take any width the window has beyond that, the output and token listing boxes
+// any height, and the buttons and the token listing stay beside the boxes. Narrower than the
+// default, the boxes give up width down to their minimum.
+void FormNumora::Arrange() {
+  const int column = std::max(minColumn_, width() - Scaled(kRightOfColumn));
+  const int shift = column - Scaled(kColumnWidth);
+  const int outputHeight = std::max(minOutput_, height() - Scaled(kAroundOutput));
+  const auto place = [this](QWidget* control, Place at, int dx, int w, int h) {
+    control->setGeometry(Scaled(Px(at.left)) + dx, Scaled(Px(at.top)), w, h);
+  };
+  // A label stands on the top edge of its box, as in the default.
+  const auto labelHeight = [this](Place label, Place box) {
+    return Scaled(Px(box.top)) - Scaled(Px(label.top)) + 1;
+  };
+  place(labelInput_, kLabelInput, 0, Scaled(Px(kLabelInput.width)),
+        labelHeight(kLabelInput, kTextInput));
+  place(textInput_, kTextInput, 0, column, Scaled(Px(kTextInput.height)));
+  place(command1_, kCommand1, shift, Scaled(Px(kCommand1.width)), Scaled(Px(kCommand1.height)));
+  place(command2_, kCommand2, shift, Scaled(Px(kCommand2.width)), Scaled(Px(kCommand2.height)));
+  place(labelOutput_, kLabelOutput, 0, Scaled(Px(kLabelOutput.width)),
+        labelHeight(kLabelOutput, kTextOutput));
+  place(textOutput_, kTextOutput, 0, column, outputHeight);
+  place(textDebug_, kTextDebug, shift, Scaled(Px(kTextDebug.width)), outputHeight);
+}
+
+// The window opens at its default size, or as much of it as the screen has room for.
+void FormNumora::OpenWithinScreen() {
+  QSize size(Scaled(kClientWidth), Scaled(kClientHeight));
+  if (const QScreen* shown = screen()) {
+    size = size.boundedTo(shown->availableSize());
+  }
+  resize(size.expandedTo(minimumSize()));
+}
+
+// Once shown, the window's frame is known: the window with its frame is kept within the screen's
+// free area, as far as its minimum size allows.
+void FormNumora::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  const QScreen* shown = screen();
+  if (shown == nullptr || isMaximized() || isFullScreen()) {
+    return;
+  }
+  const QRect available = shown->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize fits = (available.size() - frame).boundedTo(size()).expandedTo(minimumSize());
+  if (fits != size()) {
+    resize(fits);
+  }
+  QRect placed = frameGeometry();
+  placed.moveRight(std::min(placed.right(), available.right()));
+  placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+  placed.moveLeft(std::max(placed.left(), available.left()));
+  placed.moveTop(std::max(placed.top(), available.top()));
+  if (placed.topLeft() != frameGeometry().topLeft()) {
+    move(placed.topLeft());
+  }
+}
+
+void FormNumora::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Arrange();
+}
+
+// A new font for the window, or for the whole desktop, fits the window to it again.
+void FormNumora::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+    FitToFont();
+  }
 }
 
 // The input box opens with the prompt, wholly selected, so that the first character typed into it

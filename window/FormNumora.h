@@ -66,15 +66,22 @@ class FormNumora : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void FitToFont();
+  int Scaled(int pixels) const;
+  void Arrange();
+  void OpenWithinScreen();
   void Load();
   void ReadHistory();
   void ReadRestOfHistory();
   void AppendRestOfHistory();
   void StartEmpty(const QString& fault);
   void SaveSoon();
-  void SaveNow();
+  void SaveNow(bool edits);
   void TextInputKeyUp(int key);
   void Command1Click();
   void Command2Click();
@@ -100,6 +107,12 @@ class FormNumora : public QWidget {
   QAction* quit_;
   StepsDialog* stepsDialog_ = nullptr;  // made when first asked for
 
+  // How much larger than the default the window's measures are for the font, and the smallest
+  // width of the input and output boxes and height of the output box.
+  double scale_ = 1.0;
+  int minColumn_ = 0;
+  int minOutput_ = 0;
+
   TextBoxListing listing_;
   MathParser parser_;
   std::u16string newestEntry_;  // the entry of the newest report, whose steps Show Steps shows
@@ -120,6 +133,7 @@ class FormNumora : public QWidget {
   qsizetype restAt_ = 0;
   std::unique_ptr<HistorySaver> saver_;
   QTimer saveTimer_;
+  QTimer editTimer_;
   bool writingOutput_ = false;
   bool outputEdited_ = false;
 };

@@ -32,7 +32,7 @@ constexpr qsizetype kHeaderLength = kMagicLength + kSessionLength + 1;
 constexpr qsizetype kRecordLimit = qsizetype{1} << 30;
 // The output text is written whole in pieces of this many characters, so that its start can be
 // read without the rest.
-constexpr qsizetype kPiece = 32 * 1024;
+constexpr qsizetype kPiece = 1024 * 1024;
 
 std::uint32_t Sum(const char* data, qsizetype length) {
   uLong sum = crc32(0L, Z_NULL, 0);
@@ -79,8 +79,8 @@ bool ReadRecordHeader(const QByteArray& bytes, qsizetype at, char& kind, qsizety
   const char* const lengthEnd = lineEnd - 9;
   const auto [lengthStop, lengthFault] = std::from_chars(start + 2, lengthEnd, length);
   const auto [sumStop, sumFault] = std::from_chars(lineEnd - 8, lineEnd, sum, 16);
-  if (lengthFault != std::errc() || lengthStop != lengthEnd || length < 0 || length > kRecordLimit ||
-      sumFault != std::errc() || sumStop != lineEnd) {
+  if (lengthFault != std::errc() || lengthStop != lengthEnd || length < 0 ||
+      length > kRecordLimit || sumFault != std::errc() || sumStop != lineEnd) {
     return false;
   }
   offset = lineEnd + 1 - bytes.constData();
@@ -190,32 +190,44 @@ std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& f
   reader.order_.assign(tops.rbegin(), tops.rend());
   reader.order_.insert(reader.order_.end(), base.begin(), base.end());
   reader.order_.insert(reader.order_.end(), ends.begin(), ends.end());
+  // The first part is taken before any sum is checked, a whole character at a time; Finish checks
+  // every record.
   QString& output = reader.first_.output;
-  for (; reader.next_ < reader.order_.size() && output.size() < kFirstPart; ++reader.next_) {
-    QString text;
-    if (!reader.Decode(reader.order_[reader.next_], text, fault)) {
-      return std::nullopt;
+  reader.complete_ = true;
+  for (const Record& record : reader.order_) {
+    if (output.size() >= kFirstPart) {
+      reader.complete_ = false;
+      break;
     }
-    output += text;
-  }
-  if (output.size() > History::kKeptOutput) {
-    KeepNewest(output);
-    reader.next_ = reader.order_.size();
+    const char* data = bytes.constData() + record.offset;
+    qsizetype take = std::min(record.length, kFirstPart);
+    while (take < record.length && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80) {
+      --take;
+    }
+    output += QString::fromUtf8(data, take);
+    if (take < record.length) {
+      reader.complete_ = false;
+      break;
+    }
   }
   return reader;
 }
 
 std::optional<History> HistoryReader::Finish(QString& fault) {
-  History whole = std::move(first_);
-  for (; next_ < order_.size() && whole.output.size() <= History::kKeptOutput; ++next_) {
+  History whole;
+  whole.recalled = std::move(first_.recalled);
+  for (const Record& record : order_) {
+    if (whole.output.size() > History::kKeptOutput) {
+      break;
+    }
     QString text;
-    if (!Decode(order_[next_], text, fault)) {
+    if (!Decode(record, text, fault)) {
       return std::nullopt;
     }
     whole.output += text;
   }
-  next_ = order_.size();
   KeepNewest(whole.output);
+  order_.clear();
   bytes_.clear();
   file_.reset();
   return whole;

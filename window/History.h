@@ -46,12 +46,12 @@ class HistoryReader {
   // saying why.
   static std::optional<HistoryReader> Open(const QString& path, QString& fault);
 
-  // The entries and the newest part of the output text read so far.
+  // The entries and the newest part of the output text, its check sums not yet checked.
   const History& first() const { return first_; }
   // Whether the output text holds more than first().output.
-  bool HasRest() const { return next_ < order_.size(); }
-  // The whole history, first() with the rest of the output after it and cut to what is kept;
-  // nullopt, with `fault` saying why, when the rest of the file is not what Numora wrote.
+  bool HasRest() const { return !complete_; }
+  // The whole history, cut to what is kept, which starts with first(); nullopt, with `fault`
+  // saying why, when any of the file is not what Numora wrote.
   std::optional<History> Finish(QString& fault);
 
   // Renames a file that could not be read aside, to the first free name with a ".bad" suffix,
@@ -70,7 +70,7 @@ class HistoryReader {
   std::unique_ptr<QFile> file_;  // mapped while it is read
   QByteArray bytes_;
   std::vector<Record> order_;  // the output's records in the order their text stands in the box
-  std::size_t next_ = 0;       // the first of them not yet in first_.output
+  bool complete_ = true;       // whether first_.output holds all of their text
   History first_;
 };
 

@@ -317,8 +317,8 @@ std::string BreakName(const ::testing::TestParamInfo<std::tuple<std::u16string_v
   const std::u16string text = u"1+1" + std::u16string(std::get<0>(info.param)) + u"2*3";
   const Way way = std::get<1>(info.param);
   return test::TestName(text) + (way == Way::kPaste  ? "_Pasted"
-                                    : way == Way::kDrop ? "_Dropped"
-                                                        : "_Inserted");
+                                 : way == Way::kDrop ? "_Dropped"
+                                                     : "_Inserted");
 }
 
 INSTANTIATE_TEST_SUITE_P(
