@@ -642,8 +642,8 @@ void FormNumora::CopyResult() {
   }
 }
 
-// Show Steps opens the dialog with the newest entry's steps view; the window's boxes stay as they
-// are.
+// Show Steps opens the dialog with the newest entry's steps view, or brings it to the front with
+// that view; the window's boxes stay as they are, and stay in use beside the dialog.
 void FormNumora::ShowSteps() {
   if (!showSteps_->isEnabled()) {
     return;
@@ -654,11 +654,10 @@ void FormNumora::ShowSteps() {
   // The steps are worked out when they are asked for, from the newest entry again, which the
   // engine evaluates the same way every time; an Enter does not pay for steps nobody looks at.
   // The token listing keeps showing what it shows.
-  StepsView steps;
   parser_.SetListing(nullptr);
-  parser_.ParseWithSteps(newestEntry_, steps);
+  parser_.ParseWithSteps(newestEntry_, stepsDialog_->view());
   parser_.SetListing(&listing_);
-  stepsDialog_->Show(steps);
+  stepsDialog_->Show();
 }
 
 // The count holds 16 bits and stops at 32,767 instead of wrapping round.
