@@ -312,7 +312,10 @@ void TimeStartUp(benchmark::State& state, const std::vector<std::string>& comman
     if (!history.empty()) {
       const std::filesystem::path data = std::filesystem::path(home) / ".local/share/Numora";
       std::filesystem::create_directories(data);
-      std::filesystem::copy_file(history, data / numora::FormNumora::kHistoryFile);
+      // A link, not a copy: writing 16 MiB before every launch would leave the disk busy with it
+      // while the program starts. The program replaces the file whole when it first saves, so
+      // the linked file stays as it is.
+      std::filesystem::create_hard_link(history, data / numora::FormNumora::kHistoryFile);
     }
     std::vector<std::string> env = ChildEnvironment(home);
     std::vector<char*> envp;

@@ -59,8 +59,8 @@ std::unique_ptr<Window> OpenWindow(int reports, const QString& historyFolder = {
     return nullptr;
   }
   // The saved history comes into the output box a part at a time.
-  for (int i = 0; i < 500; ++i) {
-    QApplication::processEvents();
+  if (!QTest::qWaitFor([&w] { return w->form->historyInPlace(); }, 60000)) {
+    return nullptr;
   }
   w->input = w->form->findChild<numora::TextBox*>(QStringLiteral("TextInput"));
   w->output = w->form->findChild<numora::TextBox*>(QStringLiteral("TextOutput"));

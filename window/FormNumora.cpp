@@ -226,8 +226,8 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
 // Whatever is not saved yet is saved before the window goes.
 FormNumora::~FormNumora() {
   if (saver_ != nullptr) {
-    if (reader_) {
-      ReadRestOfHistory();
+    if (restRead_.valid()) {
+      TakeRestOfHistory(restRead_.get());
     }
     SaveNow(true);
   }
@@ -263,24 +263,30 @@ void FormNumora::ReadHistory() {
     writingOutput_ = false;
   }
   reader_ = std::move(reader);
-  if (reader_->HasRest()) {
-    QTimer::singleShot(0, this, [this] {
-      if (reader_) {
-        ReadRestOfHistory();
-        AppendRestOfHistory();
-      }
-    });
-  } else {
-    ReadRestOfHistory();
+  if (!reader_->HasRest()) {
+    TakeRestOfHistory(reader_->Finish(restFault_));
+    return;
   }
+  // The rest is checked and read on a thread of its own while the window comes up.
+  restRead_ = std::async(std::launch::async, [this] {
+    std::optional<History> whole = reader_->Finish(restFault_);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (restRead_.valid()) {
+            TakeRestOfHistory(restRead_.get());
+            AppendRestOfHistory();
+          }
+        },
+        Qt::QueuedConnection);
+    return whole;
+  });
 }
 
-// The rest of the file is checked and read; the saver starts from the whole history. The text
-// goes into the output box a part at a time, between the user's keys.
-void FormNumora::ReadRestOfHistory() {
-  QString fault;
+// The saver starts from the whole history, or from none when the file turned out not to be what
+// Numora wrote; the text goes into the output box a part at a time, between the user's keys.
+void FormNumora::TakeRestOfHistory(std::optional<History> whole) {
   const qsizetype shown = reader_->first().output.size();
-  std::optional<History> whole = reader_->Finish(fault);
   reader_.reset();
   if (!whole) {
     writingOutput_ = true;
@@ -288,7 +294,7 @@ void FormNumora::ReadRestOfHistory() {
     writingOutput_ = false;
     recalled_.clear();
     recallAt_ = 0;
-    StartEmpty(fault);
+    StartEmpty(restFault_);
     return;
   }
   restOfOutput_ = whole->output.mid(shown);

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,9 @@ class FormNumora : public QWidget {
 
   // The history file this window reads and saves; empty in a private window.
   const QString& historyPath() const { return historyPath_; }
+  // Whether the whole saved history is in the output box (it comes in a part at a time once the
+  // window is shown).
+  bool historyInPlace() const { return !restRead_.valid() && restOfOutput_.isEmpty(); }
 
   // The running count that the Enter handler and the error report leave behind and that Command1
   // counts on from.
@@ -77,7 +81,7 @@ class FormNumora : public QWidget {
   void OpenWithinScreen();
   void Load();
   void ReadHistory();
-  void ReadRestOfHistory();
+  void TakeRestOfHistory(std::optional<History> whole);
   void AppendRestOfHistory();
   void StartEmpty(const QString& fault);
   void SaveSoon();
@@ -129,6 +133,8 @@ class FormNumora : public QWidget {
   // changed the output box since the window last wrote into it (then the whole text is saved).
   QString historyPath_;
   std::optional<HistoryReader> reader_;
+  std::future<std::optional<History>> restRead_;  // the rest of the file, read on its own thread
+  QString restFault_;
   QString restOfOutput_;  // read, not yet in the output box
   qsizetype restAt_ = 0;
   std::unique_ptr<HistorySaver> saver_;

@@ -69,9 +69,7 @@ class SavedHistoryTest : public WindowTest {
     WaitForWholeHistory();
   }
   void WaitForWholeHistory() {
-    for (int i = 0; i < 400; ++i) {
-      QCoreApplication::processEvents();
-    }
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->historyInPlace(); }, 60000));
   }
 
   // The entries Up recalls from a changed input box, newest first, as far as Up goes (at most
