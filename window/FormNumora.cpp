@@ -251,10 +251,6 @@ void FormNumora::ReadHistory() {
     return;
   }
   const History& first = reader->first();
-  for (const QString& entry : first.recalled) {
-    recalled_.push_back(ToU16(entry));
-  }
-  recallAt_ = recalled_.size();
   if (!first.output.isEmpty()) {
     writingOutput_ = true;
     textOutput_->SetText(
@@ -299,6 +295,15 @@ void FormNumora::TakeRestOfHistory(std::optional<History> whole) {
   }
   restOfOutput_ = whole->output.mid(shown);
   restAt_ = 0;
+  // The saved entries go before any the user has made since the window opened.
+  const bool atEnd = recallAt_ == recalled_.size();
+  for (qsizetype i = whole->recalled.size(); i-- > 0 && recalled_.size() < kRecalled;) {
+    recalled_.push_front(ToU16(whole->recalled[i]));
+    ++recallAt_;
+  }
+  if (atEnd) {
+    recallAt_ = recalled_.size();
+  }
   saver_->Begin(std::move(*whole));
 }
 

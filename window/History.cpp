@@ -170,21 +170,8 @@ std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& f
       case 'A':
         ends.push_back(record);
         break;
-      default: {
-        QString text;
-        if (!reader.Decode(record, text, fault)) {
-          return std::nullopt;
-        }
-        QStringList& recalled = reader.first_.recalled;
-        if (record.kind == 'E') {
-          recalled = text.isEmpty() ? QStringList() : text.split(u'\n');
-        } else {
-          recalled.append(text);
-        }
-        if (recalled.size() > History::kKeptEntries) {
-          recalled.erase(recalled.begin(), recalled.end() - History::kKeptEntries);
-        }
-      }
+      default:
+        reader.entries_.push_back(record);
     }
   }
   reader.order_.assign(tops.rbegin(), tops.rend());
@@ -215,7 +202,21 @@ std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& f
 
 std::optional<History> HistoryReader::Finish(QString& fault) {
   History whole;
-  whole.recalled = std::move(first_.recalled);
+  QStringList& recalled = whole.recalled;
+  for (const Record& record : entries_) {
+    QString text;
+    if (!Decode(record, text, fault)) {
+      return std::nullopt;
+    }
+    if (record.kind == 'E') {
+      recalled = text.isEmpty() ? QStringList() : text.split(u'\n');
+    } else {
+      recalled.append(text);
+    }
+    if (recalled.size() > History::kKeptEntries) {
+      recalled.erase(recalled.begin(), recalled.end() - History::kKeptEntries);
+    }
+  }
   for (const Record& record : order_) {
     if (whole.output.size() > History::kKeptOutput) {
       break;

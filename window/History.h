@@ -33,20 +33,21 @@ void KeepNewest(QString& output);
 
 // The history file as it is read at start. Reading comes in two steps, so that the window can
 // show the newest reports at once and take in the rest once it is on the screen: Open reads the
-// entries and the start of the output text, Finish the rest. The file is a header line followed
+// start of the output text, Finish the whole history. The file is a header line followed
 // by records, each with its own length and check sum; a record cut short at the end of the file is
 // what a kill during a save leaves behind, and is dropped.
 class HistoryReader {
  public:
-  // At least this many characters of the output's newest text are read by Open.
-  static constexpr qsizetype kFirstPart = 16 * 1024;
+  // About this many characters of the output's newest text, more than the output box shows, are
+  // read by Open.
+  static constexpr qsizetype kFirstPart = 4 * 1024;
 
-  // Reads the entries and the newest part of the output from `path`. A missing file is an empty
+  // Reads the newest part of the output from `path`. A missing file is an empty
   // history; a file that cannot be read or is not a history file gives nullopt, with `fault`
   // saying why.
   static std::optional<HistoryReader> Open(const QString& path, QString& fault);
 
-  // The entries and the newest part of the output text, its check sums not yet checked.
+  // The newest part of the output text, its check sums not yet checked; no entries.
   const History& first() const { return first_; }
   // Whether the output text holds more than first().output.
   bool HasRest() const { return !complete_; }
@@ -69,8 +70,9 @@ class HistoryReader {
 
   std::unique_ptr<QFile> file_;  // mapped while it is read
   QByteArray bytes_;
-  std::vector<Record> order_;  // the output's records in the order their text stands in the box
-  bool complete_ = true;       // whether first_.output holds all of their text
+  std::vector<Record> entries_;  // the recall list's records, in the file's order
+  std::vector<Record> order_;    // the output's records in the order their text stands in the box
+  bool complete_ = true;         // whether first_.output holds all of their text
   History first_;
 };
 
