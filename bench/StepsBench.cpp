@@ -3,8 +3,9 @@
 // window's Steps dialog on each, opened and then copied from, each in a process of its own.
 //
 // numora-steps-bench --dialog KEY: opens the window offscreen, evaluates the longest entry of the
-// family KEY, opens its Steps dialog and prints the peak resident memory in kilobytes, then selects
-// the whole view, copies it and prints the peak again.
+// family KEY and prints the peak resident memory in kilobytes, opens its Steps dialog and prints
+// the peak again, then selects the whole view, copies it and prints the peak and the length
+// copied.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -91,6 +92,8 @@ int DialogPeak(int argc, char** argv, const std::u16string& entry) {
   input->SetText(entry);
   input->Select(static_cast<int>(entry.size()), 0);
   QTest::keyClick(input, Qt::Key_Return);
+  QApplication::processEvents();
+  std::printf("%ld\n", PeakKilobytes());
   QTest::keyClick(input, Qt::Key_E, Qt::ControlModifier);
   auto* dialog = form.findChild<numora::StepsDialog*>();
   if (dialog == nullptr || !QTest::qWaitForWindowExposed(dialog)) {
@@ -111,12 +114,14 @@ int DialogPeak(int argc, char** argv, const std::u16string& entry) {
 // Runs the child for one family and reports its peaks, in megabytes, and the length copied.
 void MeasureDialog(benchmark::State& state, const std::string& program, const std::string& key) {
   const std::string command = "QT_QPA_PLATFORM=offscreen '" + program + "' --dialog '" + key + "'";
+  long entered = 0;
   long opened = 0;
   long copied = 0;
   long long length = 0;
   for (auto _ : state) {
     FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr || std::fscanf(child, "%ld %ld %lld", &opened, &copied, &length) != 3) {
+    if (child == nullptr ||
+        std::fscanf(child, "%ld %ld %ld %lld", &entered, &opened, &copied, &length) != 4) {
       if (child != nullptr) {
         pclose(child);
       }
@@ -125,6 +130,7 @@ void MeasureDialog(benchmark::State& state, const std::string& program, const st
     }
     pclose(child);
   }
+  state.counters["peak MB entered"] = static_cast<double>(entered) / 1024;
   state.counters["peak MB opened"] = static_cast<double>(opened) / 1024;
   state.counters["peak MB copied"] = static_cast<double>(copied) / 1024;
   state.counters["copied chars"] = static_cast<double>(length);
