@@ -219,13 +219,24 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
         editTimer_.start();
       }
     });
-    ReadHistory();
+    // The history is read once the event loop runs, before the window's first paint: the window
+    // is mapped as soon as without a history, and shows the newest reports when it first shows.
+    QTimer::singleShot(0, this, [this] {
+      if (!historyStarted_) {
+        ReadHistory();
+      }
+    });
+  } else {
+    historyStarted_ = true;
   }
 }
 
 // Whatever is not saved yet is saved before the window goes.
 FormNumora::~FormNumora() {
   if (saver_ != nullptr) {
+    if (!historyStarted_) {
+      ReadHistory();
+    }
     if (restRead_.valid()) {
       TakeRestOfHistory(restRead_.get());
     }
@@ -240,10 +251,11 @@ void FormNumora::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
-// The history's newest reports and the recall list go into the window before it is first shown;
-// the rest of the output text follows once the window is on the screen. A history file that is
+// The history's newest reports go into the output box at once; the rest of the output text and
+// the recall list follow once they are read. A history file that is
 // not what Numora wrote is put aside and the window starts empty.
 void FormNumora::ReadHistory() {
+  historyStarted_ = true;
   QString fault;
   std::optional<HistoryReader> reader = HistoryReader::Open(historyPath_, fault);
   if (!reader) {

@@ -62,7 +62,9 @@ class FormNumora : public QWidget {
   const QString& historyPath() const { return historyPath_; }
   // Whether the whole saved history is in the output box (it comes in a part at a time once the
   // window is shown).
-  bool historyInPlace() const { return !restRead_.valid() && restOfOutput_.isEmpty(); }
+  bool historyInPlace() const {
+    return historyStarted_ && !restRead_.valid() && restOfOutput_.isEmpty();
+  }
 
   // The running count that the Enter handler and the error report leave behind and that Command1
   // counts on from.
@@ -132,6 +134,7 @@ class FormNumora : public QWidget {
   // The history: the file, what is left to read of it, the saver, and whether the user has
   // changed the output box since the window last wrote into it (then the whole text is saved).
   QString historyPath_;
+  bool historyStarted_ = false;  // whether reading the history has begun
   std::optional<HistoryReader> reader_;
   std::future<std::optional<History>> restRead_;  // the rest of the file, read on its own thread
   QString restFault_;
