@@ -244,6 +244,7 @@ FormNumora::~FormNumora() {
   }
 }
 
+// Closing the window hands everything not yet saved to the saver.
 void FormNumora::closeEvent(QCloseEvent* event) {
   if (saver_ != nullptr) {
     SaveNow(true);
@@ -252,8 +253,8 @@ void FormNumora::closeEvent(QCloseEvent* event) {
 }
 
 // The history's newest reports go into the output box at once; the rest of the output text and
-// the recall list follow once they are read. A history file that is
-// not what Numora wrote is put aside and the window starts empty.
+// the recall list follow once they are read. A history file that is not what Numora wrote is put
+// aside and the window starts empty.
 void FormNumora::ReadHistory() {
   historyStarted_ = true;
   QString fault;
@@ -297,11 +298,14 @@ void FormNumora::TakeRestOfHistory(std::optional<History> whole) {
   const qsizetype shown = reader_->first().output.size();
   reader_.reset();
   if (!whole) {
+    // What came in from the file goes again, and with it anything done in the moment since.
     writingOutput_ = true;
     textOutput_->SetText(u"");
     writingOutput_ = false;
+    outputEdited_ = false;
     recalled_.clear();
     recallAt_ = 0;
+    saver_->Discard();
     StartEmpty(restFault_);
     return;
   }
@@ -406,6 +410,7 @@ void FormNumora::FitToFont() {
   Arrange();
 }
 
+// A default measure, in pixels, at the window's scale.
 int FormNumora::Scaled(int pixels) const {
   return static_cast<int>(std::lround(pixels * scale_));
 }
@@ -469,6 +474,7 @@ void FormNumora::showEvent(QShowEvent* event) {
   }
 }
 
+// At every size the controls are arranged again.
 void FormNumora::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   Arrange();

@@ -30,10 +30,10 @@ constexpr qsizetype kHeaderLength = kMagicLength + kSessionLength + 1;
 // box shows it; E: the recalled entries, one a line, oldest first; P and A: text put on top of the
 // output or at its end since; K: an entry kept for recall since.
 constexpr qsizetype kRecordLimit = qsizetype{1} << 30;
-// The output text is written whole in pieces of this many characters, so that its start can be
-// read without the rest.
+// The output text is written whole in records of at most this many characters.
 constexpr qsizetype kPiece = 1024 * 1024;
 
+// A record's check sum: the CRC-32 of its text's bytes.
 std::uint32_t Sum(const char* data, qsizetype length) {
   uLong sum = crc32(0L, Z_NULL, 0);
   while (length > 0) {
@@ -45,6 +45,7 @@ std::uint32_t Sum(const char* data, qsizetype length) {
   return static_cast<std::uint32_t>(sum);
 }
 
+// A record goes at the end of `out`: its header line, then its text in UTF-8.
 void PutRecord(QByteArray& out, char kind, const QString& text) {
   const QByteArray bytes = text.toUtf8();
   out += kind;
@@ -91,6 +92,7 @@ bool ReadRecordHeader(const QByteArray& bytes, qsizetype at, char& kind, qsizety
   return true;
 }
 
+// What the last failed system call says went wrong.
 QString SystemError() {
   return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -200,6 +202,8 @@ std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& f
   return reader;
 }
 
+// Every record is checked; the recall list is the last E record with the K records after it, the
+// output the text of the others in the order the box shows it.
 std::optional<History> HistoryReader::Finish(QString& fault) {
   History whole;
   QStringList& recalled = whole.recalled;
@@ -234,6 +238,7 @@ std::optional<History> HistoryReader::Finish(QString& fault) {
   return whole;
 }
 
+// A record's text, when its check sum holds.
 bool HistoryReader::Decode(const Record& record, QString& text, QString& fault) const {
   const char* data = bytes_.constData() + record.offset;
   if (Sum(data, record.length) != record.sum) {
@@ -244,6 +249,7 @@ bool HistoryReader::Decode(const Record& record, QString& text, QString& fault) 
   return true;
 }
 
+// The first free name of history.bad, history.2.bad, ... takes the file.
 QString HistoryReader::PutAside(const QString& path) {
   for (int n = 1; n < 1000; ++n) {
     const QString aside =
@@ -256,6 +262,7 @@ QString HistoryReader::PutAside(const QString& path) {
   return QString();
 }
 
+// The magic line names the format and the session that wrote the file.
 QByteArray HistorySaver::Header(const QByteArray& session) {
   return QByteArray(kMagic) + session + '\n';
 }
@@ -267,6 +274,7 @@ HistorySaver::HistorySaver(QString path)
                          .rightJustified(kSessionLength, '0'))),
       thread_([this] { Run(); }) {}
 
+// Nothing handed over is lost: the thread ends once it has saved it all.
 HistorySaver::~HistorySaver() {
   Save();
   {
@@ -277,6 +285,7 @@ HistorySaver::~HistorySaver() {
   thread_.join();
 }
 
+// The saving thread starts from the window's history, then takes the changes told since.
 void HistorySaver::Begin(History start) {
   {
     std::lock_guard lock(mutex_);
@@ -295,6 +304,7 @@ void HistorySaver::Add(char kind, const QString& text) {
   pending_.push_back({kind, text});
 }
 
+// The changes told so far go to the saving thread as one save; before Begin they wait.
 void HistorySaver::Save() {
   if (!begun_ || pending_.empty()) {
     return;
@@ -307,6 +317,7 @@ void HistorySaver::Save() {
   wake_.notify_one();
 }
 
+// Returns once the saving thread has saved everything handed over.
 void HistorySaver::Wait() {
   Save();
   std::unique_lock lock(mutex_);
@@ -348,6 +359,8 @@ void HistorySaver::Run() {
   }
 }
 
+// The saved history follows the window's changes, kept to its bounds; a whole new output text
+// makes the next save write the whole file.
 void HistorySaver::Apply(const std::vector<Change>& changes) {
   for (const Change& change : changes) {
     switch (change.kind) {

@@ -102,6 +102,8 @@ class HistorySaver {
   void Append(const QString& text) { Add('A', text); }
   void Keep(const QString& entry) { Add('K', entry); }
   void Replace(const QString& output) { Add('O', output); }
+  // Forgets the changes told and not yet handed over.
+  void Discard() { pending_.clear(); }
   // Whether changes wait to be handed over.
   bool Pending() const { return !pending_.empty(); }
   // Hands the changes told so far to the saving thread.

@@ -53,6 +53,7 @@ qsizetype ShownLength(std::u16string_view line) {
 
 }  // namespace
 
+// The text copies from `view`, which the dialog keeps beside it.
 StepsText::StepsText(const StepsView& view, QWidget* parent)
     : QPlainTextEdit(parent), view_(view) {}
 
