@@ -340,19 +340,28 @@ TEST_F(SavedHistoryTest, APrivateWindowReadsAndSavesNothing) {
   EXPECT_FALSE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 }
 
-// Two windows at once: each saves what it shows, the last save wins whole.
+// Two windows at once: each saves what it shows, the last save wins whole. Each window's first
+// save writes the file whole under its own header line, which tells when it has saved.
 TEST_F(SavedHistoryTest, OfTwoWindowsTheLastSaveWins) {
   FormNumora other(FormNumora::Options{false, historyFolder.path()});
+  QTest::qWait(0);
   auto* otherInput = other.findChild<TextBox*>("TextInput");
+  const auto savedBy = [this] { return ReadHistory().left(kHeader.size()); };
+  const auto waitForNewHeader = [&](const QByteArray& before) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedBy() != before; }, 20000));
+  };
   Evaluate("1+1");
-  QTest::qWait(600);
+  waitForNewHeader({});
+  const QByteArray first = savedBy();
   QTest::keyClicks(otherInput, "2+2");
   QTest::keyClick(otherInput, Qt::Key_Return);
-  QTest::qWait(600);
+  waitForNewHeader(first);
+  const QByteArray second = savedBy();
   Evaluate("3+3");
+  waitForNewHeader(second);
+  EXPECT_EQ(savedBy(), first);
   const std::u16string shown = output->Text();
   form.reset();
-  QTest::qWait(600);
   OpenWindow(FormNumora::Options{false, historyFolder.path()});
   WaitForWholeHistory();
   EXPECT_EQ(output->Text(), shown);
