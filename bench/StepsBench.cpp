@@ -172,10 +172,9 @@ int main(int argc, char** argv) {
                                      [text](benchmark::State& state) { TimeParse(state, text); }))
         ->Unit(benchmark::kMillisecond);
 #ifdef NUMORA_STEPS_DIALOG
-    benchmark::RegisterBenchmark(("StepsDialog/" + entry.key).c_str(), MeasureDialog, program,
-                                 entry.key)
+    numora::bench::ReportFastest(benchmark::RegisterBenchmark(("StepsDialog/" + entry.key).c_str(),
+                                                              MeasureDialog, program, entry.key))
         ->Iterations(1)
-        ->Repetitions(1)
         ->Unit(benchmark::kMillisecond);
 #endif
   }
