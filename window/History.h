@@ -33,8 +33,8 @@ void KeepNewest(QString& output);
 
 // The history file as it is read at start. Reading comes in two steps, so that the window can
 // show the newest reports at once and take in the rest once it is on the screen: Open reads the
-// start of the output text, Finish the whole history. The file is a header line followed
-// by records, each with its own length and check sum; a record cut short at the end of the file is
+// start of the output text, Finish the whole history. The file is a header line followed by
+// records, each with its own length and check sum; a record cut short at the end of the file is
 // what a kill during a save leaves behind, and is dropped.
 class HistoryReader {
  public:
@@ -42,9 +42,8 @@ class HistoryReader {
   // read by Open.
   static constexpr qsizetype kFirstPart = 4 * 1024;
 
-  // Reads the newest part of the output from `path`. A missing file is an empty
-  // history; a file that cannot be read or is not a history file gives nullopt, with `fault`
-  // saying why.
+  // Reads the newest part of the output from `path`. A missing file is an empty history; a file
+  // that cannot be read or is not a history file gives nullopt, with `fault` saying why.
   static std::optional<HistoryReader> Open(const QString& path, QString& fault);
 
   // The newest part of the output text, its check sums not yet checked; no entries.
