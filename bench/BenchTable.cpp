@@ -29,6 +29,9 @@ struct Timing {
   double real = 0;
   double chars = 0;
   double medianReal = 0;
+  double peakEnteredMB = 0;  // the Steps dialog's process, after the Enter before the dialog
+  double peakOpenedMB = 0;   // once the dialog is open
+  double peakCopiedMB = 0;   // and after its whole view is copied
 };
 
 struct Results {
@@ -90,6 +93,9 @@ Results Load(const std::string& path) {
       t.cpu = b.value("cpu_time", 0.0) * scale;
       t.real = b.value("real_time", 0.0) * scale;
       t.chars = b.value("chars", 0.0);
+      t.peakEnteredMB = b.value("peak MB entered", 0.0);
+      t.peakOpenedMB = b.value("peak MB opened", 0.0);
+      t.peakCopiedMB = b.value("peak MB copied", 0.0);
     } else if (aggregate == "median") {
       t.medianReal = b.value("real_time", 0.0) * scale;
     }
@@ -299,6 +305,24 @@ void Steps(const Results& r, std::vector<Row>& rows) {
       row.result = Met(steps->cpu < 1e9);
     }
     rows.push_back(row);
+
+    Row dialog{"7 steps dialog",
+               "`" + std::string(numora::bench::FamilyName(family)) + "` at " +
+                   std::to_string(longest) +
+                   ": the window's peak memory with its Steps dialog open",
+               "not measured",
+               "",
+               "",
+               "< 256 MB",
+               "not measured"};
+    if (const std::optional<Timing> t = Find(r, "StepsDialog/" + key); t && t->peakOpenedMB > 0) {
+      dialog.numora = Fixed(t->peakOpenedMB, 1) + " MB";
+      dialog.others = "after the Enter, before the dialog " + Fixed(t->peakEnteredMB, 1) +
+                      " MB; after Copy of the whole view " + Fixed(t->peakCopiedMB, 1) + " MB";
+      dialog.value = dialog.numora;
+      dialog.result = Met(t->peakOpenedMB < 256);
+    }
+    rows.push_back(dialog);
   }
 }
 
@@ -337,7 +361,7 @@ void WithinLimit(const Results& r, const std::string& figure, const std::string&
 
 // Start-up: the median time from launch to the window mapped and viewable, against the faster of
 // the two calculators people use instead, and against a bare Qt window with one label.
-void StartUp(const Results& r, std::vector<Row>& rows) {
+void StartUp(const Results& r, const std::string& numora, std::vector<Row>& rows) {
   auto median = [&](const std::string& name) -> std::optional<double> {
     auto it = r.runs.find("StartUp/" + name);
     if (it == r.runs.end() || it->second.medianReal <= 0) {
@@ -348,8 +372,9 @@ void StartUp(const Results& r, std::vector<Row>& rows) {
   auto shown = [](const std::optional<double>& t) {
     return t ? Duration(*t) : std::string("not measured");
   };
-  const std::string item = "launch to window mapped and viewable, median";
-  std::optional<double> mine = median("Numora");
+  const std::string item = "launch to window mapped and viewable, median" +
+                           (numora == "Numora" ? "" : " (" + numora.substr(7) + ")");
+  std::optional<double> mine = median(numora);
 
   Row peers{"5 start-up", item + ", vs the faster peer", shown(mine),   "",
             "",           "≤ 0.5× faster peer",          "not measured"};
@@ -416,6 +441,9 @@ int main(int argc, char** argv) {
   Pair(window, "4 window, Enter", "`(3+2)*5`, 10000 earlier reports vs empty history",
        "Window/Enter/10000 earlier reports", "Window/Enter/empty history", "empty history", false,
        2.0, rows);
+  Pair(window, "4 window, Enter", "`(3+2)*5`, full saved history vs empty history",
+       "Window/Enter/full saved history", "Window/Enter/empty history", "empty history", false, 2.0,
+       rows);
   for (const auto& [pasted, label] :
        {std::pair<std::string, std::string>{"10000000-character line",
                                             "a line of 10,000,000 characters"},
@@ -425,7 +453,8 @@ int main(int argc, char** argv) {
     WithinLimit(window, "8 window, paste", "Enter after it", "Window/Enter after paste/" + pasted,
                 1e9, rows);
   }
-  StartUp(startup, rows);
+  StartUp(startup, "Numora", rows);
+  StartUp(startup, "Numora with a full history", rows);
   if (steps.loaded) {
     Steps(steps, rows);
   }

@@ -6,7 +6,8 @@
 // numora-startup-bench [Google Benchmark flags] [NAME=PROGRAM ...]
 // The calculator and the bare window are the ones built beside this program; the peers are looked
 // up on PATH and a missing one is reported as not measured. Each NAME=PROGRAM adds a program to
-// the same interleaving (a variant of the calculator, say), timed as "StartUp/NAME".
+// the same interleaving (a variant of the calculator, say), timed as "StartUp/NAME". The
+// calculator is also started with a full history saved in its home directory.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -27,7 +28,10 @@
 #include <string>
 #include <vector>
 
+#include <QTemporaryDir>
+
 #include "bench/Fastest.h"
+#include "bench/FullHistory.h"
 
 extern char** environ;
 
@@ -283,7 +287,9 @@ std::string FindOnPath(const std::string& name) {
 
 // One run per iteration: launch, wait for the window to be viewable (the time taken), then kill
 // the program and wait until the server has let go of its window.
-void TimeStartUp(benchmark::State& state, const std::vector<std::string>& command) {
+// When `history` names a file, it is the program's saved history in each new home directory.
+void TimeStartUp(benchmark::State& state, const std::vector<std::string>& command,
+                 const std::string& history) {
   if (command.front().empty()) {
     state.SkipWithError("not installed");
     return;
@@ -303,6 +309,14 @@ void TimeStartUp(benchmark::State& state, const std::vector<std::string>& comman
       break;
     }
     const std::string home = pattern;
+    if (!history.empty()) {
+      const std::filesystem::path data = std::filesystem::path(home) / ".local/share/Numora";
+      std::filesystem::create_directories(data);
+      // A link, not a copy: writing 16 MiB before every launch would leave the disk busy with it
+      // while the program starts. The program replaces the file whole when it first saves, so
+      // the linked file stays as it is.
+      std::filesystem::create_hard_link(history, data / numora::FormNumora::kHistoryFile);
+    }
     std::vector<std::string> env = ChildEnvironment(home);
     std::vector<char*> envp;
     for (std::string& e : env) {
@@ -348,9 +362,15 @@ int main(int argc, char** argv) {
   struct Program {
     std::string name;
     std::vector<std::string> command;
+    std::string history = {};
   };
+  QTemporaryDir historyFolder;
+  numora::bench::WriteFullHistory(historyFolder.path());
+  const std::string fullHistory =
+      QDir(historyFolder.path()).filePath(numora::FormNumora::kHistoryFile).toStdString();
   std::vector<Program> programs = {
       {"StartUp/Numora", {NUMORA_PROGRAM}},
+      {"StartUp/Numora with a full history", {NUMORA_PROGRAM}, fullHistory},
       {"StartUp/SpeedCrunch", {FindOnPath("speedcrunch")}},
       {"StartUp/galculator", {FindOnPath("galculator")}},
       {"StartUp/bare Qt window", {BARE_WINDOW}},
@@ -363,11 +383,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "numora-startup-bench: unrecognized argument %s\n", argv[i]);
       return 1;
     }
-    programs.push_back({"StartUp/" + arg.substr(0, equals), {arg.substr(equals + 1)}});
+    programs.push_back({"StartUp/" + arg.substr(0, equals), {arg.substr(equals + 1)}, {}});
   }
   for (const Program& p : programs) {
     numora::bench::ReportFastest(
-        benchmark::RegisterBenchmark(p.name.c_str(), TimeStartUp, p.command))
+        benchmark::RegisterBenchmark(p.name.c_str(), TimeStartUp, p.command, p.history))
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

@@ -1,10 +1,14 @@
 // The Enter key of the calculator's window, offscreen: from the key event to the report standing
 // (and painted) on top of the output box, with an empty output box and with a long history. And
 // a paste of ten million characters into the input box, one line or many, and the Enter after it.
+// Then the two ways a full history could be saved: a record added to the end of the file, or the
+// whole file written anew.
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -14,7 +18,9 @@
 #include <string>
 
 #include "bench/Fastest.h"
+#include "bench/FullHistory.h"
 #include "window/FormNumora.h"
+#include "window/History.h"
 #include "window/TextBox.h"
 
 namespace {
@@ -42,12 +48,18 @@ void Type(Window& w, std::u16string_view entry) {
   QTest::keyClick(w.input, Qt::Key_Return);
 }
 
-// A window with `reports` earlier reports in its output box, made by typing entries into it.
-std::unique_ptr<Window> OpenWindow(int reports) {
+// A window with `reports` earlier reports in its output box, made by typing entries into it; it
+// saves no history, unless it is given a folder to keep it in.
+std::unique_ptr<Window> OpenWindow(int reports, const QString& historyFolder = {}) {
   auto w = std::make_unique<Window>();
-  w->form = std::make_unique<numora::FormNumora>();
+  w->form = std::make_unique<numora::FormNumora>(
+      numora::FormNumora::Options{historyFolder.isEmpty(), historyFolder});
   w->form->show();
   if (!QTest::qWaitForWindowExposed(w->form.get())) {
+    return nullptr;
+  }
+  // The saved history comes into the output box a part at a time.
+  if (!QTest::qWaitFor([&w] { return w->form->historyInPlace(); }, 60000)) {
     return nullptr;
   }
   w->input = w->form->findChild<numora::TextBox*>(QStringLiteral("TextInput"));
@@ -64,7 +76,9 @@ std::unique_ptr<Window> OpenWindow(int reports) {
 
 // Each iteration: the entry is put into the input box, then Enter is timed up to the report in
 // the output box and the repaint that follows it. Between iterations the new report is taken
-// off again, so the history keeps its length.
+// off again, so the history keeps its length; in a window that saves its history the reports
+// stay instead, as taking one off is an edit of the user's, which is saved whole (a few hundred
+// reports are nothing beside 16 Mi characters).
 void TimeEnter(benchmark::State& state, Window* w) {
   if (w == nullptr) {
     state.SkipWithError("the window or its input and output boxes were not found");
@@ -87,9 +101,11 @@ void TimeEnter(benchmark::State& state, Window* w) {
       state.SkipWithError("the report did not stand on top of the output box");
       break;
     }
-    QTextCursor cursor(document);
-    cursor.setPosition(document->characterCount() - before, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
+    if (w->form->historyPath().isEmpty()) {
+      QTextCursor cursor(document);
+      cursor.setPosition(document->characterCount() - before, QTextCursor::KeepAnchor);
+      cursor.removeSelectedText();
+    }
     state.ResumeTiming();
   }
   state.counters["output lines"] = static_cast<double>(document->blockCount());
@@ -161,6 +177,42 @@ void TimeEnterAfterPaste(benchmark::State& state, Window* w, QString text) {
   state.counters["output characters"] = static_cast<double>(w->output->Text().size());
 }
 
+// A saver holding a full history; each iteration saves one more report, either as a record on
+// the end of the file (`whole` false: a file written whole now and then, when the records added
+// pass a mebibyte, is part of the cost) or as a whole new file that replaces the old one.
+void TimeSave(benchmark::State& state, bool whole) {
+  QTemporaryDir folder;
+  numora::HistorySaver saver(QDir(folder.path()).filePath(QStringLiteral("history")));
+  QString output = numora::bench::FullOutput();
+  saver.Begin(numora::History{output, {}});
+  saver.Replace(output);
+  saver.Wait();
+  const QString report = QStringLiteral("(3 + 2)*5\n 25\n\n");
+  for (auto _ : state) {
+    if (whole) {
+      output.prepend(report);
+      numora::KeepNewest(output);
+      saver.Replace(output);
+    } else {
+      saver.Prepend(report);
+    }
+    saver.Keep(QStringLiteral("(3+2)*5"));
+    saver.Wait();
+  }
+}
+
+// The whole text of a full output box, as a whole-file save of every Enter would need it from the
+// window's thread.
+void TimeOutputText(benchmark::State& state, Window* w) {
+  if (w == nullptr) {
+    state.SkipWithError("the window or its input and output boxes were not found");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(w->output->Text());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +231,23 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   numora::bench::ReportFastest(
       benchmark::RegisterBenchmark("Window/Enter/10000 earlier reports", TimeEnter, full.get()))
+      ->Unit(benchmark::kMicrosecond);
+  QTemporaryDir historyFolder;
+  numora::bench::WriteFullHistory(historyFolder.path());
+  std::unique_ptr<Window> saved = OpenWindow(0, historyFolder.path());
+  numora::bench::ReportFastest(
+      benchmark::RegisterBenchmark("Window/Enter/full saved history", TimeEnter, saved.get()))
+      ->Unit(benchmark::kMicrosecond);
+  numora::bench::ReportFastest(
+      benchmark::RegisterBenchmark("History/Save/a record on the end", TimeSave, false))
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+  numora::bench::ReportFastest(
+      benchmark::RegisterBenchmark("History/Save/the whole file", TimeSave, true))
+      ->Unit(benchmark::kMicrosecond)
+      ->UseRealTime();
+  numora::bench::ReportFastest(benchmark::RegisterBenchmark("History/Text of a full output box",
+                                                            TimeOutputText, saved.get()))
       ->Unit(benchmark::kMicrosecond);
   std::unique_ptr<Window> pasteInto = OpenWindow(0);
   for (const auto& [name, text] : {std::pair{"10000000-character line", OneLongLine()},

@@ -5,14 +5,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
 #include <QIcon>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLatin1String>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 #include <type_traits>
@@ -52,15 +60,23 @@ static_assert(WholePixels(kTextInput) && WholePixels(kTextOutput) && WholePixels
               WholePixels(kLabelOutput));
 static_assert(Px(10665) == FormNumora::kClientWidth && Px(7020) == FormNumora::kClientHeight);
 
-// A control takes its name, its place in the client area and the name assistive tools announce:
-// the caption it shows, or for a box the caption of its label (the token listing box has none and
-// is named by what it holds), so that people who speak commands can call it by what they see.
-void Setup(QWidget* control, const char* name, Place place, const QString& accessibleName) {
+// A control takes its name and the name assistive tools announce: the caption it shows, or for a
+// box the caption of its label (the token listing box has none and is named by what it holds), so
+// that people who speak commands can call it by what they see.
+void Setup(QWidget* control, const char* name, const QString& accessibleName) {
   control->setObjectName(QString::fromLatin1(name));
-  control->setGeometry(Px(place.left), Px(place.top), Px(place.width), Px(place.height));
   control->setAccessibleName(accessibleName);
 }
 
+// The default places in pixels, and the room the window keeps around the column of the input and
+// output boxes: right of it (the buttons, the token listing and the margin) and below the input
+// box's top (the output box's label and the margin under the output box).
+constexpr int kColumnWidth = Px(kTextInput.width);
+constexpr int kRightOfColumn = FormNumora::kClientWidth - kColumnWidth;
+constexpr int kAroundOutput = FormNumora::kClientHeight - Px(kTextOutput.height);
+constexpr int kMargin = Px(kTextInput.left);
+constexpr int kRightOfButtons =
+    Px(kCommand2.left + kCommand2.width) - Px(kTextInput.left + kTextInput.width);
 // The application's icon in the sizes of the desktop's icon theme, built into the program so
 // that the window shows it whether or not the program is installed.
 QIcon ApplicationIcon() {
@@ -95,12 +111,19 @@ QList<QKeySequence> QuitKeys() {
 
 constexpr std::int16_t kCounterMax = std::numeric_limits<std::int16_t>::max();
 
+// What the window writes into the history is saved this long after the first of it, the user's
+// own changes of the output box once it has been left alone this long.
+constexpr int kSaveDelay = 250;       // ms
+constexpr int kEditSaveDelay = 1000;  // ms
+
 }  // namespace
 
 // The window is built with every control in its place, then loaded; the focus starts in the
 // input box, on the selected prompt, so that the first keystrokes are an entry. The tab order
 // still starts at the output box.
-FormNumora::FormNumora(QWidget* parent)
+FormNumora::FormNumora(QWidget* parent) : FormNumora(Options{}, parent) {}
+
+FormNumora::FormNumora(const Options& options, QWidget* parent)
     : QWidget(parent),
       textInput_(new TextBox(this)),
       textOutput_(new TextBox(this)),
@@ -124,15 +147,14 @@ FormNumora::FormNumora(QWidget* parent)
   // mapped with every control and text in place first, and only the window manager's decoration
   // waits that long for it.
   QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
-  resize(kClientWidth, kClientHeight);
 
-  Setup(textInput_, "TextInput", kTextInput, tr("Input"));
-  Setup(textOutput_, "TextOutput", kTextOutput, tr("Output"));
-  Setup(textDebug_, "TextDebug", kTextDebug, tr("Token listing"));
-  Setup(command1_, "Command1", kCommand1, tr("Command1"));
-  Setup(command2_, "Command2", kCommand2, tr("Command2"));
-  Setup(labelInput_, "LabelInput", kLabelInput, tr("Input"));
-  Setup(labelOutput_, "LabelOutput", kLabelOutput, tr("Output"));
+  Setup(textInput_, "TextInput", tr("Input"));
+  Setup(textOutput_, "TextOutput", tr("Output"));
+  Setup(textDebug_, "TextDebug", tr("Token listing"));
+  Setup(command1_, "Command1", tr("Command1"));
+  Setup(command2_, "Command2", tr("Command2"));
+  Setup(labelInput_, "LabelInput", tr("Input"));
+  Setup(labelOutput_, "LabelOutput", tr("Output"));
   textInput_->setAccessibleDescription(tr("Type an expression and press Enter to evaluate it"));
   textOutput_->setAccessibleDescription(tr("Every report so far, the newest first"));
   textDebug_->setAccessibleDescription(tr("The tokens of the last expression, one a line"));
@@ -148,6 +170,8 @@ FormNumora::FormNumora(QWidget* parent)
   command2_->setAutoDefault(false);
 
   textDebug_->SetText(u"Text1");
+  FitToFont();
+  OpenWithinScreen();
 
   setTabOrder(textOutput_, textInput_);
   setTabOrder(textInput_, command1_);
@@ -176,6 +200,292 @@ FormNumora::FormNumora(QWidget* parent)
 
   Load();
   textInput_->setFocus(Qt::OtherFocusReason);
+
+  if (!options.privateMode) {
+    const QString folder = options.historyFolder.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               : options.historyFolder;
+    historyPath_ = QDir(folder).filePath(QLatin1String(kHistoryFile));
+    saver_ = std::make_unique<HistorySaver>(historyPath_);
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setInterval(kSaveDelay);
+    connect(&saveTimer_, &QTimer::timeout, this, [this] { SaveNow(false); });
+    editTimer_.setSingleShot(true);
+    editTimer_.setInterval(kEditSaveDelay);
+    connect(&editTimer_, &QTimer::timeout, this, [this] { SaveNow(true); });
+    connect(textOutput_->document(), &QTextDocument::contentsChange, this, [this] {
+      if (!writingOutput_) {
+        outputEdited_ = true;
+        editTimer_.start();
+      }
+    });
+    // The history is read once the event loop runs, before the window's first paint: the window
+    // is mapped as soon as without a history, and shows the newest reports when it first shows.
+    QTimer::singleShot(0, this, [this] {
+      if (!historyStarted_) {
+        ReadHistory();
+      }
+    });
+  } else {
+    historyStarted_ = true;
+  }
+}
+
+// Whatever is not saved yet is saved before the window goes.
+FormNumora::~FormNumora() {
+  if (saver_ != nullptr) {
+    if (!historyStarted_) {
+      ReadHistory();
+    }
+    if (restRead_.valid()) {
+      TakeRestOfHistory(restRead_.get());
+    }
+    SaveNow(true);
+  }
+}
+
+// Closing the window hands everything not yet saved to the saver.
+void FormNumora::closeEvent(QCloseEvent* event) {
+  if (saver_ != nullptr) {
+    SaveNow(true);
+  }
+  QWidget::closeEvent(event);
+}
+
+// The history's newest reports go into the output box at once; the rest of the output text and
+// the recall list follow once they are read. A history file that is not what Numora wrote is put
+// aside and the window starts empty.
+void FormNumora::ReadHistory() {
+  historyStarted_ = true;
+  QString fault;
+  std::optional<HistoryReader> reader = HistoryReader::Open(historyPath_, fault);
+  if (!reader) {
+    StartEmpty(fault);
+    return;
+  }
+  const History& first = reader->first();
+  if (!first.output.isEmpty()) {
+    writingOutput_ = true;
+    textOutput_->SetText(
+        std::u16string_view(reinterpret_cast<const char16_t*>(first.output.utf16()),
+                            static_cast<std::size_t>(first.output.size())));
+    writingOutput_ = false;
+  }
+  reader_ = std::move(reader);
+  if (!reader_->HasRest()) {
+    TakeRestOfHistory(reader_->Finish(restFault_));
+    return;
+  }
+  // The rest is checked and read on a thread of its own while the window comes up.
+  restRead_ = std::async(std::launch::async, [this] {
+    std::optional<History> whole = reader_->Finish(restFault_);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (restRead_.valid()) {
+            TakeRestOfHistory(restRead_.get());
+            AppendRestOfHistory();
+          }
+        },
+        Qt::QueuedConnection);
+    return whole;
+  });
+}
+
+// The saver starts from the whole history, or from none when the file turned out not to be what
+// Numora wrote; the text goes into the output box a part at a time, between the user's keys.
+void FormNumora::TakeRestOfHistory(std::optional<History> whole) {
+  const qsizetype shown = reader_->first().output.size();
+  reader_.reset();
+  if (!whole) {
+    // What came in from the file goes again, and with it anything done in the moment since.
+    writingOutput_ = true;
+    textOutput_->SetText(u"");
+    writingOutput_ = false;
+    outputEdited_ = false;
+    recalled_.clear();
+    recallAt_ = 0;
+    saver_->Discard();
+    StartEmpty(restFault_);
+    return;
+  }
+  restOfOutput_ = whole->output.mid(shown);
+  restAt_ = 0;
+  // The saved entries go before any the user has made since the window opened.
+  const bool atEnd = recallAt_ == recalled_.size();
+  for (qsizetype i = whole->recalled.size(); i-- > 0 && recalled_.size() < kRecalled;) {
+    recalled_.push_front(ToU16(whole->recalled[i]));
+    ++recallAt_;
+  }
+  if (atEnd) {
+    recallAt_ = recalled_.size();
+  }
+  saver_->Begin(std::move(*whole));
+}
+
+// A part of the output text goes in at a time, ending at a line break where there is one, until
+// it is all in.
+void FormNumora::AppendRestOfHistory() {
+  constexpr qsizetype kPart = 256 * 1024;
+  if (restAt_ >= restOfOutput_.size()) {
+    restOfOutput_.clear();
+    restAt_ = 0;
+    return;
+  }
+  qsizetype length = restOfOutput_.size() - restAt_;
+  if (length > kPart) {
+    const qsizetype lineEnd = restOfOutput_.lastIndexOf(u'\n', restAt_ + kPart);
+    length = lineEnd > restAt_ ? lineEnd + 1 - restAt_ : kPart;
+    if (restOfOutput_[restAt_ + length - 1].isHighSurrogate()) {
+      --length;
+    }
+  }
+  const int scroll = textOutput_->verticalScrollBar()->value();
+  writingOutput_ = true;
+  textOutput_->Append(restOfOutput_.mid(restAt_, length));
+  writingOutput_ = false;
+  textOutput_->verticalScrollBar()->setValue(scroll);
+  restAt_ += length;
+  QTimer::singleShot(0, this, [this] { AppendRestOfHistory(); });
+}
+
+// A history file that could not be read is kept aside, and the window says so once.
+void FormNumora::StartEmpty(const QString& fault) {
+  const QString aside = HistoryReader::PutAside(historyPath_);
+  const QString kept = aside.isEmpty() ? QString() : QStringLiteral(", kept as ") + aside;
+  std::fprintf(stderr, "numora: the history in %s cannot be read (%s%s); starting empty\n",
+               QFile::encodeName(historyPath_).constData(), fault.toLocal8Bit().constData(),
+               QFile::encodeName(kept).constData());
+  saver_->Begin(History{});
+}
+
+// The changes of the history are handed to the saver a little after the first of them, so that a
+// burst of keys is saved at once, and always within a second.
+void FormNumora::SaveSoon() {
+  if (!saveTimer_.isActive()) {
+    saveTimer_.start();
+  }
+}
+
+// What the window wrote is handed to the saver. When the user has changed the output box, its
+// whole text is saved, with the part of the history still on its way into the box after it; as
+// reading a long text out of the box takes a while, that waits until the user has left the box
+// alone for a moment (`edits` false), or the window closes.
+void FormNumora::SaveNow(bool edits) {
+  saveTimer_.stop();
+  if (outputEdited_ && edits) {
+    editTimer_.stop();
+    const std::u16string text = textOutput_->Text();
+    QString output = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    output += QStringView(restOfOutput_).mid(restAt_);
+    saver_->Replace(output);
+    outputEdited_ = false;
+  }
+  saver_->Save();
+}
+
+// The window's measures grow with the font, all in proportion, as far as the widest caption
+// needs; at the standard font they are the default ones. The minimum size leaves each box room
+// for a few characters on a few lines beside the buttons and captions at their full size.
+void FormNumora::FitToFont() {
+  double scale = 1.0;
+  const auto need = [&scale](QWidget* control, int width, int height) {
+    const QSize hint = control->sizeHint();
+    scale = std::max({scale, static_cast<double>(hint.width()) / width,
+                      static_cast<double>(hint.height()) / height});
+  };
+  need(command1_, Px(kCommand1.width), Px(kCommand1.height));
+  need(command2_, Px(kCommand2.width), Px(kCommand2.height));
+  // A label reaches down to its box's top edge.
+  need(labelInput_, Px(kLabelInput.width), Px(kTextInput.top - kLabelInput.top));
+  need(labelOutput_, Px(kLabelOutput.width), Px(kTextOutput.top - kLabelOutput.top));
+  scale_ = scale;
+  const QFontMetrics metrics(textInput_->font());
+  const int frame = 2 * textInput_->frameWidth();
+  const int scrollBar = textInput_->verticalScrollBar()->sizeHint().width();
+  minColumn_ = metrics.averageCharWidth() * 12 + frame + scrollBar;
+  minOutput_ = metrics.lineSpacing() * 3 + frame;
+  setMinimumSize(Scaled(2 * kMargin + kRightOfButtons) + minColumn_,
+                 Scaled(kAroundOutput) + minOutput_);
+  Arrange();
+}
+
+// A default measure, in pixels, at the window's scale.
+int FormNumora::Scaled(int pixels) const {
+  return static_cast<int>(std::lround(pixels * scale_));
+}
+
+// The controls stand where the default places them, in proportion to the font; the input and
+// output boxes take any width the window has beyond that, the output and token listing boxes
+// any height, and the buttons and the token listing stay beside the boxes. Narrower than the
+// default, the boxes give up width down to their minimum.
+void FormNumora::Arrange() {
+  const int column = std::max(minColumn_, width() - Scaled(kRightOfColumn));
+  const int shift = column - Scaled(kColumnWidth);
+  const int outputHeight = std::max(minOutput_, height() - Scaled(kAroundOutput));
+  const auto place = [this](QWidget* control, Place at, int dx, int w, int h) {
+    control->setGeometry(Scaled(Px(at.left)) + dx, Scaled(Px(at.top)), w, h);
+  };
+  // A label stands on the top edge of its box, as in the default.
+  const auto labelHeight = [this](Place label, Place box) {
+    return Scaled(Px(box.top)) - Scaled(Px(label.top)) + 1;
+  };
+  place(labelInput_, kLabelInput, 0, Scaled(Px(kLabelInput.width)),
+        labelHeight(kLabelInput, kTextInput));
+  place(textInput_, kTextInput, 0, column, Scaled(Px(kTextInput.height)));
+  place(command1_, kCommand1, shift, Scaled(Px(kCommand1.width)), Scaled(Px(kCommand1.height)));
+  place(command2_, kCommand2, shift, Scaled(Px(kCommand2.width)), Scaled(Px(kCommand2.height)));
+  place(labelOutput_, kLabelOutput, 0, Scaled(Px(kLabelOutput.width)),
+        labelHeight(kLabelOutput, kTextOutput));
+  place(textOutput_, kTextOutput, 0, column, outputHeight);
+  place(textDebug_, kTextDebug, shift, Scaled(Px(kTextDebug.width)), outputHeight);
+}
+
+// The window opens at its default size, or as much of it as the screen has room for.
+void FormNumora::OpenWithinScreen() {
+  QSize size(Scaled(kClientWidth), Scaled(kClientHeight));
+  if (const QScreen* shown = screen()) {
+    size = size.boundedTo(shown->availableSize());
+  }
+  resize(size.expandedTo(minimumSize()));
+}
+
+// Once shown, the window's frame is known: the window with its frame is kept within the screen's
+// free area, as far as its minimum size allows.
+void FormNumora::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  const QScreen* shown = screen();
+  if (shown == nullptr || isMaximized() || isFullScreen()) {
+    return;
+  }
+  const QRect available = shown->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize fits = (available.size() - frame).boundedTo(size()).expandedTo(minimumSize());
+  if (fits != size()) {
+    resize(fits);
+  }
+  QRect placed = frameGeometry();
+  placed.moveRight(std::min(placed.right(), available.right()));
+  placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+  placed.moveLeft(std::max(placed.left(), available.left()));
+  placed.moveTop(std::max(placed.top(), available.top()));
+  if (placed.topLeft() != frameGeometry().topLeft()) {
+    move(placed.topLeft());
+  }
+}
+
+// At every size the controls are arranged again.
+void FormNumora::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Arrange();
+}
+
+// A new font for the window, or for the whole desktop, fits the window to it again.
+void FormNumora::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange) {
+    FitToFont();
+  }
 }
 
 // The input box opens with the prompt, wholly selected, so that the first character typed into it
@@ -236,6 +546,9 @@ void FormNumora::Keep(std::u16string_view entry) {
     recalled_.pop_front();
   }
   recalled_.emplace_back(entry);
+  if (saver_ != nullptr) {
+    saver_->Keep(ToQString(entry));
+  }
 }
 
 // Up steps back to the entry before the one shown, Down forward to the one after it, and past the
@@ -284,7 +597,22 @@ void FormNumora::CountUp() {
     ++counter_;
     lines += QStringLiteral("\n") + ToQString(DisplayText(Value(counter_)));
   } while (counter_ < 10);
+  if (restAt_ < restOfOutput_.size()) {
+    // The count goes after the whole history, so the rest of it goes in first.
+    restOfOutput_.remove(0, restAt_);
+    restAt_ = 0;
+    writingOutput_ = true;
+    textOutput_->Append(restOfOutput_);
+    writingOutput_ = false;
+    restOfOutput_.clear();
+  }
+  writingOutput_ = true;
   textOutput_->Append(lines);
+  writingOutput_ = false;
+  if (saver_ != nullptr) {
+    saver_->Append(lines);
+    SaveSoon();
+  }
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->maximum());
 }
 
@@ -325,7 +653,13 @@ void FormNumora::PutReports(const QString& reports, const std::vector<qsizetype>
     const qsizetype start = i == 0 ? 0 : ends[i - 1];
     top += QStringView(reports).mid(start, ends[i] - start);
   }
+  writingOutput_ = true;
   textOutput_->Prepend(top);
+  writingOutput_ = false;
+  if (saver_ != nullptr) {
+    saver_->Prepend(top);
+    SaveSoon();
+  }
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());
 }
 
@@ -337,8 +671,8 @@ void FormNumora::CopyResult() {
   }
 }
 
-// Show Steps opens the dialog with the newest entry's steps view; the window's boxes stay as they
-// are.
+// Show Steps opens the dialog with the newest entry's steps view, or brings it to the front with
+// that view; the window's boxes stay as they are, and stay in use beside the dialog.
 void FormNumora::ShowSteps() {
   if (!showSteps_->isEnabled()) {
     return;
@@ -349,11 +683,10 @@ void FormNumora::ShowSteps() {
   // The steps are worked out when they are asked for, from the newest entry again, which the
   // engine evaluates the same way every time; an Enter does not pay for steps nobody looks at.
   // The token listing keeps showing what it shows.
-  StepsView steps;
   parser_.SetListing(nullptr);
-  parser_.ParseWithSteps(newestEntry_, steps);
+  parser_.ParseWithSteps(newestEntry_, stepsDialog_->view());
   parser_.SetListing(&listing_);
-  stepsDialog_->Show(steps);
+  stepsDialog_->Show();
 }
 
 // The count holds 16 bits and stops at 32,767 instead of wrapping round.

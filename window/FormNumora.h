@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <deque>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/MathParser.h"
+#include "window/History.h"
 #include "window/TextBox.h"
 
 class QAction;
@@ -24,6 +29,9 @@ class StepsDialog;
 // tokens of the last entry. Up and Down in the input box recall earlier entries. Command1 counts
 // up into the output box, Command2 evaluates a fixed test expression. Ctrl+R copies the value of
 // the newest report, Ctrl+E shows how it came about; Ctrl+Q ends the program.
+//
+// The output box and the recall list are kept from one run to the next in a history file, saved
+// within a second of every change and when the window closes, and read back when the window opens.
 class FormNumora : public QWidget {
   Q_OBJECT
 
@@ -36,14 +44,50 @@ class FormNumora : public QWidget {
   // How many of the latest entries Up and Down can recall.
   static constexpr std::size_t kRecalled = 1000;
 
+  // How a window keeps its history.
+  struct Options {
+    // Neither reads nor saves any history.
+    bool privateMode = false;
+    // The folder of the history file; empty for the application's data location.
+    QString historyFolder;
+  };
+  // The name of the history file in its folder.
+  static constexpr char kHistoryFile[] = "history";
+
   explicit FormNumora(QWidget* parent = nullptr);
+  explicit FormNumora(const Options& options, QWidget* parent = nullptr);
+  ~FormNumora() override;
+
+  // The history file this window reads and saves; empty in a private window.
+  const QString& historyPath() const { return historyPath_; }
+  // Whether the whole saved history is in the output box (it comes in a part at a time once the
+  // window is shown).
+  bool historyInPlace() const {
+    return historyStarted_ && !restRead_.valid() && restOfOutput_.isEmpty();
+  }
 
   // The running count that the Enter handler and the error report leave behind and that Command1
   // counts on from.
   std::int16_t counter() const { return counter_; }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
  private:
+  void FitToFont();
+  int Scaled(int pixels) const;
+  void Arrange();
+  void OpenWithinScreen();
   void Load();
+  void ReadHistory();
+  void TakeRestOfHistory(std::optional<History> whole);
+  void AppendRestOfHistory();
+  void StartEmpty(const QString& fault);
+  void SaveSoon();
+  void SaveNow(bool edits);
   void TextInputKeyUp(int key);
   void Command1Click();
   void Command2Click();
@@ -69,6 +113,12 @@ class FormNumora : public QWidget {
   QAction* quit_;
   StepsDialog* stepsDialog_ = nullptr;  // made when first asked for
 
+  // How much larger than the default the window's measures are for the font, and the smallest
+  // width of the input and output boxes and height of the output box.
+  double scale_ = 1.0;
+  int minColumn_ = 0;
+  int minOutput_ = 0;
+
   TextBoxListing listing_;
   MathParser parser_;
   std::u16string newestEntry_;  // the entry of the newest report, whose steps Show Steps shows
@@ -80,6 +130,21 @@ class FormNumora : public QWidget {
   // The value of the newest report as Copy Result puts it on the clipboard; empty while there is
   // none or the newest report is an error.
   QString newestValue_;
+
+  // The history: the file, what is left to read of it, the saver, and whether the user has
+  // changed the output box since the window last wrote into it (then the whole text is saved).
+  QString historyPath_;
+  bool historyStarted_ = false;  // whether reading the history has begun
+  std::optional<HistoryReader> reader_;
+  std::future<std::optional<History>> restRead_;  // the rest of the file, read on its own thread
+  QString restFault_;
+  QString restOfOutput_;  // read, not yet in the output box
+  qsizetype restAt_ = 0;
+  std::unique_ptr<HistorySaver> saver_;
+  QTimer saveTimer_;
+  QTimer editTimer_;
+  bool writingOutput_ = false;
+  bool outputEdited_ = false;
 };
 
 }  // namespace numora

@@ -133,17 +133,12 @@ TEST_F(LayoutTest, WindowIsAnAccessibleWindowNamedByItsCaption) {
   EXPECT_FALSE(window->state().invisible);
 }
 
-TEST_F(LayoutTest, WindowHasItsCaptionAndClientSizeAndMayBeResized) {
+// At the standard font the window opens at its default client size; how it grows and shrinks
+// is told in WindowSizeTests.
+TEST_F(LayoutTest, WindowHasItsCaptionAndClientSize) {
   EXPECT_EQ(form->windowTitle(), "Numora");
   EXPECT_EQ(form->size(), QSize(711, 468));
   EXPECT_TRUE(form->isWindow());
-
-  form->resize(900, 600);
-  QTest::qWait(0);
-  EXPECT_EQ(form->size(), QSize(900, 600));
-  for (const ControlRow& row : kControls) {
-    EXPECT_EQ(Find<QWidget>(row.name)->geometry(), Pixels(row.twips)) << row.name;
-  }
 }
 
 // The window opens with the focus in the input box and the prompt wholly selected there.

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,92 @@ TEST_F(WindowTest, StepsCanBeCopiedAndShownAgain) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
   EXPECT_EQ(qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())->toPlainText(),
             QStringLiteral("2^3^2\n= 2^9\n= 512"));
+}
+
+// The dialog stands beside the window: the calculator takes keys with the dialog open, the dialog
+// keeps the steps it was opened for, and Ctrl+E brings it to the front with the newest entry's.
+TEST_F(WindowTest, TheCalculatorStaysInUseBesideTheSteps) {
+  Evaluate(QStringLiteral("2*(1-5)"));
+  QTest::keyClick(input, Qt::Key_E, Qt::ControlModifier);
+  auto* dialog = form->findChild<StepsDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("StepsText"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(dialog->findChild<QWidget*>(QStringLiteral("StepsCutNote"))->isVisible());
+
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  input->setFocus();
+  QTest::keySequence(input, QKeySequence::SelectAll);
+  QTest::keyClicks(input, QStringLiteral("8-3-2"));
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(output->Text().substr(0, 9), u"8 - 3 - 2");
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(text->toPlainText(), QStringLiteral("2*(1 - 5)\n= 2*(-4)\n= -8"));
+
+  QTest::keyClick(input, Qt::Key_E, Qt::ControlModifier);
+  EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }, 2000))
+      << "the dialog did not come to the front";
+  EXPECT_EQ(text->toPlainText(), QStringLiteral("8 - 3 - 2\n= 5 - 2\n= 3"));
+  EXPECT_EQ(form->findChildren<StepsDialog*>().size(), 1);
+}
+
+// Lines longer than the dialog shows are cut with "…", and the dialog says so; Copy gives the
+// view whole, as numora-eval --steps writes it, and a selection that ends in the "…" takes the
+// rest of its line.
+TEST_F(WindowTest, LongStepsAreCutInTheDialogButCopiedWhole) {
+  QString entry = QStringLiteral("1");
+  while (entry.size() < 4500) {
+    entry += QStringLiteral("+1");
+  }
+  QGuiApplication::clipboard()->setText(entry);
+  input->setFocus();
+  QTest::keySequence(input, QKeySequence::SelectAll);
+  QTest::keySequence(input, QKeySequence::Paste);
+  QTest::keyClick(input, Qt::Key_Return);
+  QTest::keyClick(input, Qt::Key_E, Qt::ControlModifier);
+  auto* dialog = form->findChild<StepsDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("StepsText"));
+
+  MathParser parser;
+  StepsView view;
+  parser.ParseWithSteps(ToU16(entry), view);
+  QString whole;
+  WriteStepsText(view, u"\n", [&whole](std::u16string_view piece) { whole += ToQString(piece); });
+  const QStringList wholeLines = whole.split(u'\n');
+  const QStringList shownLines = text->toPlainText().split(u'\n');
+  ASSERT_EQ(shownLines.size(), wholeLines.size());
+  for (qsizetype i = 0; i < shownLines.size(); ++i) {
+    if (wholeLines[i].size() <= StepsDialog::kShownLength) {
+      EXPECT_EQ(shownLines[i], wholeLines[i]) << "line " << i;
+    } else {
+      EXPECT_EQ(shownLines[i], wholeLines[i].left(StepsDialog::kShownLength) + u'\u2026')
+          << "line " << i;
+    }
+  }
+  EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("StepsCutNote"))->isVisible());
+
+  QTest::keySequence(text, QKeySequence::SelectAll);
+  QTest::keySequence(text, QKeySequence::Copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), whole);
+
+  // From the third character of the first line to the "…" of the second, then to just before it.
+  QTextCursor cursor = text->textCursor();
+  cursor.setPosition(2);
+  const int secondLine = text->document()->findBlockByNumber(1).position();
+  cursor.setPosition(secondLine + StepsDialog::kShownLength + 1, QTextCursor::KeepAnchor);
+  text->setTextCursor(cursor);
+  QTest::keySequence(text, QKeySequence::Copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), wholeLines[0].mid(2) + u'\n' + wholeLines[1]);
+  cursor.setPosition(2);
+  cursor.setPosition(secondLine + 10, QTextCursor::KeepAnchor);
+  text->setTextCursor(cursor);
+  QTest::keySequence(text, QKeySequence::Copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            wholeLines[0].mid(2) + u'\n' + wholeLines[1].left(10));
 }
 
 }  // namespace

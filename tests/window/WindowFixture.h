@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -47,11 +48,19 @@ inline void PrintTo(const Step& step, std::ostream* os) {
 }
 
 // A freshly started window, shown and active, with its controls found by name as assistive
-// tools would find them.
+// tools would find them. Each test's window keeps its history in a folder of its own, which
+// starts empty.
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<FormNumora>();
+    ASSERT_TRUE(historyFolder.isValid());
+    OpenWindow(FormNumora::Options{false, historyFolder.path()});
+  }
+
+  // Closes the window there is, if any, and opens a new one with `options`, shown and active.
+  void OpenWindow(const FormNumora::Options& options) {
+    form.reset();
+    form = std::make_unique<FormNumora>(options);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     input = Find<TextBox>("TextInput");
@@ -148,6 +157,7 @@ class WindowTest : public ::testing::Test {
   // The selected part of the input box, as text.
   std::u16string InputSelection() const { return input->SelectedText(); }
 
+  QTemporaryDir historyFolder;
   std::unique_ptr<FormNumora> form;
   TextBox* input = nullptr;
   TextBox* output = nullptr;

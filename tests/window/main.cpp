@@ -1,12 +1,52 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+
+#include "window/FormNumora.h"
+
+namespace {
+
+// `numora-window-tests --enter-and-wait ENTRY`: a window as the program opens it, with the
+// program's data location, that evaluates ENTRY with real keys, says "entered" on standard output
+// and runs on until it is killed. The history tests start it as a child process.
+int EnterAndWait(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Numora"));
+  numora::FormNumora form;
+  form.show();
+  if (!QTest::qWaitForWindowActive(&form)) {
+    return 1;
+  }
+  auto* input = form.findChild<numora::TextBox*>(QStringLiteral("TextInput"));
+  QTest::keyClicks(input, QString::fromLocal8Bit(argv[2]));
+  QTest::keyClick(input, Qt::Key_Return);
+  std::fputs("entered\n", stdout);
+  std::fflush(stdout);
+  return QApplication::exec();
+}
+
+}  // namespace
 
 // The window tests drive real widgets; without a display they run on Qt's offscreen platform.
+// Every run has a data location of its own, so that no test reads or writes the user's history
+// or another run's.
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
+  if (argc == 3 && std::strcmp(argv[1], "--enter-and-wait") == 0) {
+    return EnterAndWait(argc, argv);
+  }
+  QTemporaryDir data;
+  if (!data.isValid()) {
+    std::fputs("numora-window-tests: cannot make a temporary data folder\n", stderr);
+    return 1;
+  }
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

@@ -30,7 +30,8 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$program" >"$work/numora.log" 2>&1 &
+# The program keeps its history in the scratch folder, never in the user's own.
+env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" "$program" >"$work/numora.log" 2>&1 &
 app=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Numora$' | head -n1) ||
   { echo "the Numora window did not appear" >&2; cat "$work/numora.log" >&2; exit 1; }

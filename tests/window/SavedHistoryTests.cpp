@@ -1,0 +1,372 @@
+#include <unistd.h>
+#include <zlib.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "window/History.h"
+
+namespace numora::test {
+namespace {
+
+// Standard error of this process while the object lives, read back by Text.
+class CapturedStderr {
+ public:
+  CapturedStderr() {
+    file_.open();
+    std::fflush(stderr);
+    saved_ = dup(2);
+    dup2(file_.handle(), 2);
+  }
+  ~CapturedStderr() { Restore(); }
+  std::string Text() {
+    Restore();
+    QFile read(file_.fileName());
+    read.open(QIODevice::ReadOnly);
+    return read.readAll().toStdString();
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+    }
+  }
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
+
+// A history file put together by hand: the header line, then records of a kind, a length, a
+// CRC-32 and UTF-8 text.
+QByteArray Record(char kind, const QByteArray& text) {
+  const auto sum =
+      crc32(0L, reinterpret_cast<const Bytef*>(text.constData()), static_cast<uInt>(text.size()));
+  return kind + (" " + QByteArray::number(text.size()) + " ") +
+         QByteArray::number(static_cast<qulonglong>(sum), 16).rightJustified(8, '0') + "\n" + text;
+}
+const QByteArray kHeader = "Numora history 1 00000000000000aa\n";
+
+class SavedHistoryTest : public WindowTest {
+ protected:
+  QString HistoryPath() const { return QDir(historyFolder.path()).filePath("history"); }
+
+  // Closes the window, which saves what it shows, and opens a new one on the same folder; the
+  // whole history is in its output box once the events that bring it in are done.
+  void Restart(bool privateMode = false) {
+    OpenWindow(FormNumora::Options{privateMode, historyFolder.path()});
+    WaitForWholeHistory();
+  }
+  void WaitForWholeHistory() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->historyInPlace(); }, 60000));
+  }
+
+  // The entries Up recalls from a changed input box, newest first, as far as Up goes (at most
+  // `most`).
+  std::vector<std::u16string> Recalled(int most = 20) {
+    std::vector<std::u16string> entries;
+    input->setFocus();
+    QTest::keySequence(input, QKeySequence::SelectAll);
+    QTest::keyClick(input, Qt::Key_X);
+    std::u16string before = input->Text();
+    for (int i = 0; i < most; ++i) {
+      QTest::keyClick(input, Qt::Key_Up);
+      const std::u16string shown = input->Text();
+      if (shown == before) {
+        break;
+      }
+      entries.push_back(shown);
+      before = shown;
+    }
+    return entries;
+  }
+
+  void WriteHistory(const QByteArray& bytes) {
+    QFile file(HistoryPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QByteArray ReadHistory() {
+    QFile file(HistoryPath());
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+  }
+};
+
+// What the user did before the window closed, in one session or two; the window opened after it
+// shows the output box as it was and recalls the same entries.
+struct RestartRow {
+  const char* name;
+  std::vector<std::vector<Step>> sessions;
+};
+
+void PrintTo(const RestartRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class RestartTest : public SavedHistoryTest, public ::testing::WithParamInterface<RestartRow> {};
+
+TEST_P(RestartTest, TheNextWindowShowsWhatTheLastOneShowed) {
+  std::u16string shown;
+  std::vector<std::u16string> recalled;
+  for (const std::vector<Step>& session : GetParam().sessions) {
+    for (const Step& step : session) {
+      Run(step);
+      // Some changes are saved apart, some together.
+      QTest::qWait(step.kind == Step::kCommand2 ? 400 : 0);
+    }
+    shown = output->Text();
+    recalled = Recalled();
+    Restart();
+    EXPECT_EQ(output->Text(), shown);
+    EXPECT_EQ(Recalled(), recalled);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, RestartTest,
+    ::testing::Values(
+        RestartRow{"ResultsAndErrors",
+                   {{{Step::kEnter, "6*7"}, {Step::kEnter, "1+"}, {Step::kCommand2}}}},
+        RestartRow{"CountAtTheEnd", {{{Step::kEnter, "2^10"}, {Step::kCommand1}}}},
+        RestartRow{"UserTypedIntoTheOutput",
+                   {{{Step::kEnter, "6*7"},
+                     {Step::kCommand2},
+                     {Step::kTypeIntoOutput, "note "},
+                     {Step::kEnter, "1/0"}}}},
+        RestartRow{"TwoSessions",
+                   {{{Step::kEnter, "1+2"}, {Step::kCommand2}, {Step::kEnter, "sin(90)"}},
+                    {{Step::kEnter, "3*3"}, {Step::kCommand2}, {Step::kEnter, "9-"}}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Text beyond ASCII, a character outside the Basic Multilingual Plane among it, comes back as it
+// was.
+TEST_F(SavedHistoryTest, TheNextWindowShowsTextBeyondAscii) {
+  QGuiApplication::clipboard()->setText(
+      QString::fromUtf8("2\xc3\xa9+\xe2\x82\xac\xf0\x9f\x98\x80"));
+  input->setFocus();
+  QTest::keySequence(input, QKeySequence::SelectAll);
+  QTest::keySequence(input, QKeySequence::Paste);
+  QTest::keyClick(input, Qt::Key_Return);
+  const std::u16string shown = output->Text();
+  ASSERT_NE(shown.find(u"\U0001F600"), std::u16string::npos);
+  Restart();
+  EXPECT_EQ(output->Text(), shown);
+  EXPECT_EQ(Recalled(), std::vector<std::u16string>{u"2\u00e9+\u20ac\U0001F600"});
+}
+
+// The window keeps the latest 1,000 entries for recall, and so does the next one.
+TEST_F(SavedHistoryTest, TheNextWindowRecallsTheLatestThousandEntries) {
+  input->setFocus();
+  QString entries;
+  for (int i = 1; i <= 1005; ++i) {
+    entries += QString::number(i) + (i < 1005 ? "\n" : "");
+  }
+  QGuiApplication::clipboard()->setText(entries);
+  QTest::keySequence(input, QKeySequence::SelectAll);
+  QTest::keySequence(input, QKeySequence::Paste);
+  QTest::keyClick(input, Qt::Key_Return);
+  Restart();
+  const std::vector<std::u16string> recalled = Recalled(1010);
+  ASSERT_EQ(recalled.size(), 1000u);
+  EXPECT_EQ(recalled.front(), u"1005");
+  EXPECT_EQ(recalled.back(), u"6");
+}
+
+// A window killed a second after an Enter has saved its report: the child is a window as the
+// program opens it, with the data location of a folder of its own.
+TEST_F(SavedHistoryTest, AKillASecondAfterAnEnterLosesNothing) {
+  QTemporaryDir data;
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_DATA_HOME", data.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {"--enter-and-wait", "6*7"});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  ASSERT_TRUE(child.waitForReadyRead(20000)) << child.readAllStandardError().toStdString();
+  ASSERT_EQ(child.readAllStandardOutput(), "entered\n");
+  QTest::qWait(1000);
+  child.kill();
+  ASSERT_TRUE(child.waitForFinished(10000));
+  EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+  Evaluate("6*7");
+  const std::u16string report = output->Text();
+  OpenWindow(FormNumora::Options{false, QDir(data.path()).filePath("Numora")});
+  WaitForWholeHistory();
+  EXPECT_EQ(output->Text(), report);
+  EXPECT_EQ(Recalled(), std::vector<std::u16string>{u"6*7"});
+}
+
+// A file that is not what the window wrote is put aside as it is; the window starts empty, says
+// so in one line, and saves a new file of its own. A save cut short at the end is no fault.
+struct BadFileRow {
+  const char* name;
+  QByteArray bytes;
+  bool bad;
+  bool readable = true;
+};
+
+void PrintTo(const BadFileRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class BadFileTest : public SavedHistoryTest, public ::testing::WithParamInterface<BadFileRow> {};
+
+// A long output, so that its end is read only after the window is shown.
+QByteArray LongOutput() {
+  QByteArray bytes;
+  for (int i = 0; i < 20; ++i) {
+    bytes += Record('T', QByteArray(10000, 'a' + i) + "\n");
+  }
+  return bytes;
+}
+
+const QByteArray kGood = kHeader + Record('T', "1+1\n 2\n\n") + Record('E', "1+1");
+
+TEST_P(BadFileTest, ABadFileIsPutAside) {
+  const BadFileRow& row = GetParam();
+  WriteHistory(row.bytes);
+  if (!row.readable) {
+    QFile::setPermissions(HistoryPath(), {});
+    if (QFile(HistoryPath()).open(QIODevice::ReadOnly)) {
+      GTEST_SKIP() << "files are readable whatever their permissions";
+    }
+  }
+  std::string said;
+  {
+    CapturedStderr err;
+    Restart();
+    said = err.Text();
+  }
+  const QString aside = HistoryPath() + ".bad";
+  if (!row.bad) {
+    EXPECT_EQ(said, "");
+    EXPECT_FALSE(QFile::exists(aside));
+    EXPECT_EQ(output->Text(), Lines({u"1+1", u" 2", u"", u""}));
+    return;
+  }
+  EXPECT_EQ(output->Text(), u"");
+  EXPECT_EQ(Recalled(), std::vector<std::u16string>{});
+  EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  QFile kept(aside);
+  kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), row.bytes);
+  Evaluate("2+2");
+  const std::u16string shown = output->Text();
+  Restart();
+  EXPECT_EQ(output->Text(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, BadFileTest,
+    ::testing::Values(
+        BadFileRow{"NotAHistory", "1+1\n 2\n", true}, BadFileRow{"Empty", "", true},
+        BadFileRow{"AnotherVersion", "Numora history 2 00000000000000aa\n" + Record('E', ""), true},
+        BadFileRow{"AChangedByte",
+                   [] {
+                     QByteArray bytes = kGood;
+                     bytes[bytes.indexOf("1+1\n 2")] = '7';
+                     return bytes;
+                   }(),
+                   true},
+        BadFileRow{"AnUnknownRecord", kGood + Record('Z', "x"), true},
+        BadFileRow{"ALengthThatIsNoNumber", kHeader + "T 1x 00000000\n1", true},
+        BadFileRow{"AChangedByteFarDown",
+                   [] {
+                     QByteArray bytes = kHeader + LongOutput() + Record('E', "");
+                     bytes[bytes.size() - 5000] = '!';
+                     return bytes;
+                   }(),
+                   true},
+        BadFileRow{"NotReadable", kGood, true, false},
+        BadFileRow{"ASaveCutShort", kGood + Record('P', "2+2\n 4\n\n").chopped(3), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Only the newest 16 Mi characters of the output are kept: the whole lines that fit.
+TEST_F(SavedHistoryTest, AFilePastTheBoundKeepsItsNewestLines) {
+  const QByteArray line = "1234567890abcdef\n";
+  const qsizetype lines = History::kKeptOutput / line.size() + 100;
+  QByteArray bytes = kHeader + Record('P', "newest\n");
+  for (qsizetype i = 0; i < lines; i += 1000) {
+    bytes += Record('T', line.repeated(std::min<qsizetype>(1000, lines - i)));
+  }
+  WriteHistory(bytes + Record('E', ""));
+  Restart();
+  const std::u16string boxText = output->Text();
+  const QString text = QString::fromStdU16String(boxText).replace("\r\n", "\n");
+  const QString whole = "newest\n" + QString::fromLatin1(line.repeated(lines));
+  EXPECT_LE(text.size(), History::kKeptOutput);
+  EXPECT_GT(text.size(), History::kKeptOutput - line.size());
+  EXPECT_TRUE(whole.startsWith(text));
+  EXPECT_EQ(whole[text.size()], u'\n');
+
+  // What is saved again is within the bound too.
+  Evaluate("1+1");
+  form.reset();
+  EXPECT_LE(ReadHistory().size(), History::kKeptOutput + History::kKeptOutput / 64);
+}
+
+// A private window neither reads the history nor saves anything.
+TEST_F(SavedHistoryTest, APrivateWindowReadsAndSavesNothing) {
+  Evaluate("6*7");
+  form.reset();
+  const QByteArray saved = ReadHistory();
+  ASSERT_FALSE(saved.isEmpty());
+
+  Restart(true);
+  EXPECT_EQ(output->Text(), u"");
+  EXPECT_EQ(Recalled(), std::vector<std::u16string>{});
+  Evaluate("1+1");
+  Click(command1);
+  form->close();
+  form.reset();
+  EXPECT_EQ(ReadHistory(), saved);
+  EXPECT_EQ(QDir(historyFolder.path()).entryList(QDir::Files), QStringList{"history"});
+  EXPECT_FALSE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+}
+
+// Two windows at once: each saves what it shows, the last save wins whole. Each window's first
+// save writes the file whole under its own header line, which tells when it has saved.
+TEST_F(SavedHistoryTest, OfTwoWindowsTheLastSaveWins) {
+  FormNumora other(FormNumora::Options{false, historyFolder.path()});
+  QTest::qWait(0);
+  auto* otherInput = other.findChild<TextBox*>("TextInput");
+  const auto savedBy = [this] { return ReadHistory().left(kHeader.size()); };
+  const auto waitForNewHeader = [&](const QByteArray& before) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return savedBy() != before; }, 20000));
+  };
+  Evaluate("1+1");
+  waitForNewHeader({});
+  const QByteArray first = savedBy();
+  QTest::keyClicks(otherInput, "2+2");
+  QTest::keyClick(otherInput, Qt::Key_Return);
+  waitForNewHeader(first);
+  const QByteArray second = savedBy();
+  Evaluate("3+3");
+  waitForNewHeader(second);
+  EXPECT_EQ(savedBy(), first);
+  const std::u16string shown = output->Text();
+  form.reset();
+  OpenWindow(FormNumora::Options{false, historyFolder.path()});
+  WaitForWholeHistory();
+  EXPECT_EQ(output->Text(), shown);
+  EXPECT_EQ(Recalled(), (std::vector<std::u16string>{u"3+3", u"1+1"}));
+}
+
+}  // namespace
+}  // namespace numora::test
