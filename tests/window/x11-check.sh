@@ -2,7 +2,8 @@
 # Starts the built program on a virtual X display (Xvfb), as a desktop would, and checks what
 # the desktop sees: the window carries the application icon in the sizes 16 to 256 (read back
 # with xprop), Ctrl+E after an entry brings up the Steps dialog and Escape takes it away, and
-# Ctrl+Q, typed with xdotool, ends the program with exit status 0.
+# Ctrl+Q, typed with xdotool, ends the program with exit status 0. The entry is then in the history
+# file, and a window started with --private neither reads it nor changes it.
 #   x11-check.sh NUMORA
 # Exits with 77 (skipped) when Xvfb, xdotool or xprop is not installed.
 set -euo pipefail
@@ -30,13 +31,40 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 
-# The program keeps its history in the scratch folder, never in the user's own.
-env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" "$program" >"$work/numora.log" 2>&1 &
-app=$!
-window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Numora$' | head -n1) ||
-  { echo "the Numora window did not appear" >&2; cat "$work/numora.log" >&2; exit 1; }
+# Starts the program with the given arguments and waits for its window. It keeps its history in the
+# scratch folder, never in the user's own.
+start() {
+  env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb XDG_DATA_HOME="$work/data" "$program" "$@" \
+    >"$work/numora.log" 2>&1 &
+  app=$!
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Numora$' | head -n1) ||
+    { echo "the Numora window did not appear" >&2; cat "$work/numora.log" >&2; exit 1; }
+}
+
+# Ctrl+Q ends the program with exit status 0.
+quit() {
+  xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers ctrl+q
+  for _ in $(seq 300); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app" 2>/dev/null; then
+    echo "numora still runs after Ctrl+Q" >&2
+    exit 1
+  fi
+  exit_status=0
+  wait "$app" || exit_status=$?
+  app=
+  if [ "$exit_status" -ne 0 ]; then
+    echo "numora ended with exit status $exit_status after Ctrl+Q" >&2
+    cat "$work/numora.log" >&2
+    status=1
+  fi
+}
 
 status=0
+start
 # The icon follows the window as soon as the program's event loop runs.
 icons=
 for _ in $(seq 50); do
@@ -70,22 +98,23 @@ else
   status=1
 fi
 
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers ctrl+q
-for _ in $(seq 300); do
-  kill -0 "$app" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app" 2>/dev/null; then
-  echo "numora still runs after Ctrl+Q" >&2
-  exit 1
+quit
+history="$work/data/Numora/history"
+if ! grep -q '2\*(1-5)' "$history" 2>/dev/null; then
+  echo "the entry is not in the history file after Ctrl+Q" >&2
+  status=1
 fi
-exit_status=0
-wait "$app" || exit_status=$?
-app=
-if [ "$exit_status" -ne 0 ]; then
-  echo "numora ended with exit status $exit_status after Ctrl+Q" >&2
-  cat "$work/numora.log" >&2
+
+# A private window reads and saves nothing: the file stays as it was.
+before=$(cksum <"$history" 2>/dev/null || true)
+start --private
+xdotool windowfocus --sync "$window"
+xdotool type --delay 20 '7*6'
+xdotool key --clearmodifiers Return
+sleep 1.5
+quit
+if [ "$(cksum <"$history" 2>/dev/null || true)" != "$before" ]; then
+  echo "a window started with --private changed the history file" >&2
   status=1
 fi
 exit $status
