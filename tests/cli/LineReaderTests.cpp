@@ -65,12 +65,14 @@ void PrintTo(const LongLine& c, std::ostream* os) {
 
 class TooLongLine : public ::testing::TestWithParam<LongLine> {};
 
-TEST_P(TooLongLine, IsGivenAsTooLongWithoutBeingHeld) {
-  const LongLine& c = GetParam();
+// A long line, then "1+2" on the next line when the case has a line break: the long line is given
+// as `want` with no text, read on to its end without being held, and the line after it is read as
+// usual.
+void ExpectReadWithoutHolding(const LongLine& c, LineReader::Result want) {
   InputFile input(c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
   LineReader reader(input.fd(), kLongest, nullptr);
   std::u16string_view text;
-  EXPECT_EQ(reader.Next(text), LineReader::Result::TooLong);
+  EXPECT_EQ(reader.Next(text), want);
   EXPECT_EQ(text, u"");
   EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line.size();
   EXPECT_LE(reader.keptCapacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
@@ -79,6 +81,10 @@ TEST_P(TooLongLine, IsGivenAsTooLongWithoutBeingHeld) {
     EXPECT_EQ(text, u"1+2");
   }
   EXPECT_EQ(reader.Next(text), LineReader::Result::End);
+}
+
+TEST_P(TooLongLine, IsGivenAsTooLongWithoutBeingHeld) {
+  ExpectReadWithoutHolding(GetParam(), LineReader::Result::TooLong);
 }
 
 const std::string kGrin = "\xF0\x9F\x98\x80";  // two code units
@@ -125,19 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 class EntrylessLine : public ::testing::TestWithParam<LongLine> {};
 
 TEST_P(EntrylessLine, IsGivenAsEmptyWithoutBeingHeld) {
-  const LongLine& c = GetParam();
-  InputFile input(c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
-  LineReader reader(input.fd(), kLongest, nullptr);
-  std::u16string_view text;
-  EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
-  EXPECT_EQ(text, u"");
-  EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line.size();
-  EXPECT_LE(reader.keptCapacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
-  if (!c.lineBreak.empty()) {
-    EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
-    EXPECT_EQ(text, u"1+2");
-  }
-  EXPECT_EQ(reader.Next(text), LineReader::Result::End);
+  ExpectReadWithoutHolding(GetParam(), LineReader::Result::Line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
