@@ -310,10 +310,10 @@ void CheckDisplayText(const Place& place, const Value& value) {
   if (number.empty() || length != number.size()) {
     Fail(place, "display text " + Escape(shown) + " is not a number");
   }
-  // The largest values round up to 1E+6145, which is beyond the range.
+  // Every shown value reads back within the range, the largest ones too.
   const Decimal read = TextToNumber(number);
   if (read.beyondRange())
-    return;
+    Fail(place, "display text " + Escape(shown) + " reads back as an overflow");
   // Half a unit in the last shown digit.
   const Decimal magnitude = exact.IsNegative() ? -exact : exact;
   const Decimal difference = read - magnitude;

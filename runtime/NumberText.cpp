@@ -17,6 +17,9 @@ void AppendAscii(std::u16string& out, const char* first, const char* last) {
     out.push_back(static_cast<char16_t>(*first));
 }
 
+// The decimal exponent of the first digit of the largest decimal, 9.999...E+6144.
+constexpr int kGreatestFirstDigitExponent = kGreatestExponent + kDecimalDigits - 1;
+
 // Writes the `count` digits of n, leading zeros included, ending at `end`.
 void WriteDigits(std::uint64_t n, int count, char* end) {
   for (int i = 0; i < count; ++i) {
@@ -66,6 +69,12 @@ char* WriteNumber(Decimal value, const NumberForm& form, char* out) {
     if (coefficient == kPowersOfTen[form.digits]) {
       coefficient = kPowersOfTen[form.digits - 1];
       ++exponent;
+    }
+    if (exponent > kGreatestFirstDigitExponent) {
+      // Rounding up the largest values would show a number beyond the range, which reads back as
+      // an overflow; they show the largest number of the form's digits instead.
+      coefficient = kPowersOfTen[form.digits] - 1;
+      exponent = kGreatestFirstDigitExponent;
     }
   }
   constexpr int kLowDigits = 19;

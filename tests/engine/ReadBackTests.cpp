@@ -60,6 +60,8 @@ TEST(ReadBack, EveryShapeOfShownValueReadsAsItself) {
       u"1.000000000000005",
       u"5E+14*2",
       u"-99999999999999.95",
+      u"9.999999999999999999999999999999999E6144",
+      u"-9.9999999999999995E+6144",
   };
   MathParser parser;
   for (const std::u16string_view entry : entries) {

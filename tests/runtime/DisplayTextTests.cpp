@@ -54,6 +54,12 @@ std::string Rendered(const Value& value) {
       }
     }
   }
+  // Past the largest decimal, 9.999...E+6144, the text would read back as an overflow: it stays
+  // at the largest number of fifteen digits.
+  if (exponent > 6144) {
+    digits = std::string(15, '9');
+    exponent = 6144;
+  }
   while (digits.size() > 1 && digits.back() == '0')
     digits.pop_back();
   if (exponent >= -4 && exponent < 15) {
@@ -123,7 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         Of("TieRoundsUpIntoFixed", "0.00009999999999999995", " 0.0001"),
         Of("RoundsUpToTen", "9.9999999999999999", " 10"), Of("Huge", "1E39", " 1E+39"),
         Of("BeyondTheDoubleRange", "1E309", " 1E+309"),
-        Of("Largest", "9.999999999999999999999999999999999E6144", " 1E+6145"),
+        // The largest values would round up past the range, so they show the largest number of
+        // fifteen digits, which reads back within it.
+        Of("Largest", "9.999999999999999999999999999999999E6144", " 9.99999999999999E+6144"),
+        Of("NegativeLargest", "-9.9999999999999995E6144", "-9.99999999999999E+6144"),
+        Of("LargestThatRoundsDown", "9.99999999999999499E6144", " 9.99999999999999E+6144"),
+        Of("BelowTheLargestRoundsUp", "9.9999999999999949E6143", " 9.99999999999999E+6143"),
+        Of("JustBelowTheLargestExponent", "9.9999999999999999E6143", " 1E+6144"),
         Of("FourDigitExponent", "1.5E-1234", " 1.5E-1234"), Of("Smallest", "1E-6176", " 1E-6176"),
         Of("SmallestWithDigits", "1234567890123456789012345678901234E-6176",
            " 1.23456789012346E-6143")),
