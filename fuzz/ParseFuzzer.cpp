@@ -170,12 +170,21 @@ Tokenizing ExpectedTokens(std::u16string_view s) {
   return out;
 }
 
-// The entry with every blank (U+0020, and only that) taken out.
+// The entry as it is read: every blank (a blank, a tab, a no-break space, a thin space) taken out,
+// and the operators of printed text (multiplication signs, the division sign, the minus sign) as
+// their ASCII characters.
 std::u16string WithoutBlanks(std::u16string_view entry) {
   std::u16string out;
   for (char16_t c : entry) {
-    if (c != u' ')
-      out.push_back(c);
+    if (c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u2009')
+      continue;
+    if (c == u'\u00D7' || c == u'\u22C5')
+      c = u'*';
+    else if (c == u'\u00F7')
+      c = u'/';
+    else if (c == u'\u2212')
+      c = u'-';
+    out.push_back(c);
   }
   return out;
 }
@@ -187,15 +196,20 @@ bool IsFunctionName(std::u16string_view name) {
 }
 
 // The normalised entry of an accepted expression: the token texts, function names in lower case,
-// a blank on each side of every "+" and "-".
+// a blank on each side of every operator "+" and "-". A "+" or "-" that is the first token, or
+// follows "(", an operator, a sign or a function's name, is a sign and stands without blanks.
 std::u16string Rebuilt(const std::vector<Token>& tokens) {
   std::u16string out;
+  bool signPlace = true;
   for (const Token& t : tokens) {
-    if (t.text == u"+" || t.text == u"-") {
+    const bool plusOrMinus = t.text == u"+" || t.text == u"-";
+    if (plusOrMinus && !signPlace) {
       out += u" " + t.text + u" ";
     } else {
       out += t.cls == TokenClass::Name ? LowerCase(t.text) : t.text;
     }
+    signPlace = t.text == u"(" || plusOrMinus || t.text == u"*" || t.text == u"/" ||
+                t.text == u"^" || (t.cls == TokenClass::Name && IsFunctionName(t.text));
   }
   return out;
 }
