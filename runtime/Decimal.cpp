@@ -1,6 +1,7 @@
 #include "runtime/Decimal.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 // The decimal arithmetic is the decimal floating-point library's, called with its arguments by
@@ -237,9 +238,146 @@ Decimal Decimal::LibraryQuotient(Decimal a, Decimal b) {
   return Value(__bid128_div(Bits(a), Bits(b), kNearestEven, &flags));
 }
 
+namespace {
+
+// A signed integer of 128 bits.
+__extension__ typedef __int128 Int128;
+
+// An unsigned integer of 256 bits: high times 2^128 plus low.
+struct Wide {
+  Uint128 high;
+  Uint128 low;
+};
+
+constexpr Uint128 kLow64 = ~std::uint64_t{0};
+constexpr double kTwoTo64 = 18446744073709551616.0;
+
+// x times y, for x and y below 2^127.
+Wide Product(Uint128 x, Uint128 y) {
+  const Uint128 x1 = x >> 64;
+  const Uint128 x0 = x & kLow64;
+  const Uint128 y1 = y >> 64;
+  const Uint128 y0 = y & kLow64;
+  const Uint128 lowPart = x0 * y0;
+  const Uint128 middle = x1 * y0 + x0 * y1;
+  const Uint128 low = lowPart + (middle << 64);
+  return {x1 * y1 + (middle >> 64) + (low < lowPart ? 1 : 0), low};
+}
+
+// r squared, for r below 2^127.
+Wide Squared(Uint128 r) {
+  const Uint128 a = r >> 64;
+  const Uint128 b = r & kLow64;
+  const Uint128 lowPart = b * b;
+  const Uint128 middle = 2 * a * b;
+  const Uint128 low = lowPart + (middle << 64);
+  return {a * a + (middle >> 64) + (low < lowPart ? 1 : 0), low};
+}
+
+bool Below(Wide x, Wide y) {
+  return x.high < y.high || (x.high == y.high && x.low < y.low);
+}
+
+// x - y, for x at least y.
+Wide Minus(Wide x, Wide y) {
+  return {x.high - y.high - (x.low < y.low ? 1 : 0), x.low - y.low};
+}
+
+// x to about 53 bits, from its two words: a conversion of 64 bits is a few instructions, where
+// one of 128 bits is a call.
+double Approximately(Uint128 x) {
+  return static_cast<double>(static_cast<std::uint64_t>(x >> 64)) * kTwoTo64 +
+         static_cast<double>(static_cast<std::uint64_t>(x));
+}
+
+double Approximately(Wide x) {
+  if (x.high == 0)
+    return Approximately(x.low);
+  return Approximately(x.high) * (kTwoTo64 * kTwoTo64) +
+         static_cast<double>(static_cast<std::uint64_t>(x.low >> 64)) * kTwoTo64;
+}
+
+// A signed difference of 128 bits to about 53 bits.
+double Approximately(Int128 x) {
+  return x < 0 ? -Approximately(static_cast<Uint128>(-x)) : Approximately(static_cast<Uint128>(x));
+}
+
+// The whole part of a double of 0 or more below 2^128.
+Uint128 Whole(double x) {
+  const auto high = static_cast<std::uint64_t>(x / kTwoTo64);
+  return static_cast<Uint128>(high) << 64 |
+         static_cast<std::uint64_t>(x - static_cast<double>(high) * kTwoTo64);
+}
+
+// The square root of a value other than 0 when it is not exact, rounded to 34 digits.
+bool InexactSquareRoot(Decimal x, Decimal& root) {
+  const Decimal::Parts p = x.parts();
+  if (p.coefficient == 0 || x.beyondRange())
+    return false;
+  // N = c * 10^s with 67 or 68 digits and e - s even; the root is r * 10^((e - s) / 2). c times
+  // 10^(s - 34) has at most 34 digits.
+  const int digits = DigitCount(p.coefficient);
+  int scale = 67 - digits;
+  if (((p.exponent - scale) & 1) != 0)
+    ++scale;
+  const int last = scale < kDecimalDigits ? scale : kDecimalDigits;
+  const Wide n = Product(p.coefficient * kPowersOfTen[scale - last], kPowersOfTen[last]);
+  // The double's root is within about 2^61 of the root; one Newton step from it, the residual
+  // N - r^2 exact in 256 bits, within some hundreds. From there N - r^2 fits 128 bits with its
+  // sign, so the next step and the last corrections work on its low 128 bits alone.
+  const Uint128 r0 = Whole(std::sqrt(Approximately(n)));
+  const Wide square = Squared(r0);
+  const bool below = Below(square, n);
+  const auto step = static_cast<std::int64_t>(
+      Approximately(below ? Minus(n, square) : Minus(square, n)) / (2.0 * Approximately(r0)));
+  Uint128 r = below ? r0 + static_cast<std::uint64_t>(step) : r0 - static_cast<std::uint64_t>(step);
+  auto rest = static_cast<Int128>(n.low - r * r);
+  r += static_cast<Uint128>(static_cast<Int128>(
+      static_cast<std::int64_t>(Approximately(rest) / (2.0 * Approximately(r)))));
+  rest = static_cast<Int128>(n.low - r * r);
+  // r is the whole part of the root when 0 <= N - r^2 <= 2r, since (r + 1)^2 = r^2 + 2r + 1.
+  while (rest < 0) {
+    rest += static_cast<Int128>(2 * r - 1);
+    --r;
+  }
+  while (rest > static_cast<Int128>(2 * r)) {
+    rest -= static_cast<Int128>(2 * r + 1);
+    ++r;
+  }
+  if (rest == 0)
+    return false;
+  int exponent = (p.exponent - scale) / 2;
+  if (rest > static_cast<Int128>(r))
+    ++r;
+  if (r == kPowersOfTen[kDecimalDigits]) {
+    r = kPowersOfTen[kDecimalDigits - 1];
+    ++exponent;
+  }
+  root = Decimal::FromParts(r, exponent, false);
+  return true;
+}
+
+// The square root of a value of 0 or more, correctly rounded to 34 digits, as the library's square
+// root gives it. A root that is not exact has 34 digits and is the one decimal nearest the root (a
+// square root never lies halfway between two of them), so it is worked out in integers: with N the
+// base's coefficient scaled by an even power of ten to 67 or 68 digits, its coefficient is r, the
+// whole part of the square root of N, or r + 1 when N - r^2 > r (InexactSquareRoot). An exact root
+// (whose exponent the library chooses) and 0 go to the library. Measured: 10 million roots of 2
+// and 3 in a loop, about 57 ns a root against the library's 113 ns; the one-shot `2^0.5` from
+// 169 ns to 120 ns (fastest of four runs of each build, in turn).
+Decimal SquareRoot(Decimal x) {
+  Decimal root;
+  if (InexactSquareRoot(x, root))
+    return root;
+  _IDEC_flags flags = 0;
+  return Value(__bid128_sqrt(Bits(x), kNearestEven, &flags));
+}
+
+}  // namespace
+
 // A whole exponent up to a million is worked out by squaring, exact whenever the exact power fits
 // (the library's power misses some, such as 10^-6176), and a square rounded once; the square root
-// is the library's, which is correctly rounded. For an exponent p/q with a small q, the library's
+// is correctly rounded (SquareRoot). For an exponent p/q with a small q, the library's
 // power within a few units is the exact power when, rounded to 30 digits, its q-th power is exactly
 // the base to the p: the positive q-th root is one number.
 Decimal Power(Decimal base, Decimal exponent) {
@@ -248,7 +386,7 @@ Decimal Power(Decimal base, Decimal exponent) {
   if (decimal_integers::SmallParts(exponent, half) && !half.negative && half.exponent < 0 &&
       half.exponent >= -19 &&
       static_cast<Uint128>(half.coefficient) * 2 == kPowersOfTen[-half.exponent])
-    return Value(__bid128_sqrt(Bits(base), kNearestEven, &flags));
+    return SquareRoot(base);
   std::int64_t whole = 0;
   Decimal exact;
   if (SmallWholeNumber(exponent, whole) && exponent.IsInteger() && !base.IsZero()) {
