@@ -202,10 +202,9 @@ int Evaluator::RowsLeft() const {
              : static_cast<int>(kMaxRecordedRows - faults_.size()) + 1;
 }
 
-// A range of one token is a number, or else a name or symbol out of place. This and Combine are
-// made part of the evaluation loop, which settles a few of each per entry: as calls they would
-// save and restore the loop's registers every time.
-[[gnu::always_inline]] inline Decimal Evaluator::SingleToken(int k) {
+// A range of one token is a number, or else a name or symbol out of place; a number beyond the
+// range of decimals is an overflow.
+Decimal Evaluator::SingleToken(int k) {
   if (tokens_->ClassOf(k) != TokenClass::Number)
     return RecordFault(ErrorKind::NotDefined, k, k);
   const Decimal number = tokens_->Number(k);
@@ -215,8 +214,7 @@ int Evaluator::RowsLeft() const {
 }
 
 // An operator's step; a fault is recorded for the operation's range.
-[[gnu::always_inline]] inline Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right,
-                                                         int first, int last) {
+Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right, int first, int last) {
   const Step step = Combined(op, left, right);
   if (step.faulty)
     return RecordFault(step.fault, first, last);
