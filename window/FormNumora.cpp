@@ -24,6 +24,7 @@
 #include <limits>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "engine/MathParser.h"
 #include "runtime/NumberText.h"
@@ -533,7 +534,7 @@ void FormNumora::TextInputKeyUp(int key) {
       !recalled_.empty() && recalled_.back() == last ? recalled_.size() - 1 : recalled_.size();
   textInput_->SetText(last);
   textInput_->SelectAll();
-  PutReports(reports, ends);
+  PutReports(std::move(reports), ends);
 }
 
 // The window keeps the latest entries for recall, oldest first. An empty entry is not kept, nor
@@ -581,7 +582,8 @@ void FormNumora::Command2Click() {
   QString report;
   WriteReportOn(outcome, report);
   Newest(outcome);
-  PutReports(report, {report.size()});
+  const std::vector<qsizetype> end{report.size()};
+  PutReports(std::move(report), end);
 }
 
 // Each step raises the count by one and writes it on a new line at the end of the output box,
@@ -645,19 +647,25 @@ void FormNumora::Newest(const Outcome& outcome) {
 
 // Reports go on top of the output box in one write, the last of them newest, above every older
 // report and without touching what is already there; the box then shows its top, where the new
-// reports are. `reports` holds them oldest first, each ending where `ends` says.
-void FormNumora::PutReports(const QString& reports, const std::vector<qsizetype>& ends) {
-  QString top;
-  top.reserve(reports.size());
-  for (std::size_t i = ends.size(); i-- > 0;) {
-    const qsizetype start = i == 0 ? 0 : ends[i - 1];
-    top += QStringView(reports).mid(start, ends[i] - start);
+// reports are. `reports` holds them oldest first, each ending where `ends` says; they are put in
+// the newest first in place, so that a long text of reports is never held twice while it goes in.
+void FormNumora::PutReports(QString reports, const std::vector<qsizetype>& ends) {
+  if (ends.size() > 1) {
+    // Turned round whole, the reports stand newest first, each turned round, and are turned back
+    // one by one.
+    QChar* const text = reports.data();
+    const qsizetype size = reports.size();
+    std::reverse(text, text + size);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      const qsizetype start = i == 0 ? 0 : ends[i - 1];
+      std::reverse(text + size - ends[i], text + size - start);
+    }
   }
   writingOutput_ = true;
-  textOutput_->Prepend(top);
+  textOutput_->Prepend(reports);
   writingOutput_ = false;
   if (saver_ != nullptr) {
-    saver_->Prepend(top);
+    saver_->Prepend(reports);
     SaveSoon();
   }
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());

@@ -94,7 +94,7 @@ class FormNumora : public QWidget {
   void CountUp();
   void WriteReportOn(const Outcome& outcome, QString& reports);
   void Newest(const Outcome& outcome);
-  void PutReports(const QString& reports, const std::vector<qsizetype>& ends);
+  void PutReports(QString reports, const std::vector<qsizetype>& ends);
   void SetCounter(std::size_t value);
   void CopyResult();
   void ShowSteps();

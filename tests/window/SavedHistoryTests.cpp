@@ -321,6 +321,43 @@ TEST_F(SavedHistoryTest, AFilePastTheBoundKeepsItsNewestLines) {
   EXPECT_LE(ReadHistory().size(), History::kKeptOutput + History::kKeptOutput / 64);
 }
 
+// Reports put on top of a full output keep what the whole text would keep, however the bound
+// falls: inside the new reports, on the line break between them and the old text, or in the old
+// text; and a first line longer than the bound is cut at the bound.
+struct KeptRow {
+  const char* name;
+  qsizetype top;     // length of the new reports, each line 15 characters and a line break
+  qsizetype output;  // length of the old text, lines of the same kind
+  bool oneLine;      // the new reports are one line without breaks
+};
+
+class PrependKeptTest : public ::testing::TestWithParam<KeptRow> {};
+
+TEST_P(PrependKeptTest, KeepsWhatTheWholeTextKeeps) {
+  const KeptRow& row = GetParam();
+  const auto lines = [](qsizetype length, QChar fill) {
+    QString text = QString(15, fill) + u'\n';
+    return text.repeated(length / 16) + QString(length % 16, fill);
+  };
+  const QString top = row.oneLine ? QString(row.top, u'7') : lines(row.top, u'n');
+  QString output = lines(row.output, u'o');
+  QString whole = top + output;
+  KeepNewest(whole);
+  PrependKept(output, top);
+  EXPECT_EQ(output.size(), whole.size()) << row.name;
+  EXPECT_TRUE(output == whole) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, PrependKeptTest,
+    ::testing::Values(KeptRow{"BothFit", 32, 64, false},
+                      KeptRow{"TheOldTextIsCut", 16 * 10, History::kKeptOutput, false},
+                      KeptRow{"TheBoundFallsOnTheBreakBetween", 16 * 4,
+                              History::kKeptOutput - 16 * 4 + 1, false},
+                      KeptRow{"TheNewReportsAreCut", History::kKeptOutput + 40, 64, false},
+                      KeptRow{"AFirstLinePastTheBound", History::kKeptOutput + 3, 64, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A private window neither reads the history nor saves anything.
 TEST_F(SavedHistoryTest, APrivateWindowReadsAndSavesNothing) {
   Evaluate("6*7");
