@@ -29,6 +29,7 @@
 #include "engine/MathParser.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
+#include "window/LongText.h"
 #include "window/StepsDialog.h"
 
 namespace numora {
@@ -213,11 +214,24 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
     connect(&saveTimer_, &QTimer::timeout, this, [this] { SaveNow(false); });
     editTimer_.setSingleShot(true);
     editTimer_.setInterval(kEditSaveDelay);
-    connect(&editTimer_, &QTimer::timeout, this, [this] { SaveNow(true); });
+    connect(&editTimer_, &QTimer::timeout, this, [this] {
+      editedRead_ = 0;
+      editedOutput_.clear();
+      ReadEditedSoon();
+    });
+    readTimer_.setSingleShot(true);
+    readTimer_.setInterval(0);
+    connect(&readTimer_, &QTimer::timeout, this, [this] { ReadEditedSoon(); });
     connect(textOutput_->document(), &QTextDocument::contentsChange, this, [this] {
       if (!writingOutput_) {
         outputEdited_ = true;
         editTimer_.start();
+        readTimer_.stop();
+        editedRead_ = -1;
+        editedOutput_.clear();
+      } else if (editedRead_ >= 0) {
+        editedRead_ = 0;
+        editedOutput_.clear();
       }
     });
     // The history is read once the event loop runs, before the window's first paint: the window
@@ -304,6 +318,8 @@ void FormNumora::TakeRestOfHistory(std::optional<History> whole) {
     textOutput_->SetText(u"");
     writingOutput_ = false;
     outputEdited_ = false;
+    editedRead_ = -1;
+    readTimer_.stop();
     recalled_.clear();
     recallAt_ = 0;
     saver_->Discard();
@@ -371,18 +387,59 @@ void FormNumora::SaveSoon() {
 // What the window wrote is handed to the saver. When the user has changed the output box, its
 // whole text is saved, with the part of the history still on its way into the box after it; as
 // reading a long text out of the box takes a while, that waits until the user has left the box
-// alone for a moment (`edits` false), or the window closes.
+// alone for a moment and is then read a part at a time between other events (`edits` false), or
+// is read at once when the window closes.
 void FormNumora::SaveNow(bool edits) {
   saveTimer_.stop();
   if (outputEdited_ && edits) {
     editTimer_.stop();
-    const std::u16string text = textOutput_->Text();
-    QString output = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    output += QStringView(restOfOutput_).mid(restAt_);
-    saver_->Replace(output);
-    outputEdited_ = false;
+    readTimer_.stop();
+    editedRead_ = 0;
+    editedOutput_.clear();
+    while (!ReadEditedPart()) {
+    }
   }
   saver_->Save();
+}
+
+// The box's text is read a part at a time from the start; once the whole of it is read, it goes
+// to the saver in place of the whole output. Whatever changes the box while it is read starts the
+// reading again (a change of the user's waits for the box to be left alone first), so the text
+// saved is always one the box showed. Returns whether the text has gone to the saver.
+bool FormNumora::ReadEditedPart() {
+  constexpr int kPart = 256 * 1024;  // document positions
+  const QTextDocument& document = *textOutput_->document();
+  const int end = document.characterCount() - 1;
+  const int to = end - editedRead_ > kPart ? editedRead_ + kPart : end;
+  if (editedRead_ == 0) {
+    // Room from the start for about the whole text, each line break read as two characters.
+    editedOutput_.reserve(end + document.blockCount());
+  }
+  const std::u16string part = LongText::Read(document, editedRead_, to);
+  editedOutput_.append(reinterpret_cast<const QChar*>(part.data()),
+                       static_cast<qsizetype>(part.size()));
+  editedRead_ = to;
+  if (to < end) {
+    return false;
+  }
+  editedOutput_ += QStringView(restOfOutput_).mid(restAt_);
+  saver_->Replace(editedOutput_);
+  editedOutput_ = QString();
+  editedRead_ = -1;
+  outputEdited_ = false;
+  return true;
+}
+
+// The next part is read at the next turn of the event loop, until the text is saved.
+void FormNumora::ReadEditedSoon() {
+  if (editedRead_ < 0) {
+    return;
+  }
+  if (ReadEditedPart()) {
+    saver_->Save();
+  } else {
+    readTimer_.start();
+  }
 }
 
 // The window's measures grow with the font, all in proportion, as far as the widest caption

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,47 @@ TEST_F(SavedHistoryTest, AKillASecondAfterAnEnterLosesNothing) {
   EXPECT_EQ(output->Text(), report);
   EXPECT_EQ(Recalled(), std::vector<std::u16string>{u"6*7"});
 }
+
+// Once the user leaves an edited output box alone, its whole text is saved, read a part at a
+// time while the window goes on. Whatever changes the box meanwhile, a report on top, a count at
+// the end or another edit of the user's, is in the file once it is saved, as the box shows it.
+struct EditedSaveRow {
+  const char* name;
+  Step during;  // done while the box's text is being read
+};
+
+class EditedSaveTest : public SavedHistoryTest,
+                       public ::testing::WithParamInterface<EditedSaveRow> {};
+
+TEST_P(EditedSaveTest, TheFileHoldsWhatTheBoxShows) {
+  const EditedSaveRow& row = GetParam();
+  // An output long enough to be read in several parts.
+  WriteHistory(kHeader + Record('T', QByteArray("1234567890abcdef\n").repeated(128 * 1024)) +
+               Record('E', ""));
+  Restart();
+  Run(Step{Step::kTypeIntoOutput, "note "});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->readingEditedOutput(); }, 5000));
+  Run(row.during);
+  const auto saved = [this] {
+    if (form->readingEditedOutput()) {
+      return false;
+    }
+    QString fault;
+    std::optional<HistoryReader> reader = HistoryReader::Open(HistoryPath(), fault);
+    std::optional<History> whole = reader ? reader->Finish(fault) : std::nullopt;
+    return whole &&
+           whole->output == QString::fromStdU16String(output->Text()).replace("\r\n", "\n");
+  };
+  EXPECT_TRUE(QTest::qWaitFor(saved, 10000)) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, EditedSaveTest,
+    ::testing::Values(EditedSaveRow{"NothingElse", Step{Step::kTypeIntoOutput, ""}},
+                      EditedSaveRow{"AnEnter", Step{Step::kEnter, "6*7"}},
+                      EditedSaveRow{"ACount", Step{Step::kCommand1}},
+                      EditedSaveRow{"AnotherEdit", Step{Step::kTypeIntoOutput, "more "}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A file that is not what the window wrote is put aside as it is; the window starts empty, says
 // so in one line, and saves a new file of its own. A save cut short at the end is no fault.
