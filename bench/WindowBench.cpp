@@ -8,12 +8,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -213,6 +217,40 @@ void TimeOutputText(benchmark::State& state, Window* w) {
   }
 }
 
+// The longest the window's event loop stands still while an edit of the user's in a full output
+// box is saved. Each iteration types a character on top of the box, then runs the event loop for
+// a second and a half (the save starts once the box has been left alone for a second), a timer
+// of 0 ms noting the longest time between two of its turns; that time is the iteration's.
+void TimeEditedSave(benchmark::State& state, Window* w) {
+  if (w == nullptr || w->form->historyPath().isEmpty()) {
+    state.SkipWithError("the window or its output box was not found");
+    return;
+  }
+  w->output->setFocus();
+  for (auto _ : state) {
+    QTest::keySequence(w->output, QKeySequence(QKeySequence::MoveToStartOfDocument));
+    QTest::keyClick(w->output, Qt::Key_X);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QEventLoop loop;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      longest = std::max(longest, now - last);
+      last = now;
+      if (now > 1'500'000'000 && !w->form->readingEditedOutput()) {
+        loop.quit();
+      }
+    });
+    probe.start();
+    loop.exec();
+    state.SetIterationTime(static_cast<double>(longest) / 1e9);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +287,12 @@ int main(int argc, char** argv) {
   numora::bench::ReportFastest(benchmark::RegisterBenchmark("History/Text of a full output box",
                                                             TimeOutputText, saved.get()))
       ->Unit(benchmark::kMicrosecond);
+  numora::bench::ReportFastest(
+      benchmark::RegisterBenchmark("History/Save after an edit/longest pause", TimeEditedSave,
+                                   saved.get()))
+      ->Unit(benchmark::kMicrosecond)
+      ->UseManualTime()
+      ->Iterations(3);
   std::unique_ptr<Window> pasteInto = OpenWindow(0);
   for (const auto& [name, text] : {std::pair{"10000000-character line", OneLongLine()},
                                    std::pair{"2500000 lines of 1+2", ShortLines()}}) {

@@ -24,10 +24,12 @@
 #include <limits>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "engine/MathParser.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
+#include "window/LongText.h"
 #include "window/StepsDialog.h"
 
 namespace numora {
@@ -212,11 +214,24 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
     connect(&saveTimer_, &QTimer::timeout, this, [this] { SaveNow(false); });
     editTimer_.setSingleShot(true);
     editTimer_.setInterval(kEditSaveDelay);
-    connect(&editTimer_, &QTimer::timeout, this, [this] { SaveNow(true); });
+    connect(&editTimer_, &QTimer::timeout, this, [this] {
+      editedRead_ = 0;
+      editedOutput_.clear();
+      ReadEditedSoon();
+    });
+    readTimer_.setSingleShot(true);
+    readTimer_.setInterval(0);
+    connect(&readTimer_, &QTimer::timeout, this, [this] { ReadEditedSoon(); });
     connect(textOutput_->document(), &QTextDocument::contentsChange, this, [this] {
       if (!writingOutput_) {
         outputEdited_ = true;
         editTimer_.start();
+        readTimer_.stop();
+        editedRead_ = -1;
+        editedOutput_.clear();
+      } else if (editedRead_ >= 0) {
+        editedRead_ = 0;
+        editedOutput_.clear();
       }
     });
     // The history is read once the event loop runs, before the window's first paint: the window
@@ -303,6 +318,8 @@ void FormNumora::TakeRestOfHistory(std::optional<History> whole) {
     textOutput_->SetText(u"");
     writingOutput_ = false;
     outputEdited_ = false;
+    editedRead_ = -1;
+    readTimer_.stop();
     recalled_.clear();
     recallAt_ = 0;
     saver_->Discard();
@@ -370,18 +387,59 @@ void FormNumora::SaveSoon() {
 // What the window wrote is handed to the saver. When the user has changed the output box, its
 // whole text is saved, with the part of the history still on its way into the box after it; as
 // reading a long text out of the box takes a while, that waits until the user has left the box
-// alone for a moment (`edits` false), or the window closes.
+// alone for a moment and is then read a part at a time between other events (`edits` false), or
+// is read at once when the window closes.
 void FormNumora::SaveNow(bool edits) {
   saveTimer_.stop();
   if (outputEdited_ && edits) {
     editTimer_.stop();
-    const std::u16string text = textOutput_->Text();
-    QString output = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    output += QStringView(restOfOutput_).mid(restAt_);
-    saver_->Replace(output);
-    outputEdited_ = false;
+    readTimer_.stop();
+    editedRead_ = 0;
+    editedOutput_.clear();
+    while (!ReadEditedPart()) {
+    }
   }
   saver_->Save();
+}
+
+// The box's text is read a part at a time from the start; once the whole of it is read, it goes
+// to the saver in place of the whole output. Whatever changes the box while it is read starts the
+// reading again (a change of the user's waits for the box to be left alone first), so the text
+// saved is always one the box showed. Returns whether the text has gone to the saver.
+bool FormNumora::ReadEditedPart() {
+  constexpr int kPart = 256 * 1024;  // document positions
+  const QTextDocument& document = *textOutput_->document();
+  const int end = document.characterCount() - 1;
+  const int to = end - editedRead_ > kPart ? editedRead_ + kPart : end;
+  if (editedRead_ == 0) {
+    // Room from the start for about the whole text, each line break read as two characters.
+    editedOutput_.reserve(end + document.blockCount());
+  }
+  const std::u16string part = LongText::Read(document, editedRead_, to);
+  editedOutput_.append(reinterpret_cast<const QChar*>(part.data()),
+                       static_cast<qsizetype>(part.size()));
+  editedRead_ = to;
+  if (to < end) {
+    return false;
+  }
+  editedOutput_ += QStringView(restOfOutput_).mid(restAt_);
+  saver_->Replace(editedOutput_);
+  editedOutput_ = QString();
+  editedRead_ = -1;
+  outputEdited_ = false;
+  return true;
+}
+
+// The next part is read at the next turn of the event loop, until the text is saved.
+void FormNumora::ReadEditedSoon() {
+  if (editedRead_ < 0) {
+    return;
+  }
+  if (ReadEditedPart()) {
+    saver_->Save();
+  } else {
+    readTimer_.start();
+  }
 }
 
 // The window's measures grow with the font, all in proportion, as far as the widest caption
@@ -533,7 +591,7 @@ void FormNumora::TextInputKeyUp(int key) {
       !recalled_.empty() && recalled_.back() == last ? recalled_.size() - 1 : recalled_.size();
   textInput_->SetText(last);
   textInput_->SelectAll();
-  PutReports(reports, ends);
+  PutReports(std::move(reports), ends);
 }
 
 // The window keeps the latest entries for recall, oldest first. An empty entry is not kept, nor
@@ -581,7 +639,8 @@ void FormNumora::Command2Click() {
   QString report;
   WriteReportOn(outcome, report);
   Newest(outcome);
-  PutReports(report, {report.size()});
+  const std::vector<qsizetype> end{report.size()};
+  PutReports(std::move(report), end);
 }
 
 // Each step raises the count by one and writes it on a new line at the end of the output box,
@@ -645,19 +704,25 @@ void FormNumora::Newest(const Outcome& outcome) {
 
 // Reports go on top of the output box in one write, the last of them newest, above every older
 // report and without touching what is already there; the box then shows its top, where the new
-// reports are. `reports` holds them oldest first, each ending where `ends` says.
-void FormNumora::PutReports(const QString& reports, const std::vector<qsizetype>& ends) {
-  QString top;
-  top.reserve(reports.size());
-  for (std::size_t i = ends.size(); i-- > 0;) {
-    const qsizetype start = i == 0 ? 0 : ends[i - 1];
-    top += QStringView(reports).mid(start, ends[i] - start);
+// reports are. `reports` holds them oldest first, each ending where `ends` says; they are put in
+// the newest first in place, so that a long text of reports is never held twice while it goes in.
+void FormNumora::PutReports(QString reports, const std::vector<qsizetype>& ends) {
+  if (ends.size() > 1) {
+    // Turned round whole, the reports stand newest first, each turned round, and are turned back
+    // one by one.
+    QChar* const text = reports.data();
+    const qsizetype size = reports.size();
+    std::reverse(text, text + size);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      const qsizetype start = i == 0 ? 0 : ends[i - 1];
+      std::reverse(text + size - ends[i], text + size - start);
+    }
   }
   writingOutput_ = true;
-  textOutput_->Prepend(top);
+  textOutput_->Prepend(reports);
   writingOutput_ = false;
   if (saver_ != nullptr) {
-    saver_->Prepend(top);
+    saver_->Prepend(reports);
     SaveSoon();
   }
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());

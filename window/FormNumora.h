@@ -66,6 +66,10 @@ class FormNumora : public QWidget {
     return historyStarted_ && !restRead_.valid() && restOfOutput_.isEmpty();
   }
 
+  // Whether the output box's text, changed by the user, is being read for the next save (a part
+  // at a time, between other events).
+  bool readingEditedOutput() const { return editedRead_ >= 0; }
+
   // The running count that the Enter handler and the error report leave behind and that Command1
   // counts on from.
   std::int16_t counter() const { return counter_; }
@@ -88,13 +92,15 @@ class FormNumora : public QWidget {
   void StartEmpty(const QString& fault);
   void SaveSoon();
   void SaveNow(bool edits);
+  bool ReadEditedPart();
+  void ReadEditedSoon();
   void TextInputKeyUp(int key);
   void Command1Click();
   void Command2Click();
   void CountUp();
   void WriteReportOn(const Outcome& outcome, QString& reports);
   void Newest(const Outcome& outcome);
-  void PutReports(const QString& reports, const std::vector<qsizetype>& ends);
+  void PutReports(QString reports, const std::vector<qsizetype>& ends);
   void SetCounter(std::size_t value);
   void CopyResult();
   void ShowSteps();
@@ -145,6 +151,11 @@ class FormNumora : public QWidget {
   QTimer editTimer_;
   bool writingOutput_ = false;
   bool outputEdited_ = false;
+  // The output box's text after the user changed it, read for the saver a part at a time up to
+  // document position editedRead_ (-1 while it is not being read), the next part at readTimer_.
+  QString editedOutput_;
+  int editedRead_ = -1;
+  QTimer readTimer_;
 };
 
 }  // namespace numora

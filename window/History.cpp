@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -45,16 +46,26 @@ std::uint32_t Sum(const char* data, qsizetype length) {
   return static_cast<std::uint32_t>(sum);
 }
 
-// A record goes at the end of `out`: its header line, then its text in UTF-8.
-void PutRecord(QByteArray& out, char kind, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  out += kind;
-  out += ' ';
-  out += QByteArray::number(bytes.size());
-  out += ' ';
-  out += QByteArray::number(Sum(bytes.constData(), bytes.size()), 16).rightJustified(8, '0');
-  out += '\n';
-  out += bytes;
+// A record goes at the end of `out`: its header line, then its text in UTF-8. The text is
+// encoded straight into `out`, past room for the longest header line, and moved up to its place
+// once its length and sum are known, so that a long text is not held a second time as it goes.
+void PutRecord(QByteArray& out, char kind, QStringView text) {
+  constexpr qsizetype kLongest = 2 + 20 + 1 + 8 + 1;  // kind, length, sum, line break
+  const qsizetype at = out.size();
+  QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  out.resize(at + kLongest + encoder.requiredSpace(text.size()));
+  char* const bytes = out.data() + at + kLongest;
+  const qsizetype length = encoder.appendToBuffer(bytes, text) - bytes;
+  QByteArray header;
+  header += kind;
+  header += ' ';
+  header += QByteArray::number(length);
+  header += ' ';
+  header += QByteArray::number(Sum(bytes, length), 16).rightJustified(8, '0');
+  header += '\n';
+  std::memmove(out.data() + at + header.size(), bytes, static_cast<std::size_t>(length));
+  std::memcpy(out.data() + at, header.constData(), static_cast<std::size_t>(header.size()));
+  out.resize(at + header.size() + length);
 }
 
 // Reads the header line of the record at `at`: its kind, where its text starts, its length and
@@ -114,6 +125,22 @@ void KeepNewest(QString& output) {
     }
   }
   output.truncate(cut);
+}
+
+// Only what is kept of the two is ever held: the newest kKeptOutput characters and one more, from
+// which KeepNewest finds its cut as it would in the whole text.
+void PrependKept(QString& output, const QString& top) {
+  if (top.size() + output.size() <= History::kKeptOutput) {
+    output.prepend(top);
+    return;
+  }
+  const qsizetype held = History::kKeptOutput + 1;
+  QString joined;
+  joined.reserve(held);
+  joined += QStringView(top).left(held);
+  joined += QStringView(output).left(held - joined.size());
+  KeepNewest(joined);
+  output = std::move(joined);
 }
 
 // The records are found by their header lines alone; the entries are read at once, and the output
@@ -365,8 +392,7 @@ void HistorySaver::Apply(const std::vector<Change>& changes) {
   for (const Change& change : changes) {
     switch (change.kind) {
       case 'P':
-        saved_.output.prepend(change.text);
-        KeepNewest(saved_.output);
+        PrependKept(saved_.output, change.text);
         break;
       case 'A':
         saved_.output.append(change.text);
@@ -445,7 +471,7 @@ bool HistorySaver::WriteWhole() {
     if (at + length < output.size() && output[at + length - 1].isHighSurrogate()) {
       --length;
     }
-    PutRecord(out, 'T', output.mid(at, length));
+    PutRecord(out, 'T', QStringView(output).mid(at, length));
     at += length;
     if (out.size() >= 1024 * 1024) {
       file.write(out);

@@ -30,6 +30,8 @@ struct History {
 
 // Cuts an output text to the newest part that is kept.
 void KeepNewest(QString& output);
+// Puts `top` on top of an output text, and keeps the newest part of the two.
+void PrependKept(QString& output, const QString& top);
 
 // The history file as it is read at start. Reading comes in two steps, so that the window can
 // show the newest reports at once and take in the rest once it is on the screen: Open reads the

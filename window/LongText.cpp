@@ -2,7 +2,7 @@
 
 #include <QTextBlockFormat>
 #include <algorithm>
-#include <vector>
+#include <functional>
 
 #include "runtime/Text.h"
 
@@ -38,70 +38,94 @@ void AppendRead(std::u16string& text, QStringView piece) {
 
 }  // namespace
 
-// A text as the document holds it: its paragraphs, and for each paragraph after the first whether
-// it goes on with the line before it.
-struct LongText::Held {
-  std::vector<QString> paragraphs{QString()};
-  std::vector<bool> continues;
-};
-
 // A short text keeps its lines as paragraphs. A long one is packed: its line breaks become line
 // separators inside a paragraph until the paragraph holds kParagraph characters, and a paragraph
 // that reaches kLinePiece characters inside a line goes on in a new one (never between the halves
-// of a surrogate pair), so that only a line longer than a piece is ever split.
-LongText::Held LongText::Hold(QStringView text) {
-  Held held;
+// of a surrogate pair), so that only a line longer than a piece is ever split. Each paragraph is
+// handed to `put` as soon as it is complete, with whether it goes on with the line before it; a
+// paragraph without line separators is a part of `text` itself, so that a long text is never held
+// twice while it goes in.
+void LongText::Hold(QStringView text, const std::function<void(QStringView, bool)>& put) {
   const auto units = std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                          static_cast<std::size_t>(text.size()));
   const bool pack = text.size() > kParagraph;
-  auto start = [&held](bool continues) {
-    held.paragraphs.emplace_back();
-    held.continues.push_back(continues);
+  // The paragraph being made: the part of `text` from `from` on, `length` long, until a line
+  // separator goes into it; from then on its own copy in `packed`.
+  qsizetype from = 0;
+  qsizetype length = 0;
+  QString packed;
+  bool owned = false;
+  bool continues = false;
+  const auto size = [&] { return owned ? packed.size() : length; };
+  const auto add = [&](qsizetype at, qsizetype count) {
+    if (owned) {
+      packed += text.mid(at, count);
+    } else if (length == 0) {
+      from = at;
+      length = count;
+    } else {
+      length += count;  // always the characters right after the paragraph's last
+    }
+  };
+  const auto start = [&](bool next) {
+    put(owned ? QStringView(packed) : text.mid(from, length), continues);
+    packed.clear();
+    owned = false;
+    length = 0;
+    continues = next;
   };
   qsizetype i = 0;
   while (i < text.size()) {
     // The characters up to the next line break, as many as the paragraph has room for.
-    QString& paragraph = held.paragraphs.back();
-    const qsizetype room = std::max<qsizetype>(kLinePiece - paragraph.size(), 0);
+    const qsizetype room = std::max<qsizetype>(kLinePiece - size(), 0);
     qsizetype end = i;
     while (end < text.size() && end - i < room && !IsLineBreak(units[end])) {
       ++end;
     }
-    paragraph += text.mid(i, end - i);
+    if (end > i) {
+      add(i, end - i);
+    }
     i = end;
     if (i == text.size()) {
       break;
     }
     if (const std::size_t lineBreak = LineBreakLength(units, static_cast<std::size_t>(i))) {
       i += static_cast<qsizetype>(lineBreak);
-      if (pack && paragraph.size() < kParagraph) {
-        paragraph += QChar::LineSeparator;
+      if (pack && size() < kParagraph) {
+        if (!owned) {
+          packed = text.mid(from, length).toString();
+          owned = true;
+        }
+        packed += QChar::LineSeparator;
       } else {
         start(false);
       }
     } else if (text[i].isLowSurrogate()) {
-      paragraph += text[i];
+      add(i, 1);
       ++i;
     } else {
       start(true);
     }
   }
-  return held;
+  put(owned ? QStringView(packed) : text.mid(from, length), continues);
 }
 
 // Each new paragraph starts a line or goes on with one as the text has it, the last one carrying
 // what stood after the cursor.
 void LongText::Insert(QTextCursor& cursor, QStringView text) {
-  const Held held = Hold(text);
   cursor.beginEditBlock();
   cursor.removeSelectedText();
   const QTextBlockFormat line = LineFormat(cursor.blockFormat(), false);
   const QTextBlockFormat piece = LineFormat(line, true);
-  cursor.insertText(held.paragraphs.front());
-  for (std::size_t i = 1; i < held.paragraphs.size(); ++i) {
-    cursor.insertBlock(held.continues[i - 1] ? piece : line);
-    cursor.insertText(held.paragraphs[i]);
-  }
+  bool first = true;
+  Hold(text, [&](QStringView paragraph, bool continues) {
+    if (!first) {
+      cursor.insertBlock(continues ? piece : line);
+    }
+    first = false;
+    // The document copies the characters in; they are not copied on the way.
+    cursor.insertText(QString::fromRawData(paragraph.data(), paragraph.size()));
+  });
   cursor.endEditBlock();
 }
 

@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 #include <string>
 
 namespace numora {
@@ -70,8 +71,7 @@ class LongText {
   // enough to lay out between keystrokes.
   static constexpr qsizetype kLinePiece = 131072;
 
-  struct Held;
-  static Held Hold(QStringView text);
+  static void Hold(QStringView text, const std::function<void(QStringView, bool)>& put);
 };
 
 }  // namespace numora

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,47 @@ TEST_F(SavedHistoryTest, AKillASecondAfterAnEnterLosesNothing) {
   EXPECT_EQ(Recalled(), std::vector<std::u16string>{u"6*7"});
 }
 
+// Once the user leaves an edited output box alone, its whole text is saved, read a part at a
+// time while the window goes on. Whatever changes the box meanwhile, a report on top, a count at
+// the end or another edit of the user's, is in the file once it is saved, as the box shows it.
+struct EditedSaveRow {
+  const char* name;
+  Step during;  // done while the box's text is being read
+};
+
+class EditedSaveTest : public SavedHistoryTest,
+                       public ::testing::WithParamInterface<EditedSaveRow> {};
+
+TEST_P(EditedSaveTest, TheFileHoldsWhatTheBoxShows) {
+  const EditedSaveRow& row = GetParam();
+  // An output long enough to be read in several parts.
+  WriteHistory(kHeader + Record('T', QByteArray("1234567890abcdef\n").repeated(128 * 1024)) +
+               Record('E', ""));
+  Restart();
+  Run(Step{Step::kTypeIntoOutput, "note "});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->readingEditedOutput(); }, 5000));
+  Run(row.during);
+  const auto saved = [this] {
+    if (form->readingEditedOutput()) {
+      return false;
+    }
+    QString fault;
+    std::optional<HistoryReader> reader = HistoryReader::Open(HistoryPath(), fault);
+    std::optional<History> whole = reader ? reader->Finish(fault) : std::nullopt;
+    return whole &&
+           whole->output == QString::fromStdU16String(output->Text()).replace("\r\n", "\n");
+  };
+  EXPECT_TRUE(QTest::qWaitFor(saved, 10000)) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, EditedSaveTest,
+    ::testing::Values(EditedSaveRow{"NothingElse", Step{Step::kTypeIntoOutput, ""}},
+                      EditedSaveRow{"AnEnter", Step{Step::kEnter, "6*7"}},
+                      EditedSaveRow{"ACount", Step{Step::kCommand1}},
+                      EditedSaveRow{"AnotherEdit", Step{Step::kTypeIntoOutput, "more "}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A file that is not what the window wrote is put aside as it is; the window starts empty, says
 // so in one line, and saves a new file of its own. A save cut short at the end is no fault.
 struct BadFileRow {
@@ -320,6 +362,43 @@ TEST_F(SavedHistoryTest, AFilePastTheBoundKeepsItsNewestLines) {
   form.reset();
   EXPECT_LE(ReadHistory().size(), History::kKeptOutput + History::kKeptOutput / 64);
 }
+
+// Reports put on top of a full output keep what the whole text would keep, however the bound
+// falls: inside the new reports, on the line break between them and the old text, or in the old
+// text; and a first line longer than the bound is cut at the bound.
+struct KeptRow {
+  const char* name;
+  qsizetype top;     // length of the new reports, each line 15 characters and a line break
+  qsizetype output;  // length of the old text, lines of the same kind
+  bool oneLine;      // the new reports are one line without breaks
+};
+
+class PrependKeptTest : public ::testing::TestWithParam<KeptRow> {};
+
+TEST_P(PrependKeptTest, KeepsWhatTheWholeTextKeeps) {
+  const KeptRow& row = GetParam();
+  const auto lines = [](qsizetype length, QChar fill) {
+    QString text = QString(15, fill) + u'\n';
+    return text.repeated(length / 16) + QString(length % 16, fill);
+  };
+  const QString top = row.oneLine ? QString(row.top, u'7') : lines(row.top, u'n');
+  QString output = lines(row.output, u'o');
+  QString whole = top + output;
+  KeepNewest(whole);
+  PrependKept(output, top);
+  EXPECT_EQ(output.size(), whole.size()) << row.name;
+  EXPECT_TRUE(output == whole) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, PrependKeptTest,
+    ::testing::Values(KeptRow{"BothFit", 32, 64, false},
+                      KeptRow{"TheOldTextIsCut", 16 * 10, History::kKeptOutput, false},
+                      KeptRow{"TheBoundFallsOnTheBreakBetween", 16 * 4,
+                              History::kKeptOutput - 16 * 4 + 1, false},
+                      KeptRow{"TheNewReportsAreCut", History::kKeptOutput + 40, 64, false},
+                      KeptRow{"AFirstLinePastTheBound", History::kKeptOutput + 3, 64, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A private window neither reads the history nor saves anything.
 TEST_F(SavedHistoryTest, APrivateWindowReadsAndSavesNothing) {
