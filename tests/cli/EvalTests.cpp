@@ -1190,91 +1190,114 @@ TEST(Streams, InputThatCannotBeReadIsReported) {
   EXPECT_EQ(run.err, "numora-eval: cannot read standard input\n");
 }
 
-// Standard input and output handed on set not to wait (O_NONBLOCK) are waited on, not taken as
-// failures: each line is sent only once the answer to the one before it has come, so the tool
-// finds its input empty; and its output of many blocks goes into a pipe that is not read at
-// first, so it finds the pipe full. The wait is only a guard against a test that would otherwise
-// hang.
-TEST(Streams, InputAndOutputSetNotToWaitAreWaitedOn) {
-  int toTool[2];
-  int fromTool[2];
-  ASSERT_EQ(::pipe2(toTool, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(fromTool, O_CLOEXEC), 0);
-  ASSERT_EQ(::fcntl(toTool[0], F_SETFL, ::fcntl(toTool[0], F_GETFL) | O_NONBLOCK), 0);
-  ASSERT_EQ(::fcntl(fromTool[1], F_SETFL, ::fcntl(fromTool[1], F_GETFL) | O_NONBLOCK), 0);
-  TempFile err;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, err.path().c_str(), O_WRONLY | O_TRUNC, 0);
-  std::string program = NUMORA_EVAL;
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(toTool[0]);
-  ::close(fromTool[1]);
-  ASSERT_EQ(spawned, 0);
+// numora-eval started on two pipes: Send writes to its standard input, Receive reads its standard
+// output until `size` bytes have come, waiting at most 30 s for each piece (only a guard against
+// a test that would otherwise hang), and Finish closes its input and gives its exit status.
+// Standard error goes to `errPath` when one is given. With `setNotToWait`, the tool's ends of both
+// pipes are set not to wait (O_NONBLOCK).
+class PipedTool {
+ public:
+  PipedTool(bool setNotToWait, const std::string& errPath) {
+    if (::pipe2(toTool_, O_CLOEXEC) != 0 || ::pipe2(fromTool_, O_CLOEXEC) != 0)
+      return;
+    if (setNotToWait) {
+      ::fcntl(toTool_[0], F_SETFL, ::fcntl(toTool_[0], F_GETFL) | O_NONBLOCK);
+      ::fcntl(fromTool_[1], F_SETFL, ::fcntl(fromTool_[1], F_GETFL) | O_NONBLOCK);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toTool_[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromTool_[1], 1);
+    if (!errPath.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_TRUNC, 0);
+    std::string program = NUMORA_EVAL;
+    char* argv[] = {program.data(), nullptr};
+    started_ = posix_spawn(&pid_, NUMORA_EVAL, &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    CloseEnd(toTool_[0]);
+    CloseEnd(fromTool_[1]);
+  }
+  ~PipedTool() {
+    if (started_ && toTool_[1] >= 0)
+      Finish();
+    CloseEnd(toTool_[1]);
+    CloseEnd(fromTool_[0]);
+  }
+  PipedTool(const PipedTool&) = delete;
+  PipedTool& operator=(const PipedTool&) = delete;
 
-  const auto receive = [&](std::size_t size) {
+  bool started() const { return started_; }
+
+  bool Send(const std::string& text) {
+    return ::write(toTool_[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+
+  std::string Receive(std::size_t size) {
     std::string got;
     while (got.size() < size) {
-      pollfd ready{fromTool[0], POLLIN, 0};
+      pollfd ready{fromTool_[0], POLLIN, 0};
       if (::poll(&ready, 1, 30000) <= 0)
         break;
       char chunk[65536];
-      const ssize_t n = ::read(fromTool[0], chunk, sizeof chunk);
+      const ssize_t n = ::read(fromTool_[0], chunk, sizeof chunk);
       if (n <= 0)
         break;
       got.append(chunk, static_cast<std::size_t>(n));
     }
     return got;
-  };
+  }
+
+  // The exit status, or -1 when the tool did not exit by itself.
+  int Finish() {
+    CloseEnd(toTool_[1]);
+    int wstatus = 0;
+    ::waitpid(pid_, &wstatus, 0);
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  }
+
+ private:
+  static void CloseEnd(int& fd) {
+    if (fd >= 0)
+      ::close(fd);
+    fd = -1;
+  }
+
+  int toTool_[2] = {-1, -1};
+  int fromTool_[2] = {-1, -1};
+  pid_t pid_ = 0;
+  bool started_ = false;
+};
+
+// Standard input and output handed on set not to wait (O_NONBLOCK) are waited on, not taken as
+// failures: each line is sent only once the answer to the one before it has come, so the tool
+// finds its input empty; and its output of many blocks goes into a pipe that is not read at
+// first, so it finds the pipe full.
+TEST(Streams, InputAndOutputSetNotToWaitAreWaitedOn) {
+  TempFile err;
+  PipedTool tool(true, err.path());
+  ASSERT_TRUE(tool.started());
   for (const std::string line : {"1+2\n", "4/0\n", "2*3\n"}) {
     // Before the line arrives, the tool has found its input empty.
     ::usleep(50'000);
-    ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ASSERT_TRUE(tool.Send(line));
     const Outcome expected = RunEval({}, line);
-    EXPECT_EQ(receive(expected.out.size()), expected.out) << "after sending " << line;
+    EXPECT_EQ(tool.Receive(expected.out.size()), expected.out) << "after sending " << line;
   }
   // Lines that fit into the input pipe give some 150 KB of answers, more than the output pipe
   // holds, all written before any is read.
-  const std::string many = Repeated("1+1\n", 15'000);
-  ASSERT_EQ(::write(toTool[1], many.data(), many.size()), static_cast<ssize_t>(many.size()));
+  ASSERT_TRUE(tool.Send(Repeated("1+1\n", 15'000)));
   ::usleep(200'000);
   const std::string answers = Repeated(Accepted("1 + 1", " 2"), 15'000);
-  EXPECT_TRUE(receive(answers.size()) == answers);
-  ::close(toTool[1]);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  ::close(fromTool[0]);
-  EXPECT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+  EXPECT_TRUE(tool.Receive(answers.size()) == answers);
+  EXPECT_EQ(tool.Finish(), 1);
   EXPECT_EQ(err.Read(), "");
 }
 
 // A caller that feeds lines one at a time through a pipe gets each answer before it sends the
-// next line, and before it closes the input, whatever ends each line. The wait is only a guard
-// against a test that would otherwise hang.
+// next line, and before it closes the input, whatever ends each line.
 TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
-  int toTool[2];
-  int fromTool[2];
-  ASSERT_EQ(::pipe2(toTool, O_CLOEXEC), 0);
-  ASSERT_EQ(::pipe2(fromTool, O_CLOEXEC), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
-  std::string program = NUMORA_EVAL;
-  char* argv[] = {program.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, NUMORA_EVAL, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(toTool[0]);
-  ::close(fromTool[1]);
-  ASSERT_EQ(spawned, 0);
-
+  PipedTool tool(false, "");
+  ASSERT_TRUE(tool.started());
   // A byte-order mark sent in two pieces is waited for, and skipped.
   const std::vector<std::pair<std::string, std::string>> exchanges = {
       {"\xEF\xBB", ""},
@@ -1285,26 +1308,11 @@ TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
       {"\n2*3\r\n", Accepted("2*3", " 6")},
       {"SIN(30)\n", Accepted("sin(30)", " 0.5")}};
   for (const auto& [line, answer] : exchanges) {
-    ASSERT_EQ(::write(toTool[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-    std::string got;
-    while (got.size() < answer.size()) {
-      pollfd ready{fromTool[0], POLLIN, 0};
-      if (::poll(&ready, 1, 30000) <= 0)
-        break;
-      char chunk[4096];
-      const ssize_t n = ::read(fromTool[0], chunk, sizeof chunk);
-      if (n <= 0)
-        break;
-      got.append(chunk, static_cast<std::size_t>(n));
-    }
-    EXPECT_EQ(got, answer) << "after sending " << ::testing::PrintToString(line);
+    ASSERT_TRUE(tool.Send(line));
+    EXPECT_EQ(tool.Receive(answer.size()), answer)
+        << "after sending " << ::testing::PrintToString(line);
   }
-  ::close(toTool[1]);
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  ::close(fromTool[0]);
-  EXPECT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 1);
+  EXPECT_EQ(tool.Finish(), 1);
 }
 
 // At a terminal (a pseudo-terminal here) the tool prompts, and the line is edited as typed: Up
