@@ -132,12 +132,13 @@ class Decimal {
     return a;
   }
 
-  // The library's operations, for what the integer paths below do not take.
+  // The operations for what the integer paths below do not take: the library's, but for a product
+  // of two coefficients that fits 128 bits, which RoundedProduct rounds itself.
   static bool LibraryEqual(Decimal a, Decimal b);
   static bool LibraryLess(Decimal a, Decimal b);
   static Decimal LibrarySum(Decimal a, Decimal b);
   static Decimal LibraryDifference(Decimal a, Decimal b);
-  static Decimal LibraryProduct(Decimal a, Decimal b);
+  static Decimal RoundedProduct(Decimal a, Decimal b);
   static Decimal LibraryQuotient(Decimal a, Decimal b);
 
   friend struct DecimalBits;
@@ -145,10 +146,14 @@ class Decimal {
   std::uint64_t high_ = static_cast<std::uint64_t>(-kLeastExponent) << kExponentShift;
 };
 
-// The powers of ten from 10^0 to 10^34.
+// Most decimal digits every number below 2^128 has room for: a product of two coefficients of at
+// most this many digits together is worked out exactly in 128 bits.
+inline constexpr int kWideDigits = 38;
+
+// The powers of ten from 10^0 to 10^38.
 inline constexpr auto kPowersOfTen = [] {
   struct Table {
-    Uint128 at[kDecimalDigits + 1];
+    Uint128 at[kWideDigits + 1];
     constexpr Uint128 operator[](int k) const { return at[k]; }
   } table{};
   Uint128 power = 1;
@@ -159,7 +164,7 @@ inline constexpr auto kPowersOfTen = [] {
   return table;
 }();
 
-// How many digits a coefficient of at most 34 digits has; 0 has none. The count is about the
+// How many digits a number below 10^38 has; 0 has none. The count is about the
 // number's bits times log10(2), 1233 / 4096, and one more when the number reaches the next power.
 constexpr int DigitCount(Uint128 n) {
   const auto high = static_cast<std::uint64_t>(n >> 64);
@@ -167,7 +172,7 @@ constexpr int DigitCount(Uint128 n) {
                    : n != 0  ? 64 - __builtin_clzll(static_cast<std::uint64_t>(n))
                              : 0;
   const int estimate = (bits * 1233) >> 12;
-  return estimate + (estimate <= kDecimalDigits && n >= kPowersOfTen[estimate]);
+  return estimate + (estimate <= kWideDigits && n >= kPowersOfTen[estimate]);
 }
 
 namespace decimal_integers {
@@ -322,7 +327,7 @@ inline Decimal operator*(Decimal a, Decimal b) {
   Decimal product;
   if (decimal_integers::ExactProduct(a, b, product))
     return product;
-  return Decimal::LibraryProduct(a, b);
+  return Decimal::RoundedProduct(a, b);
 }
 
 inline Decimal operator/(Decimal a, Decimal b) {

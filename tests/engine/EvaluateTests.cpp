@@ -278,6 +278,35 @@ const EvaluateCase kRange[] = {
 INSTANTIATE_TEST_SUITE_P(Range, Evaluate, ::testing::ValuesIn(kRange),
                          [](const auto& info) { return TestName(info.param.entry); });
 
+// A product that does not come out exact is rounded once to 34 digits, ties to even, as far down
+// as 1E-6176 and up to the edge of the range: of a value of 34 digits and a number as typed (the
+// two coefficients of at most 38 digits together), and of longer ones.
+const EvaluateCase kProducts[] = {
+    {u"2469135780246913578024691357802469*5", D("1.234567890123456789012345678901234E34"), {}},
+    {u"2469135780246913578024691357802471*5", D("1.234567890123456789012345678901236E34"), {}},
+    {u"9999999999999999999999999999999999*9999", D("9.998999999999999999999999999999999E37"), {}},
+    {u"9999999999999999999999999999999999*99999", D("9.999899999999999999999999999999999E38"), {}},
+    {u"1/3*7.25", D("2.416666666666666666666666666666666"), {}},
+    {u"2^0.5*1.5", D("2.121320343559642573202533086314547"), {}},
+    {u"1.234567890123456789012345678901234E-6140*5E-37", D("1E-6176"), {}},
+    {u"1E-6140*5E-37", 0.0, {}},
+    {u"3E-6140*5E-37", D("2E-6176"), {}},
+    {u"2.5E-6170*2.5E-6", D("6E-6176"), {}},
+    {u"2.5E-6170*2.7E-6", D("7E-6176"), {}},
+    {u"7.123456789012345678901234567890123E6100*1.25E44",
+     D("8.904320986265432098626543209862654E6144"),
+     {}},
+    {u"7.123456789012345678901234567890123E6100*1.5E44",
+     1.0,
+     {Overflow(u"7.123456789012345678901234567890123E6100*1.5E44")}},
+    {u"9.999999999999999999999999999999999E6144*0.99999",
+     D("9.999899999999999999999999999999999E6144"),
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Products, Evaluate, ::testing::ValuesIn(kProducts),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
 // A number may end in an exponent: "E" or "e", an optional sign and digits. Without digits after
 // it, the "E" is a name of its own; after an exponent a point is a second point. Far exponents
 // give an overflow or 0 as the value does.
