@@ -133,13 +133,14 @@ class Decimal {
   }
 
   // The operations for what the integer paths below do not take: the library's, but for a product
-  // of two coefficients that fits 128 bits, which RoundedProduct rounds itself.
+  // of two coefficients that fits 128 bits and a quotient by a divisor of at most three digits,
+  // which RoundedProduct and RoundedQuotient round themselves.
   static bool LibraryEqual(Decimal a, Decimal b);
   static bool LibraryLess(Decimal a, Decimal b);
   static Decimal LibrarySum(Decimal a, Decimal b);
   static Decimal LibraryDifference(Decimal a, Decimal b);
   static Decimal RoundedProduct(Decimal a, Decimal b);
-  static Decimal LibraryQuotient(Decimal a, Decimal b);
+  static Decimal RoundedQuotient(Decimal a, Decimal b);
 
   friend struct DecimalBits;
   std::uint64_t low_ = 0;
@@ -334,7 +335,7 @@ inline Decimal operator/(Decimal a, Decimal b) {
   Decimal quotient;
   if (decimal_integers::ExactQuotient(a, b, quotient))
     return quotient;
-  return Decimal::LibraryQuotient(a, b);
+  return Decimal::RoundedQuotient(a, b);
 }
 
 }  // namespace numora

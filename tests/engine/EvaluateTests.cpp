@@ -66,6 +66,9 @@ const EvaluateCase kCases[] = {
     {u"0.1+0.2", 0.3, {}},
     {u"1/3", D("0.3333333333333333333333333333333333"), {}},
     {u"2/3", D("0.6666666666666666666666666666666667"), {}},
+    // What is left after the 34th digit is half a unit and a little more, so it rounds up.
+    {u"38/51", D("0.7450980392156862745098039215686275"), {}},
+    {u"119/59", D("2.016949152542372881355932203389831"), {}},
     {u"1/3*3", D("0.9999999999999999999999999999999999"), {}},
     {u"12345678+1", 12345679.0, {}},
     {u"123+4", 127.0, {}},
@@ -305,6 +308,32 @@ const EvaluateCase kProducts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Products, Evaluate, ::testing::ValuesIn(kProducts),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
+// A quotient that does not come out exact is rounded once to 34 digits, ties to even, as far down
+// as 1E-6176 and up to the edge of the range, whatever the divisor's digits.
+const EvaluateCase kQuotients[] = {
+    {u"2469135780246913578024691357802469/2", D("1234567890123456789012345678901234"), {}},
+    {u"2469135780246913578024691357802471/2", D("1234567890123456789012345678901236"), {}},
+    {u"1/7", D("0.1428571428571428571428571428571429"), {}},
+    {u"2/3", D("0.6666666666666666666666666666666667"), {}},
+    // What is left after the 34th digit is half a unit and a little more, so it rounds up.
+    {u"38/51", D("0.7450980392156862745098039215686275"), {}},
+    {u"119/59", D("2.016949152542372881355932203389831"), {}},
+    {u"1/3/7", D("0.04761904761904761904761904761904761"), {}},
+    {u"1/9.99", D("0.1001001001001001001001001001001001"), {}},
+    {u"1/99.99", D("0.01000100010001000100010001000100010"), {}},
+    {u"1E-6170/7", D("1.42857E-6171"), {}},
+    {u"1E-6170/7.77", D("1.287E-6171"), {}},
+    {u"9.999999999999999999999999999999999E6144/1.1",
+     D("9.090909090909090909090909090909090E6144"),
+     {}},
+    {u"9.999999999999999999999999999999999E6144/0.9",
+     1.0,
+     {Overflow(u"9.999999999999999999999999999999999E6144/0.9")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Quotients, Evaluate, ::testing::ValuesIn(kQuotients),
                          [](const auto& info) { return TestName(info.param.entry); });
 
 // A number may end in an exponent: "E" or "e", an optional sign and digits. Without digits after
