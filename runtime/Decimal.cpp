@@ -258,14 +258,15 @@ Decimal Decimal::RoundedProduct(Decimal a, Decimal b) {
   return Value(__bid128_mul(Bits(a), Bits(b), kNearestEven, &flags));
 }
 
-// The exact quotient rounded once. A divisor of at most three digits leaves a quotient of at least
-// 35 digits of a dividend put on 38 digits, exact in 128 bits: when that quotient does not end
-// within 34 digits it is rounded here, with the remainder as what follows its last digit; any other
-// quotient is the library's, which also gives an exact one its fewest digits. Most divisors of
-// everyday entries are such numbers as typed: such a quotient takes about 55 ns here against 85 ns
-// in the library (the same bits, checked on 40 million quotients of every shape).
+// The exact quotient rounded once. A divisor of at most four digits leaves a quotient of at least
+// 34 digits of a dividend put on 38 digits, exact in 128 bits, and one more digit of it is worked
+// out when it has only 34: when that quotient does not end within 34 digits it is rounded here,
+// with the remainder as what follows its last digit; any other quotient is the library's, which
+// also gives an exact one its fewest digits. Most divisors of everyday entries are such numbers as
+// typed: such a quotient takes about 55 ns here against 85 ns in the library (the same bits,
+// checked on 40 million quotients of every shape).
 Decimal Decimal::RoundedQuotient(Decimal a, Decimal b) {
-  constexpr std::uint64_t kMostDivisor = 999;
+  constexpr std::uint64_t kMostDivisor = 9999;
   const Parts x = a.parts();
   const Parts y = b.parts();
   if (!a.beyondRange() && !b.beyondRange() && x.coefficient != 0 && y.coefficient != 0 &&
@@ -273,12 +274,18 @@ Decimal Decimal::RoundedQuotient(Decimal a, Decimal b) {
     const int scale = kWideDigits - DigitCount(x.coefficient);
     const Uint128 dividend = x.coefficient * kPowersOfTen[scale];
     const auto divisor = static_cast<std::uint64_t>(y.coefficient);
-    const Uint128 quotient = dividend / divisor;
-    const bool more = dividend % divisor != 0;
+    Uint128 quotient = dividend / divisor;
+    auto remainder = static_cast<std::uint64_t>(dividend % divisor);
+    std::int64_t exponent = std::int64_t{x.exponent} - y.exponent - scale;
+    if (DigitCount(quotient) == kDecimalDigits) {
+      quotient = quotient * 10 + remainder * 10 / divisor;
+      remainder = remainder * 10 % divisor;
+      --exponent;
+    }
     const int drop = DigitCount(quotient) - kDecimalDigits;
-    if (more || quotient % kPowersOfTen[drop] != 0) {
-      return RoundedCoefficient(quotient, std::int64_t{x.exponent} - y.exponent - scale,
-                                x.negative != y.negative, kDecimalDigits, more);
+    if (remainder != 0 || quotient % kPowersOfTen[drop] != 0) {
+      return RoundedCoefficient(quotient, exponent, x.negative != y.negative, kDecimalDigits,
+                                remainder != 0);
     }
   }
   _IDEC_flags flags = 0;
