@@ -281,6 +281,21 @@ const EvaluateCase kRange[] = {
 INSTANTIATE_TEST_SUITE_P(Range, Evaluate, ::testing::ValuesIn(kRange),
                          [](const auto& info) { return TestName(info.param.entry); });
 
+// A sum or difference that does not come out exact is rounded once to 34 digits, ties to even.
+const EvaluateCase kSums[] = {
+    {u"1234567890123456789012345678901234+0.5", D("1234567890123456789012345678901234"), {}},
+    {u"1234567890123456789012345678901235+0.5", D("1234567890123456789012345678901236"), {}},
+    {u"1234567890123456789012345678901234+0.51", D("1234567890123456789012345678901235"), {}},
+    {u"1-0.00000000000000000000000000000000001", D("1.000000000000000000000000000000000"), {}},
+    {u"1/3+2", D("2.333333333333333333333333333333333"), {}},
+    {u"2/3+2", D("2.666666666666666666666666666666667"), {}},
+    {u"2/3-1", D("-0.3333333333333333333333333333333333"), {}},
+    {u"0.5-2/3", D("-0.1666666666666666666666666666666667"), {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sums, Evaluate, ::testing::ValuesIn(kSums),
+                         [](const auto& info) { return TestName(info.param.entry); });
+
 // A product that does not come out exact is rounded once to 34 digits, ties to even, as far down
 // as 1E-6176 and up to the edge of the range: of a value of 34 digits and a number as typed (the
 // two coefficients of at most 38 digits together), and of longer ones.
