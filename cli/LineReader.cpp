@@ -242,8 +242,9 @@ std::size_t LineReader::NextBeyondAscii() {
 // A whole line of ASCII within the block, no longer than the longest, as nearly every line is,
 // given as its bytes widened, nothing of it decoded or held: the rest of the block is widened in
 // one pass the first time, and each line after in it is a part of what was widened. Against
-// decoding each line into the line's text, which ends in a short run at a time, this takes
-// numora-eval on the 100,000 typical entries from about 120 to about 15 instructions a line.
+// decoding each line into the line's text, whose vector code ends in a run a byte at a time, this
+// takes reading the typical entries from about 225 to about 130 instructions a line, and from 2.8
+// to 0.1 mispredicted branches (callgrind, the first 20,000 of bench's typical entries).
 bool LineReader::TakeAsciiLine(std::size_t start, std::size_t lineEnd, std::u16string_view& text) {
   if (!held_.empty() || length_ != 0 || continuations_ != Continuations::Held ||
       lineEnd - start > longest_ || lineEnd > NextBeyondAscii()) {
