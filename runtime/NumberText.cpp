@@ -150,10 +150,9 @@ char* WriteNumber(Decimal value, const NumberForm& form, char* out) {
   int count = DigitCount(coefficient);
   int exponent = p.exponent + count - 1;  // of the first digit
   if (count > form.digits) {
+    // Half a unit of the last digit kept more, then cut: a tie goes away from zero.
     const Uint128 unit = kPowersOfTen[count - form.digits];
-    const Uint128 kept = coefficient / unit;
-    const Uint128 rest = coefficient - kept * unit;
-    coefficient = kept + (rest >= unit / 2);
+    coefficient = (coefficient + unit / 2) / unit;
     count = form.digits;
     if (coefficient == kPowersOfTen[form.digits]) {
       coefficient = kPowersOfTen[form.digits - 1];
