@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "cli/Utf8.h"
@@ -53,9 +54,15 @@ LineReader::Result LineReader::Next(std::u16string_view& text) {
       }
     }
     any = true;
+    const std::size_t start = begin_;
     std::size_t breakSize = 0;
     const std::size_t lineEnd = NextLineEnd(breakSize);
     const bool ends = breakSize != 0;
+    if (ends && TakeAsciiLine(start, lineEnd, text)) {
+      afterCr_ = block_[lineEnd] == '\r';
+      begin_ = lineEnd + breakSize;
+      return Result::Line;
+    }
     const std::string_view piece(block_.data() + begin_, lineEnd - begin_);
     if (ends) {
       afterCr_ = block_[lineEnd] == '\r';
@@ -112,6 +119,8 @@ bool LineReader::ReadMore() {
   nextCr_ = kUnknown;
   nextLf_ = kUnknown;
   nextSeparator_ = kUnknown;
+  nextBeyondAscii_ = kUnknown;
+  wideUntil_ = 0;
   if (ended_ || failed_) {
     return false;
   }
@@ -206,6 +215,54 @@ std::size_t LineReader::NextSeparator() {
     }
     from = at + 1;
   }
+}
+
+// Where the next byte beyond ASCII stands in the block, from begin_ on, else end_. Each part of a
+// block is searched once, 32 bytes at a time while none of them is beyond ASCII.
+std::size_t LineReader::NextBeyondAscii() {
+  if (nextBeyondAscii_ != kUnknown && nextBeyondAscii_ >= begin_) {
+    return nextBeyondAscii_;
+  }
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t at = begin_;
+  for (; at + 32 <= end_; at += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, block_.data() + at, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) != 0) {
+      break;
+    }
+  }
+  while (at < end_ && static_cast<unsigned char>(block_[at]) < 0x80) {
+    ++at;
+  }
+  nextBeyondAscii_ = at;
+  return at;
+}
+
+// A whole line of ASCII within the block, no longer than the longest, as nearly every line is,
+// given as its bytes widened, nothing of it decoded or held: the rest of the block is widened in
+// one pass the first time, and each line after in it is a part of what was widened. Against
+// decoding each line into the line's text, whose vector code ends in a run a byte at a time, this
+// takes reading the typical entries from about 225 to about 130 instructions a line, and from 2.8
+// to 0.1 mispredicted branches (callgrind, the first 20,000 of bench's typical entries).
+bool LineReader::TakeAsciiLine(std::size_t start, std::size_t lineEnd, std::u16string_view& text) {
+  if (!held_.empty() || length_ != 0 || continuations_ != Continuations::Held ||
+      lineEnd - start > longest_ || lineEnd > NextBeyondAscii()) {
+    return false;
+  }
+  if (start < wideFrom_ || lineEnd > wideUntil_) {
+    if (!wide_) {
+      wide_ = std::make_unique_for_overwrite<char16_t[]>(kBlock);
+    }
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(block_.data());
+    for (std::size_t i = start; i < end_; ++i) {
+      wide_[i] = bytes[i];
+    }
+    wideFrom_ = start;
+    wideUntil_ = end_;
+  }
+  text = std::u16string_view(wide_.get() + start, lineEnd - start);
+  return true;
 }
 
 // A piece of the current line. Continuation bytes that go on after a long run are taken as that

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,8 @@ class LineReader {
   void SkipByteOrderMark();
   std::size_t NextLineEnd(std::size_t& breakSize);
   std::size_t NextSeparator();
+  std::size_t NextBeyondAscii();
+  bool TakeAsciiLine(std::size_t start, std::size_t lineEnd, std::u16string_view& text);
   void Take(std::string_view bytes, bool lineEnds);
   void DecodeHeldPart();
   void Decode(std::string_view bytes);
@@ -72,8 +75,9 @@ class LineReader {
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::size_t nextCr_ = kUnknown;
   std::size_t nextLf_ = kUnknown;
-  std::size_t nextSeparator_ = kUnknown;  // of U+2028 or U+2029, as NextSeparator finds it
-  bool started_ = false;                  // the byte-order mark was looked for
+  std::size_t nextSeparator_ = kUnknown;    // of U+2028 or U+2029, as NextSeparator finds it
+  std::size_t nextBeyondAscii_ = kUnknown;  // of a byte beyond ASCII, as NextBeyondAscii finds it
+  bool started_ = false;                    // the byte-order mark was looked for
   bool afterCr_ = false;  // the last line ended at a CR, so an LF right after belongs to it
   bool ended_ = false;    // the input has ended
   bool failed_ = false;
@@ -90,6 +94,12 @@ class LineReader {
   std::u16string units_;
   std::size_t length_ = 0;
   bool ascii_ = true;  // no code unit of the line's text so far is beyond ASCII
+
+  // The bytes of the block from wideFrom_ to wideUntil_, each widened to a code unit, as
+  // TakeAsciiLine gives them; made when first needed.
+  std::unique_ptr<char16_t[]> wide_;
+  std::size_t wideFrom_ = 0;
+  std::size_t wideUntil_ = 0;
 };
 
 }  // namespace numora::cli

@@ -300,5 +300,39 @@ TEST(Lines, EachIsItsOwnTextAndToldAsAsciiOrNot) {
   EXPECT_EQ(reader.Next(text), LineReader::Result::End);
 }
 
+// Many short lines over many blocks, as a file of entries is: each is its own text, whether it
+// falls within a block, across a block's end or next to a line of other characters, whichever
+// line break ends it.
+TEST(Lines, ManyShortOnesOverManyBlocksAreEachTheirOwn) {
+  const std::string kBreaks[] = {"\n", "\r\n", "\r", "\xE2\x80\xA8"};
+  std::vector<std::u16string> texts;
+  std::string input;
+  for (int i = 0; input.size() < 5 * (1 << 16); ++i) {
+    std::u16string text;
+    std::string bytes;
+    for (int k = 0; k <= i % 40; ++k) {
+      const char digit = static_cast<char>('0' + (i + k) % 10);
+      text += static_cast<char16_t>(digit);
+      bytes += digit;
+    }
+    if (i % 7 == 3) {
+      text += u"\u00E9";
+      bytes += "\xC3\xA9";
+    }
+    texts.push_back(text);
+    input += bytes + kBreaks[i % 5 == 4 ? i / 5 % 4 : 0];
+  }
+  InputFile file(input);
+  LineReader reader(file.fd(), kLongest, nullptr);
+  std::u16string_view text;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    ASSERT_EQ(reader.Next(text), LineReader::Result::Line) << "line " << i;
+    ASSERT_TRUE(text == texts[i]) << "line " << i << ": " << text.size() << " units, not "
+                                  << texts[i].size();
+    ASSERT_EQ(reader.lineIsAscii(), i % 7 != 3) << "line " << i;
+  }
+  EXPECT_EQ(reader.Next(text), LineReader::Result::End);
+}
+
 }  // namespace
 }  // namespace numora::test
