@@ -28,8 +28,12 @@ struct NumberRead {
 inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const last) {
   // A far exponent gives a value beyond the range or 0 however large it is, so it stops growing.
   constexpr std::int64_t kFarExponent = 1'000'000'000'000;
-  Uint128 coefficient = 0;
-  int kept = 0;  // significant digits in the coefficient
+  // The coefficient is gathered in 64 bits while it has at most 19 digits, and in 128 bits only
+  // past them: a digit costs a third of the instructions, and numbers are mostly short.
+  constexpr int kWordDigits = 19;
+  std::uint64_t word = 0;   // the coefficient while it has at most kWordDigits digits
+  Uint128 coefficient = 0;  // the coefficient once it has more
+  int kept = 0;             // significant digits in the coefficient
   std::int64_t exponent = 0;
   Decimal::Tail tail = Decimal::Tail::None;
   bool point = false;
@@ -40,12 +44,14 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
     if (IsDigit(c)) {
       const auto d = static_cast<unsigned>(c - u'0');
       digits = true;
-      if (kept < kDecimalDigits) {
-        // Leading zeros are not significant.
-        if (kept != 0 || d != 0) {
-          coefficient = coefficient * 10 + d;
-          ++kept;
-        }
+      if (kept < kWordDigits) {
+        // Leading zeros are not significant; gathering one leaves the coefficient 0.
+        word = word * 10 + d;
+        kept += (kept != 0) | (d != 0);
+        exponent -= point;
+      } else if (kept < kDecimalDigits) {
+        coefficient = (kept == kWordDigits ? Uint128{word} : coefficient) * 10 + d;
+        ++kept;
         exponent -= point;
       } else {
         // A digit past the 34th: the first tells the tail against half, any later one other than
@@ -69,6 +75,8 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
       break;
     }
   }
+  if (kept <= kWordDigits)
+    coefficient = word;
   if (digits && p != last && (*p | 0x20) == u'e') {
     const char16_t* q = p + 1;
     const bool negative = q != last && *q == u'-';
