@@ -76,16 +76,15 @@ void Tokens::Tokenize(std::u16string_view text) {
     const char16_t first = entry[i];
     ++count;
     starts[count] = i;
-    const TokenClass cls = ClassOfCharacter(first);
-    if (cls == TokenClass::Symbol) {
-      const Symbol symbol = signMayStand ? AsSign(SymbolOf(first)) : SymbolOf(first);
-      symbols[count] = symbol;
-      signMayStand = SignMayFollow(symbol);
+    const CharacterReading reading = ReadingAt(first);
+    if (reading.cls == TokenClass::Symbol) {
+      symbols[count] = reading.symbol[signMayStand];
+      signMayStand = reading.signMayFollow[signMayStand];
       ++i;
       continue;
     }
     symbols[count] = Symbol::None;
-    if (cls == TokenClass::Name) {
+    if (reading.cls == TokenClass::Name) {
       while (++i < size && IsLetter(entry[i])) {
       }
       // A sign may stand after a function's name: sin-30 is sin(-30).
