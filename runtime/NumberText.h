@@ -37,43 +37,44 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
   std::int64_t exponent = 0;
   Decimal::Tail tail = Decimal::Tail::None;
   bool point = false;
-  bool digits = false;
-  const char16_t* p = first;
-  for (; p != last; ++p) {
-    const char16_t c = *p;
-    if (IsDigit(c)) {
-      const auto d = static_cast<unsigned>(c - u'0');
-      digits = true;
-      if (kept < kWordDigits) {
-        // Leading zeros are not significant; gathering one leaves the coefficient 0.
-        word = word * 10 + d;
-        kept += (kept != 0) | (d != 0);
-        exponent -= point;
-      } else if (kept < kDecimalDigits) {
-        coefficient = (kept == kWordDigits ? Uint128{word} : coefficient) * 10 + d;
-        ++kept;
-        exponent -= point;
-      } else {
-        // A digit past the 34th: the first tells the tail against half, any later one other than
-        // 0 lifts it off the half or off 0.
-        exponent += !point;
-        if (kept == kDecimalDigits) {
-          tail = d > 5    ? Decimal::Tail::AboveHalf
-                 : d == 5 ? Decimal::Tail::Half
-                 : d > 0  ? Decimal::Tail::BelowHalf
-                          : Decimal::Tail::None;
-          ++kept;
-        } else if (d != 0) {
-          tail = tail == Decimal::Tail::Half   ? Decimal::Tail::AboveHalf
-                 : tail == Decimal::Tail::None ? Decimal::Tail::BelowHalf
-                                               : tail;
-        }
-      }
-    } else if (c == u'.' && !point) {
-      point = true;
+  const auto take = [&](unsigned d) {
+    if (kept < kWordDigits) {
+      // Leading zeros are not significant; gathering one leaves the coefficient 0.
+      word = word * 10 + d;
+      kept += (kept != 0) | (d != 0);
+      exponent -= point;
+    } else if (kept < kDecimalDigits) {
+      coefficient = (kept == kWordDigits ? Uint128{word} : coefficient) * 10 + d;
+      ++kept;
+      exponent -= point;
     } else {
-      break;
+      // A digit past the 34th: the first tells the tail against half, any later one other than 0
+      // lifts it off the half or off 0.
+      exponent += !point;
+      if (kept == kDecimalDigits) {
+        tail = d > 5    ? Decimal::Tail::AboveHalf
+               : d == 5 ? Decimal::Tail::Half
+               : d > 0  ? Decimal::Tail::BelowHalf
+                        : Decimal::Tail::None;
+        ++kept;
+      } else if (d != 0) {
+        tail = tail == Decimal::Tail::Half   ? Decimal::Tail::AboveHalf
+               : tail == Decimal::Tail::None ? Decimal::Tail::BelowHalf
+                                             : tail;
+      }
     }
+  };
+  // The digits before the point, then the point and the digits after it.
+  const char16_t* p = first;
+  for (; p != last && IsDigit(*p); ++p)
+    take(static_cast<unsigned>(*p - u'0'));
+  bool digits = p != first;
+  if (p != last && *p == u'.') {
+    point = true;
+    const char16_t* const fraction = ++p;
+    for (; p != last && IsDigit(*p); ++p)
+      take(static_cast<unsigned>(*p - u'0'));
+    digits |= p != fraction;
   }
   if (kept <= kWordDigits)
     coefficient = word;
