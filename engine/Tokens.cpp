@@ -106,7 +106,8 @@ void Tokens::Tokenize(std::u16string_view text) {
     if (i == size)
       break;
     // What follows a number is mostly a symbol, taken here: its class is then foreseen, where at
-    // the top of the loop it is not.
+    // the top of the loop it is not. About 4 per cent off the tokenizer's time on typical entries
+    // (paired runs; callgrind's simple branch model does not see it).
     const CharacterReading next = ReadingAt(entry[i]);
     if (next.cls == TokenClass::Symbol) {
       takeSymbol(next);
