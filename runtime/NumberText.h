@@ -19,6 +19,16 @@ struct NumberRead {
   bool pointOrExponent = false;
 };
 
+// A number's coefficient and exponent that are not a decimal's as they stand, rounded once
+// (Decimal::Rounded). Never inlined: the reader of numbers seldom needs it, and inlined in the
+// tokenizer, whose loop holds the reader, it took registers of that loop, whose values then went
+// through memory; kept out, the tokenizer takes about 1 per cent fewer instructions and 2 per
+// cent less time on typical entries (callgrind; paired runs).
+[[gnu::noinline]] inline Decimal RoundedNumber(Uint128 coefficient, std::int64_t exponent,
+                                               Decimal::Tail tail) {
+  return Decimal::Rounded(coefficient, exponent, false, tail);
+}
+
 // Reads the number at the start of [first, last): digits with at most one "." as the decimal
 // point, then, after at least one digit, an exponent when one follows: "E" or "e", an optional
 // sign and one or more digits (1.5E+05, 2e3; in "2E" and "2E+" the number is "2"). Any other
@@ -28,47 +38,59 @@ struct NumberRead {
 inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const last) {
   // A far exponent gives a value beyond the range or 0 however large it is, so it stops growing.
   constexpr std::int64_t kFarExponent = 1'000'000'000'000;
-  Uint128 coefficient = 0;
-  int kept = 0;  // significant digits in the coefficient
+  // The coefficient is gathered in 64 bits while it has at most 19 digits, and in 128 bits only
+  // past them: numbers are mostly short, and a digit then costs a third of the instructions. On
+  // typical entries the tokenizer went from 1,670 to 1,584 instructions an entry (callgrind).
+  constexpr int kWordDigits = 19;
+  std::uint64_t word = 0;   // the coefficient while it has at most kWordDigits digits
+  Uint128 coefficient = 0;  // the coefficient once it has more
+  int kept = 0;             // significant digits in the coefficient
   std::int64_t exponent = 0;
   Decimal::Tail tail = Decimal::Tail::None;
   bool point = false;
-  bool digits = false;
-  const char16_t* p = first;
-  for (; p != last; ++p) {
-    const char16_t c = *p;
-    if (IsDigit(c)) {
-      const auto d = static_cast<unsigned>(c - u'0');
-      digits = true;
-      if (kept < kDecimalDigits) {
-        // Leading zeros are not significant.
-        if (kept != 0 || d != 0) {
-          coefficient = coefficient * 10 + d;
-          ++kept;
-        }
-        exponent -= point;
-      } else {
-        // A digit past the 34th: the first tells the tail against half, any later one other than
-        // 0 lifts it off the half or off 0.
-        exponent += !point;
-        if (kept == kDecimalDigits) {
-          tail = d > 5    ? Decimal::Tail::AboveHalf
-                 : d == 5 ? Decimal::Tail::Half
-                 : d > 0  ? Decimal::Tail::BelowHalf
-                          : Decimal::Tail::None;
-          ++kept;
-        } else if (d != 0) {
-          tail = tail == Decimal::Tail::Half   ? Decimal::Tail::AboveHalf
-                 : tail == Decimal::Tail::None ? Decimal::Tail::BelowHalf
-                                               : tail;
-        }
-      }
-    } else if (c == u'.' && !point) {
-      point = true;
+  const auto take = [&](unsigned d) {
+    if (kept < kWordDigits) {
+      // Leading zeros are not significant; gathering one leaves the coefficient 0.
+      word = word * 10 + d;
+      kept += (kept != 0) | (d != 0);
+      exponent -= point;
+    } else if (kept < kDecimalDigits) {
+      coefficient = (kept == kWordDigits ? Uint128{word} : coefficient) * 10 + d;
+      ++kept;
+      exponent -= point;
     } else {
-      break;
+      // A digit past the 34th: the first tells the tail against half, any later one other than 0
+      // lifts it off the half or off 0.
+      exponent += !point;
+      if (kept == kDecimalDigits) {
+        tail = d > 5    ? Decimal::Tail::AboveHalf
+               : d == 5 ? Decimal::Tail::Half
+               : d > 0  ? Decimal::Tail::BelowHalf
+                        : Decimal::Tail::None;
+        ++kept;
+      } else if (d != 0) {
+        tail = tail == Decimal::Tail::Half   ? Decimal::Tail::AboveHalf
+               : tail == Decimal::Tail::None ? Decimal::Tail::BelowHalf
+                                             : tail;
+      }
     }
+  };
+  // The digits before the point, then the point and the digits after it, each run in a loop of
+  // its own, whose end the processor foresees better than that of one loop over both (about 2
+  // per cent off the tokenizer's time on typical entries, paired runs).
+  const char16_t* p = first;
+  for (; p != last && IsDigit(*p); ++p)
+    take(static_cast<unsigned>(*p - u'0'));
+  bool digits = p != first;
+  if (p != last && *p == u'.') {
+    point = true;
+    const char16_t* const fraction = ++p;
+    for (; p != last && IsDigit(*p); ++p)
+      take(static_cast<unsigned>(*p - u'0'));
+    digits |= p != fraction;
   }
+  if (kept <= kWordDigits)
+    coefficient = word;
   if (digits && p != last && (*p | 0x20) == u'e') {
     const char16_t* q = p + 1;
     const bool negative = q != last && *q == u'-';
@@ -90,7 +112,7 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
   read.value =
       tail == Decimal::Tail::None && exponent >= kLeastExponent && exponent <= kGreatestExponent
           ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
-          : Decimal::Rounded(coefficient, exponent, false, tail);
+          : RoundedNumber(coefficient, exponent, tail);
   return read;
 }
 

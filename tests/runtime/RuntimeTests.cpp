@@ -79,6 +79,39 @@ TEST(TextToNumber, ReadsTheLeadingDecimalNumber) {
   }
 }
 
+// The parts a number's text reads as, its coefficient exactly as written (trailing zeros too) and
+// its exponent, across the 19th and 20th significant digits, where the coefficient outgrows 64
+// bits, with leading zeros, which do not count, before them.
+TEST(ReadNumber, KeepsEveryDigitOfTheCoefficientPastSixtyFourBits) {
+  struct PartsCase {
+    std::u16string text;
+    std::string coefficient;
+    int exponent;
+  };
+  const PartsCase cases[] = {
+      {u"5.00", "500", -2},
+      {u"9999999999999999999", "9999999999999999999", 0},
+      {u"18446744073709551615", "18446744073709551615", 0},
+      {u"18446744073709551616", "18446744073709551616", 0},
+      {u"99999999999999999999", "99999999999999999999", 0},
+      {u"1234567890123456789.5", "12345678901234567895", -1},
+      {u"123456789.01234567890", "12345678901234567890", -11},
+      {u"0000000000000000000001.5", "15", -1},
+      {u"0.0000000000000000000012345678901234567890", "12345678901234567890", -40},
+      {u"9999999999999999999999999999999999", "9999999999999999999999999999999999", 0},
+      {u"1.8446744073709551616E3", "18446744073709551616", -16},
+  };
+  for (const PartsCase& c : cases) {
+    SCOPED_TRACE("text: " + Escape(c.text));
+    const Decimal::Parts parts = TextToNumber(c.text).parts();
+    std::string digits;
+    for (Uint128 n = parts.coefficient; n != 0; n /= 10)
+      digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
+    EXPECT_EQ(digits, c.coefficient);
+    EXPECT_EQ(parts.exponent, c.exponent);
+  }
+}
+
 TEST(TextToNumber, IgnoresTheUserLocale) {
   // A decimal-comma locale, where one is installed, changes nothing.
   const char* previous = std::setlocale(LC_ALL, nullptr);
