@@ -1364,14 +1364,16 @@ TEST(Terminal, EditsAndRecallsTheLinesTyped) {
     }
     return times() >= count;
   };
-  const std::string three = "1 + 2\r\n 3\r\n";
-  const std::string hundredTwenty = "30*4\r\n 120\r\n";
+  // Each answer is waited for with the prompt after it: keys that came before the tool is back
+  // at its prompt would meet the terminal's own line editing instead (Ctrl+R reprints there).
+  const std::string three = "1 + 2\r\n 3\r\n\r\n> ";
+  const std::string hundredTwenty = "30*4\r\n 120\r\n\r\n> ";
   EXPECT_TRUE(showsAfter("", "> ", 1)) << "no prompt: " << shown;
   EXPECT_TRUE(showsAfter("1+2\r", three, 1)) << shown;
   EXPECT_TRUE(showsAfter("\x1b[A\r", three, 2)) << "Up then Enter: " << shown;
   EXPECT_TRUE(showsAfter("3*4\x1b[D\x1b[D0\r", hundredTwenty, 1)) << "Left twice: " << shown;
-  // A blank line gives no report: the final check finds no error "00".
-  showsAfter("   \r", "", 0);
+  // A blank line gives no report, only the next prompt: the final check finds no error "00".
+  EXPECT_TRUE(showsAfter("   \r", "   \r\n> ", 1)) << "blank line: " << shown;
   EXPECT_TRUE(
       showsAfter("\x12"
                  "1+\r",
