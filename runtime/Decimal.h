@@ -251,26 +251,32 @@ inline bool ExactProduct(Decimal a, Decimal b, Decimal& product) {
 }
 
 // A quotient that ends within four more digits of the dividend (4/8, 1/16, 7.5/2.5), with the
-// fewest digits that hold it. One division tells whether the dividend's coefficient with four more
-// zeros divides exactly; the quotient's trailing zeros that those zeros made then come off again.
-// Against trying one more digit at a time, up to five divisions for a quotient that does not end,
-// this takes a fifth off a quotient of two numbers as typed that does not end (72 to 58 ns).
+// fewest digits that hold it. A quotient that ends within the dividend's digits is told by one
+// division; any other by one more, of the dividend's coefficient with four more zeros, whose
+// quotient's trailing zeros that those zeros made then come off again. Against trying one more
+// digit at a time, up to five divisions for a quotient that does not end, this takes a fifth off
+// a quotient of two numbers as typed that does not end (72 to 58 ns).
 inline bool ExactQuotient(Decimal a, Decimal b, Decimal& quotient) {
   constexpr int kMoreDigits = 4;
   constexpr auto kScale = static_cast<std::uint64_t>(kPowersOfTen[kMoreDigits]);
   Small x;
   Small y;
-  if (!SmallParts(a, x) || !SmallParts(b, y) || y.coefficient == 0 ||
-      x.coefficient > std::numeric_limits<std::uint64_t>::max() / kScale)
+  if (!SmallParts(a, x) || !SmallParts(b, y) || y.coefficient == 0)
     return false;
-  const std::uint64_t n = x.coefficient * kScale;
-  if (n % y.coefficient != 0)
-    return false;
-  std::uint64_t q = n / y.coefficient;
-  int exponent = x.exponent - y.exponent - kMoreDigits;
-  for (int k = 0; k < kMoreDigits && q % 10 == 0; ++k) {
-    q /= 10;
-    ++exponent;
+  std::uint64_t q = x.coefficient / y.coefficient;
+  int exponent = x.exponent - y.exponent;
+  if (x.coefficient % y.coefficient != 0) {
+    if (x.coefficient > std::numeric_limits<std::uint64_t>::max() / kScale)
+      return false;
+    const std::uint64_t n = x.coefficient * kScale;
+    if (n % y.coefficient != 0)
+      return false;
+    q = n / y.coefficient;
+    exponent -= kMoreDigits;
+    for (int k = 1; k < kMoreDigits && q % 10 == 0; ++k) {
+      q /= 10;
+      ++exponent;
+    }
   }
   if (q != 0 && (exponent < kLeastExponent || exponent > kGreatestExponent))
     return false;
