@@ -273,7 +273,7 @@ namespace {
 // The exact sum of two values, the second negated when `subtract`, rounded once, when both
 // coefficients put on the lesser exponent stay below 10^38, so that the sum is exact in 128 bits;
 // false otherwise. A value of 34 digits (a quotient, a sine) and a number as typed add in about
-// 26 ns so against 30 ns in the library (the same bits, checked on 80 million sums and
+// 26 ns against 30 ns in the library (the same bits, checked on 80 million sums and
 // differences of every shape).
 bool WideSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
   if (a.beyondRange() || b.beyondRange())
@@ -295,17 +295,8 @@ bool WideSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
     cy *= kPowersOfTen[-shift];
     exponent = x.exponent;
   }
-  const bool negativeY = y.negative != subtract;
-  Uint128 c = 0;
-  bool negative = x.negative;
-  if (x.negative == negativeY) {
-    c = cx + cy;
-  } else if (cx >= cy) {
-    c = cx - cy;
-  } else {
-    c = cy - cx;
-    negative = negativeY;
-  }
+  bool negative = false;
+  const Uint128 c = decimal_integers::SignedSum(cx, x.negative, cy, y.negative, subtract, negative);
   sum = RoundedCoefficient(c, exponent, negative, kDecimalDigits);
   return true;
 }

@@ -211,6 +211,20 @@ inline bool Aligned(Small x, Small y, Uint128& cx, Uint128& cy, int& exponent) {
   return true;
 }
 
+// The sum of two coefficients on one exponent with their signs, the second negated when
+// `subtract`: its magnitude, and in `negative` its sign.
+inline Uint128 SignedSum(Uint128 cx, bool negativeX, Uint128 cy, bool negativeY, bool subtract,
+                         bool& negative) {
+  negativeY = negativeY != subtract;
+  negative = negativeX;
+  if (negativeX == negativeY)
+    return cx + cy;
+  if (cx >= cy)
+    return cx - cy;
+  negative = negativeY;
+  return cy - cx;
+}
+
 inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
   Small x;
   Small y;
@@ -219,17 +233,8 @@ inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
   int exponent = 0;
   if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
     return false;
-  const bool negativeY = y.negative != subtract;
-  Uint128 c = 0;
-  bool negative = x.negative;
-  if (x.negative == negativeY) {
-    c = cx + cy;
-  } else if (cx >= cy) {
-    c = cx - cy;
-  } else {
-    c = cy - cx;
-    negative = negativeY;
-  }
+  bool negative = false;
+  const Uint128 c = SignedSum(cx, x.negative, cy, y.negative, subtract, negative);
   if (c >= kPowersOfTen[kDecimalDigits])
     return false;
   sum = Decimal::FromParts(c, exponent, negative);
