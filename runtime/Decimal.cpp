@@ -1,5 +1,6 @@
 #include "runtime/Decimal.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -80,30 +81,32 @@ Decimal RoundedCoefficient(Uint128 coefficient, std::int64_t exponent, bool nega
     return Decimal::Rounded(coefficient, exponent, negative, Decimal::Tail::None);
   Uint128 kept = 0;
   Uint128 rest = 0;
-  std::uint64_t remainder = 0;
+  const auto divideBy = [&](std::uint32_t unit) {
+    std::uint64_t remainder = 0;
+    kept = DividedBy(coefficient, unit, remainder);
+    rest = remainder;
+  };
   switch (drop) {
     case 1:
-      kept = DividedBy(coefficient, 10, remainder);
+      divideBy(10);
       break;
     case 2:
-      kept = DividedBy(coefficient, 100, remainder);
+      divideBy(100);
       break;
     case 3:
-      kept = DividedBy(coefficient, 1'000, remainder);
+      divideBy(1'000);
       break;
     case 4:
-      kept = DividedBy(coefficient, 10'000, remainder);
+      divideBy(10'000);
       break;
     case 5:
-      kept = DividedBy(coefficient, 100'000, remainder);
+      divideBy(100'000);
       break;
     default:
       kept = coefficient / kPowersOfTen[drop];
       rest = coefficient % kPowersOfTen[drop];
       break;
   }
-  if (drop <= 5)
-    rest = remainder;
   const Uint128 half = kPowersOfTen[drop] / 2;
   const Decimal::Tail tail = rest == 0 && !more      ? Decimal::Tail::None
                              : rest < half           ? Decimal::Tail::BelowHalf
@@ -268,55 +271,31 @@ bool Decimal::LibraryLess(Decimal a, Decimal b) {
   return __bid128_quiet_less(Bits(a), Bits(b), &flags) != 0;
 }
 
-namespace {
-
-// The exact sum of two values, the second negated when `subtract`, rounded once, when both
-// coefficients put on the lesser exponent stay below 10^38, so that the sum is exact in 128 bits;
-// false otherwise. A value of 34 digits (a quotient, a sine) and a number as typed add in about
-// 26 ns against 30 ns in the library (the same bits, checked on 80 million sums and
-// differences of every shape).
-bool WideSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
-  if (a.beyondRange() || b.beyondRange())
-    return false;
-  const Decimal::Parts x = a.parts();
-  const Decimal::Parts y = b.parts();
-  const int shift = x.exponent - y.exponent;
-  Uint128 cx = x.coefficient;
-  Uint128 cy = y.coefficient;
-  int exponent = 0;
-  if (shift >= 0) {
-    if (DigitCount(cx) + shift > kWideDigits)
-      return false;
-    cx *= kPowersOfTen[shift];
-    exponent = y.exponent;
-  } else {
-    if (DigitCount(cy) - shift > kWideDigits)
-      return false;
-    cy *= kPowersOfTen[-shift];
-    exponent = x.exponent;
+// The exact sum of two values, the second negated when `subtract`, rounded once. When both
+// coefficients put on the lesser exponent stay below 10^38, the sum is exact in 128 bits and is
+// rounded here; any other sum is the library's. A value of 34 digits (a quotient, a sine) and a
+// number as typed add in about 26 ns here against 30 ns in the library (the same bits, checked on
+// 80 million sums and differences of every shape).
+Decimal Decimal::RoundedSum(Decimal a, Decimal b, bool subtract) {
+  if (!a.beyondRange() && !b.beyondRange()) {
+    const Parts x = a.parts();
+    const Parts y = b.parts();
+    const int shift = x.exponent - y.exponent;
+    // The coefficient on the greater exponent is the one put on the lesser.
+    const Uint128 raised = shift >= 0 ? x.coefficient : y.coefficient;
+    const int by = shift >= 0 ? shift : -shift;
+    if (DigitCount(raised) + by <= kWideDigits) {
+      const Uint128 cx = shift >= 0 ? x.coefficient * kPowersOfTen[by] : x.coefficient;
+      const Uint128 cy = shift >= 0 ? y.coefficient : y.coefficient * kPowersOfTen[by];
+      bool negative = false;
+      const Uint128 c =
+          decimal_integers::SignedSum(cx, x.negative, cy, y.negative, subtract, negative);
+      return RoundedCoefficient(c, std::min(x.exponent, y.exponent), negative, kDecimalDigits);
+    }
   }
-  bool negative = false;
-  const Uint128 c = decimal_integers::SignedSum(cx, x.negative, cy, y.negative, subtract, negative);
-  sum = RoundedCoefficient(c, exponent, negative, kDecimalDigits);
-  return true;
-}
-
-}  // namespace
-
-Decimal Decimal::LibrarySum(Decimal a, Decimal b) {
-  Decimal sum;
-  if (WideSum(a, b, false, sum))
-    return sum;
   _IDEC_flags flags = 0;
-  return Value(__bid128_add(Bits(a), Bits(b), kNearestEven, &flags));
-}
-
-Decimal Decimal::LibraryDifference(Decimal a, Decimal b) {
-  Decimal difference;
-  if (WideSum(a, b, true, difference))
-    return difference;
-  _IDEC_flags flags = 0;
-  return Value(__bid128_sub(Bits(a), Bits(b), kNearestEven, &flags));
+  return Value(subtract ? __bid128_sub(Bits(a), Bits(b), kNearestEven, &flags)
+                        : __bid128_add(Bits(a), Bits(b), kNearestEven, &flags));
 }
 
 // The exact product rounded once. When the two coefficients have at most 38 digits together, their
@@ -352,16 +331,18 @@ Decimal Decimal::RoundedQuotient(Decimal a, Decimal b) {
       y.coefficient <= kMostDivisor) {
     const int scale = kWideDigits - DigitCount(x.coefficient);
     const Uint128 dividend = x.coefficient * kPowersOfTen[scale];
-    const auto divisor = static_cast<std::uint64_t>(y.coefficient);
+    const auto divisor = static_cast<std::uint32_t>(y.coefficient);
     std::uint64_t remainder = 0;
-    Uint128 quotient = DividedBy(dividend, static_cast<std::uint32_t>(divisor), remainder);
+    Uint128 quotient = DividedBy(dividend, divisor, remainder);
     std::int64_t exponent = std::int64_t{x.exponent} - y.exponent - scale;
-    if (DigitCount(quotient) == kDecimalDigits) {
+    int digits = DigitCount(quotient);
+    if (digits == kDecimalDigits) {
       quotient = quotient * 10 + remainder * 10 / divisor;
       remainder = remainder * 10 % divisor;
       --exponent;
+      ++digits;
     }
-    const int drop = DigitCount(quotient) - kDecimalDigits;
+    const int drop = digits - kDecimalDigits;
     if (remainder != 0 || quotient % kPowersOfTen[drop] != 0) {
       return RoundedCoefficient(quotient, exponent, x.negative != y.negative, kDecimalDigits,
                                 remainder != 0);

@@ -132,13 +132,12 @@ class Decimal {
     return a;
   }
 
-  // The operations for what the integer paths below do not take: the library's, but for a product
-  // of two coefficients that fits 128 bits and a quotient by a divisor of at most three digits,
-  // which RoundedProduct and RoundedQuotient round themselves.
+  // The operations for what the integer paths below do not take: comparisons are the library's;
+  // a sum, product or quotient whose exact value fits 128 bits is worked out there and rounded
+  // once, any other is the library's.
   static bool LibraryEqual(Decimal a, Decimal b);
   static bool LibraryLess(Decimal a, Decimal b);
-  static Decimal LibrarySum(Decimal a, Decimal b);
-  static Decimal LibraryDifference(Decimal a, Decimal b);
+  static Decimal RoundedSum(Decimal a, Decimal b, bool subtract);
   static Decimal RoundedProduct(Decimal a, Decimal b);
   static Decimal RoundedQuotient(Decimal a, Decimal b);
 
@@ -165,7 +164,7 @@ inline constexpr auto kPowersOfTen = [] {
   return table;
 }();
 
-// How many digits a number below 10^38 has; 0 has none. The count is about the
+// How many digits a number of 128 bits has; 0 has none. The count is about the
 // number's bits times log10(2), 1233 / 4096, and one more when the number reaches the next power.
 constexpr int DigitCount(Uint128 n) {
   const auto high = static_cast<std::uint64_t>(n >> 64);
@@ -329,14 +328,14 @@ inline Decimal operator+(Decimal a, Decimal b) {
   Decimal sum;
   if (decimal_integers::ExactSum(a, b, false, sum))
     return sum;
-  return Decimal::LibrarySum(a, b);
+  return Decimal::RoundedSum(a, b, false);
 }
 
 inline Decimal operator-(Decimal a, Decimal b) {
   Decimal difference;
   if (decimal_integers::ExactSum(a, b, true, difference))
     return difference;
-  return Decimal::LibraryDifference(a, b);
+  return Decimal::RoundedSum(a, b, true);
 }
 
 inline Decimal operator*(Decimal a, Decimal b) {
