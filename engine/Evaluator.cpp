@@ -44,6 +44,17 @@ namespace numora {
 // range counts as 1. The arithmetic of each step, and its faults, is in engine/Arithmetic.h.
 // A left side is evaluated before its right side.
 
+// A range of one token is a number, or else a name or symbol out of place; a number beyond the
+// range of decimals is an overflow.
+inline Decimal Evaluator::SingleToken(int k) {
+  if (tokens_->ClassOf(k) != TokenClass::Number) [[unlikely]]
+    return RecordFault(ErrorKind::NotDefined, k, k);
+  const Decimal number = tokens_->Number(k);
+  if (number.beyondRange()) [[unlikely]]
+    return RecordFault(ErrorKind::Overflow, k, k);
+  return number;
+}
+
 // The parts are evaluated on an explicit stack, so the deepest nesting costs memory, not call
 // depth; the scans (engine/Scans.h) answer steps 1 and 3.
 Decimal Evaluator::Evaluate(const Tokens& tokens) {
@@ -200,17 +211,6 @@ int Evaluator::RowsLeft() const {
   return faults_.size() > kMaxRecordedRows
              ? 0
              : static_cast<int>(kMaxRecordedRows - faults_.size()) + 1;
-}
-
-// A range of one token is a number, or else a name or symbol out of place; a number beyond the
-// range of decimals is an overflow.
-Decimal Evaluator::SingleToken(int k) {
-  if (tokens_->ClassOf(k) != TokenClass::Number)
-    return RecordFault(ErrorKind::NotDefined, k, k);
-  const Decimal number = tokens_->Number(k);
-  if (number.beyondRange())
-    return RecordFault(ErrorKind::Overflow, k, k);
-  return number;
 }
 
 // An operator's step; a fault is recorded for the operation's range.

@@ -59,7 +59,8 @@ class Evaluator {
   Decimal Combine(Symbol op, Decimal left, Decimal right, int first, int last);
   Decimal Apply(Function function, Decimal x, int first, int last);
   Decimal ApplySign(const Frame& frame, Decimal value);
-  Decimal RecordFault(ErrorKind kind, int first, int last);
+  // Out of line: faults are rare, and the evaluation loop stays small without them.
+  [[gnu::noinline]] Decimal RecordFault(ErrorKind kind, int first, int last);
   void AppendError(ErrorKind kind, int first, int last);
   void NoteStep(int first, int last, Decimal value, std::optional<ErrorKind> fault);
   int RowsLeft() const;

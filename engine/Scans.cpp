@@ -12,12 +12,14 @@ class IndexedScans::Walked {
  public:
   Walked(std::span<const Symbol> symbols, int first, int last) {
     constexpr bool firstEndsAtPlace = kOperators[0].splitAt == SplitAt::Leftmost;
-    int depth = 0;
-    for (int p = first; p < last; ++p) {
+    // The first position is examined for its depth only: it never splits the range.
+    int depth = DepthChange(symbols[first]);
+    below_ = depth < 0;
+    for (int p = first + 1; p < last; ++p) {
       const Symbol symbol = symbols[p];
       depth += DepthChange(symbol);
       const int op = OperatorIndexOf(symbol);
-      if (op >= 0 && depth == 0 && p != first) {
+      if (op >= 0 && depth == 0) {
         Seen& seen = at_[static_cast<std::size_t>(op)];
         if (seen.first == 0) {
           seen.first = p;

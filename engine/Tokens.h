@@ -129,7 +129,7 @@ constexpr bool SignMayFollow(Symbol symbol) {
 
 // How a token changes the bracket depth: "(" raises it, ")" lowers it.
 constexpr int DepthChange(Symbol symbol) {
-  return symbol == Symbol::Open ? 1 : symbol == Symbol::Close ? -1 : 0;
+  return int{symbol == Symbol::Open} - int{symbol == Symbol::Close};
 }
 
 // What a character of the entry is read as: an operator set as in print as its ASCII character
