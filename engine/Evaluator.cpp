@@ -55,6 +55,16 @@ inline Decimal Evaluator::SingleToken(int k) {
   return number;
 }
 
+// An operator's step; a fault is recorded for the operation's range.
+inline Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right, int first, int last) {
+  const Step step = Combined(op, left, right);
+  if (step.faulty) [[unlikely]]
+    return RecordFault(step.fault, first, last);
+  if (steps_ != nullptr) [[unlikely]]
+    NoteStep(first, last, step.value, std::nullopt);
+  return step.value;
+}
+
 // The parts are evaluated on an explicit stack, so the deepest nesting costs memory, not call
 // depth; the scans (engine/Scans.h) answer steps 1 and 3.
 Decimal Evaluator::Evaluate(const Tokens& tokens) {
@@ -211,16 +221,6 @@ int Evaluator::RowsLeft() const {
   return faults_.size() > kMaxRecordedRows
              ? 0
              : static_cast<int>(kMaxRecordedRows - faults_.size()) + 1;
-}
-
-// An operator's step; a fault is recorded for the operation's range.
-Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right, int first, int last) {
-  const Step step = Combined(op, left, right);
-  if (step.faulty)
-    return RecordFault(step.fault, first, last);
-  if (steps_ != nullptr) [[unlikely]]
-    NoteStep(first, last, step.value, std::nullopt);
-  return step.value;
 }
 
 // A sign applied to its operand's value. It is no step of its own: when steps are recorded, the

@@ -12,25 +12,27 @@ class IndexedScans::Walked {
  public:
   Walked(std::span<const Symbol> symbols, int first, int last) {
     constexpr bool firstEndsAtPlace = kOperators[0].splitAt == SplitAt::Leftmost;
-    // The first position is examined for its depth only: it never splits the range.
+    // The first position is examined for its depth only: it never splits the range. The count
+    // below depth 0 is kept in a register while the walk goes on.
     int depth = DepthChange(symbols[first]);
-    below_ = depth < 0;
+    int below = depth < 0;
     for (int p = first + 1; p < last; ++p) {
       const Symbol symbol = symbols[p];
       depth += DepthChange(symbol);
       const int op = OperatorIndexOf(symbol);
-      if (op >= 0 && depth == 0) {
+      if ((op >= 0) & (depth == 0)) {
         Seen& seen = at_[static_cast<std::size_t>(op)];
         if (seen.first == 0) {
           seen.first = p;
-          seen.belowBefore = below_;
+          seen.belowBefore = below;
         }
         seen.last = p;
         if (op == 0 && firstEndsAtPlace)
-          return;
+          break;
       }
-      below_ += depth < 0;
+      below += depth < 0;
     }
+    below_ = below;
   }
 
   int Place(int op, SplitAt at) const {

@@ -127,9 +127,16 @@ constexpr bool SignMayFollow(Symbol symbol) {
   return symbol == Symbol::Open || OperatorIndexOf(symbol) >= 0 || IsSign(symbol);
 }
 
-// How a token changes the bracket depth: "(" raises it, ")" lowers it.
+// How a token changes the bracket depth: "(" raises it, ")" lowers it. Looked up by symbol: the
+// scans' walks ask it of every position, and one load is cheaper there than two comparisons.
+inline constexpr auto kDepthChange = [] {
+  std::array<std::int8_t, kSymbolCount> change{};
+  change[static_cast<std::size_t>(Symbol::Open)] = 1;
+  change[static_cast<std::size_t>(Symbol::Close)] = -1;
+  return change;
+}();
 constexpr int DepthChange(Symbol symbol) {
-  return int{symbol == Symbol::Open} - int{symbol == Symbol::Close};
+  return kDepthChange[static_cast<std::size_t>(symbol)];
 }
 
 // What a character of the entry is read as: an operator set as in print as its ASCII character
