@@ -11,6 +11,7 @@ namespace numora {
 void Tokens::Clear() {
   size_ = 0;
   count_ = 0;
+  spacedCount_ = 0;
   secondPoint_ = false;
   comma_ = false;
 }
@@ -22,6 +23,7 @@ void Tokens::MakeRoom(std::size_t length) {
   starts_.resize(length + 2);
   symbols_.resize(length + 2);
   numbers_.resize(length + 2);
+  spaced_.resize(length + 2);
 }
 
 // Blanks do not count, and an operator set as in print reads as its ASCII character: the entry is
@@ -67,17 +69,22 @@ void Tokens::Tokenize(std::u16string_view text) {
   std::uint32_t* const starts = starts_.data();
   Symbol* const symbols = symbols_.data();
   Decimal* const numbers = numbers_.data();
+  std::int32_t* const spaced = spaced_.data();
   int count = 0;
+  int spacedCount = 0;
   bool secondPoint = false;
   std::uint32_t end = size;  // where the last token ends
   std::uint32_t i = 0;
   bool signMayStand = true;  // the entry's first token may be a sign
   // A symbol is a token by itself: its meaning and whether a sign may follow it come with its
-  // character's reading.
+  // character's reading. A spaced one is noted, without a branch, for the normalised entry.
   const auto takeSymbol = [&](const CharacterReading& reading) {
     ++count;
     starts[count] = i;
-    symbols[count] = reading.symbol[signMayStand];
+    const Symbol symbol = reading.symbol[signMayStand];
+    symbols[count] = symbol;
+    spaced[spacedCount] = count;
+    spacedCount += static_cast<int>(Spaced(symbol));
     signMayStand = reading.signMayFollow[signMayStand];
     ++i;
   };
@@ -134,6 +141,7 @@ void Tokens::Tokenize(std::u16string_view text) {
   }
   starts[count + 1] = end;
   count_ = count;
+  spacedCount_ = spacedCount;
   secondPoint_ = secondPoint;
 }
 
@@ -147,22 +155,20 @@ void Tokens::LowerCaseNames(std::span<const int> names) {
 // Every token's normalised text in turn (WriteNormalised). Most tokens are written as they stand
 // in the entry, so the tokens between two spaced ones are copied together, in one piece: against
 // writing each token by itself, this takes 5 to 8 per cent off the one-shot parse of the 20- and
-// 100-token entries (bench/run, figure 1). Room for the worst case, every token spaced, is made
-// first.
+// 100-token entries (bench/run, figure 1). The spaced tokens were noted as the entry was split, so
+// the text's length is known first and only they are visited.
 void Tokens::WriteNormalised(std::u16string& out) const {
-  out.resize(3 * size_);
+  out.resize(starts_[count_ + 1] + 2 * static_cast<std::size_t>(spacedCount_));
   char16_t* written = out.data();
   const char16_t* const entry = entry_.data();
   std::uint32_t copied = 0;  // the entry is written up to here
-  for (int k = 1; k <= count_; ++k) {
-    if (!Spaced(symbols_[k]))
-      continue;
+  for (int i = 0; i < spacedCount_; ++i) {
+    const int k = spaced_[static_cast<std::size_t>(i)];
     written = std::copy(entry + copied, entry + starts_[k], written);
     written = numora::WriteNormalised(symbols_[k], Text(k), written);
     copied = starts_[k + 1];
   }
-  written = std::copy(entry + copied, entry + starts_[count_ + 1], written);
-  out.resize(static_cast<std::size_t>(written - out.data()));
+  std::copy(entry + copied, entry + starts_[count_ + 1], written);
 }
 
 }  // namespace numora

@@ -278,7 +278,9 @@ class Tokens {
   std::vector<std::uint32_t> starts_;
   std::vector<Decimal> numbers_;  // by token, the value of each number
   std::vector<Symbol> symbols_;
+  std::vector<std::int32_t> spaced_;  // the spaced tokens (Spaced), in their first spacedCount_
   int count_ = 0;
+  int spacedCount_ = 0;
   bool secondPoint_ = false;
   bool comma_ = false;
 };
