@@ -238,14 +238,16 @@ Decimal Decimal::Rounded(Uint128 coefficient, std::int64_t exponent, bool negati
   }
   if (coefficient == 0)
     return {};
+  // Up to the greatest exponent every coefficient of 34 digits is in the range; the digits are
+  // counted only above it.
+  if (exponent <= kGreatestExponent)
+    return FromParts(coefficient, static_cast<int>(exponent), negative);
   const int digits = DigitCount(coefficient);
   if (exponent + digits - 1 > kGreatestExponent + kDecimalDigits - 1)
     return BeyondRange();
-  if (exponent > kGreatestExponent) {
-    coefficient *= kPowersOfTen[static_cast<int>(exponent - kGreatestExponent)];
-    exponent = kGreatestExponent;
-  }
-  return FromParts(coefficient, static_cast<int>(exponent), negative);
+  // Above it, the coefficient takes zeros to come down to it.
+  coefficient *= kPowersOfTen[static_cast<int>(exponent - kGreatestExponent)];
+  return FromParts(coefficient, kGreatestExponent, negative);
 }
 
 bool Decimal::IsInteger() const {

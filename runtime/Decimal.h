@@ -53,10 +53,10 @@ class Decimal {
     return d;
   }
 
-  // A coefficient of any number of digits times ten to any exponent, rounded once to 34 digits:
-  // `tail` tells what the digits left off after the coefficient's last one were, compared with
-  // half a unit of it (below, exactly, above; none left off counts as below). Beyond the range it
-  // is BeyondRange(); too small, 0.
+  // A coefficient of at most 34 digits times ten to any exponent, rounded once with the digits
+  // left off after it: `tail` tells what they were, compared with half a unit of the
+  // coefficient's last digit (below, exactly, above; none left off counts as below). Beyond the
+  // range it is BeyondRange(); too small, 0.
   enum class Tail : std::uint8_t { None, BelowHalf, Half, AboveHalf };
   static Decimal Rounded(Uint128 coefficient, std::int64_t exponent, bool negative, Tail tail);
 
