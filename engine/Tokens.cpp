@@ -17,9 +17,10 @@ void Tokens::Clear() {
 }
 
 // The tables have room for an entry of `length` code units: at most one token per character,
-// after the unused row 0, and the end of the last one.
+// after the unused row 0, and the end of the last one. The entry has room for a block of copying
+// past its end (WriteNormalised).
 void Tokens::MakeRoom(std::size_t length) {
-  entry_.resize(length);
+  entry_.resize(length + kCopyBlock);
   starts_.resize(length + 2);
   symbols_.resize(length + 2);
   numbers_.resize(length + 2);
@@ -156,19 +157,26 @@ void Tokens::LowerCaseNames(std::span<const int> names) {
 // in the entry, so the tokens between two spaced ones are copied together, in one piece: against
 // writing each token by itself, this takes 5 to 8 per cent off the one-shot parse of the 20- and
 // 100-token entries (bench/run, figure 1). The spaced tokens were noted as the entry was split, so
-// the text's length is known first and only they are visited.
+// the text's length is known first and only they are visited. The pieces are copied in blocks of
+// fixed length: most are a few code units, and a copy of the exact length was a call that
+// branched on it.
 void Tokens::WriteNormalised(std::u16string& out) const {
-  out.resize(starts_[count_ + 1] + 2 * static_cast<std::size_t>(spacedCount_));
+  const std::size_t length = starts_[count_ + 1] + 2 * static_cast<std::size_t>(spacedCount_);
+  out.resize(length + kCopyBlock);
   char16_t* written = out.data();
   const char16_t* const entry = entry_.data();
   std::uint32_t copied = 0;  // the entry is written up to here
+  const auto copyTo = [&](std::uint32_t end) {
+    written = CopyInBlocks<kCopyBlock>(entry + copied, static_cast<int>(end - copied), written);
+  };
   for (int i = 0; i < spacedCount_; ++i) {
     const int k = spaced_[static_cast<std::size_t>(i)];
-    written = std::copy(entry + copied, entry + starts_[k], written);
+    copyTo(starts_[k]);
     written = numora::WriteNormalised(symbols_[k], Text(k), written);
     copied = starts_[k + 1];
   }
-  std::copy(entry + copied, entry + starts_[count_ + 1], written);
+  copyTo(starts_[count_ + 1]);
+  out.resize(length);
 }
 
 }  // namespace numora

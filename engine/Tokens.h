@@ -270,6 +270,9 @@ class Tokens {
   }
 
  private:
+  // The normalised entry copies the entry's pieces this many code units at a time.
+  static constexpr int kCopyBlock = 8;
+
   void MakeRoom(std::size_t length);
   void StripBlanks(std::u16string_view text);
 

@@ -93,17 +93,6 @@ int TrailingZeros(const char* end) {
   }
 }
 
-// Copies `count` bytes, and up to kDigitBlock - 1 after them, which both sides have room for, and
-// returns where the copy ends: a block of fixed length is a few moves, where a copy of the exact
-// length is a call that branches on it. The first block is copied outside the loop, which the
-// compiler would otherwise turn back into such a call.
-char* CopyInBlocks(const char* from, int count, char* to) {
-  std::memcpy(to, from, kDigitBlock);
-  for (int i = kDigitBlock; i < count; i += kDigitBlock)
-    std::memcpy(to + i, from + i, kDigitBlock);
-  return to + count;
-}
-
 // Writes `count` '0', and up to kDigitBlock - 1 after them, which `to` has room for, in blocks as
 // CopyInBlocks copies, and returns where they end.
 char* ZerosInBlocks(int count, char* to) {
@@ -175,19 +164,19 @@ char* WriteNumber(Decimal value, const NumberForm& form, char* out) {
       char* const zeros = t;
       t = ZerosInBlocks(1 - exponent, t);
       zeros[1] = '.';
-      t = CopyInBlocks(digits, count, t);
+      t = CopyInBlocks<kDigitBlock>(digits, count, t);
     } else if (const int whole = exponent + 1; count <= whole) {
-      t = ZerosInBlocks(whole - count, CopyInBlocks(digits, count, t));
+      t = ZerosInBlocks(whole - count, CopyInBlocks<kDigitBlock>(digits, count, t));
     } else {
-      t = CopyInBlocks(digits, whole, t);
+      t = CopyInBlocks<kDigitBlock>(digits, whole, t);
       *t++ = '.';
-      t = CopyInBlocks(digits + whole, count - whole, t);
+      t = CopyInBlocks<kDigitBlock>(digits + whole, count - whole, t);
     }
   } else {
     *t++ = digits[0];
     if (count > 1) {
       *t++ = '.';
-      t = CopyInBlocks(digits + 1, count - 1, t);
+      t = CopyInBlocks<kDigitBlock>(digits + 1, count - 1, t);
     }
     *t++ = form.exponentLetter;
     *t++ = exponent < 0 ? '-' : '+';

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,18 @@ inline constexpr char16_t LowerCase(char16_t c) {
 // mispredicted branches an entry, callgrind).
 inline constexpr bool IsBlank(char16_t c) {
   return (c == u' ') | (c == u'\t') | (c == u'\u00A0') | (c == u'\u2009');
+}
+
+// Copies `count` units, and up to Block - 1 after them, which both sides have room for, and
+// returns where the copy ends: a block of fixed length is a few moves, where a copy of the exact
+// length is a call that branches on it. The first block is copied outside the loop, which the
+// compiler would otherwise turn back into such a call.
+template <int Block, typename Unit>
+Unit* CopyInBlocks(const Unit* from, int count, Unit* to) {
+  std::memcpy(to, from, Block * sizeof(Unit));
+  for (int i = Block; i < count; i += Block)
+    std::memcpy(to + i, from + i, Block * sizeof(Unit));
+  return to + count;
 }
 
 // The line-break rule of every text Numora reads: CR, LF, U+2028 (line separator) and U+2029
