@@ -56,7 +56,7 @@ inline Decimal Evaluator::SingleToken(int k) {
 }
 
 // An operator's step; a fault is recorded for the operation's range.
-inline Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right, int first, int last) {
+Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right, int first, int last) {
   const Step step = Combined(op, left, right);
   if (step.faulty) [[unlikely]]
     return RecordFault(step.fault, first, last);
