@@ -50,9 +50,9 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
   bool point = false;
   const auto take = [&](unsigned d) {
     if (kept < kWordDigits) {
-      // Leading zeros are not significant; gathering one leaves the coefficient 0.
+      // Leading zeros are not significant: a digit counts once the coefficient is no longer 0.
       word = word * 10 + d;
-      kept += (kept != 0) | (d != 0);
+      kept += word != 0;
       exponent -= point;
     } else if (kept < kDecimalDigits) {
       coefficient = (kept == kWordDigits ? Uint128{word} : coefficient) * 10 + d;
