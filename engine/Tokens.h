@@ -271,7 +271,7 @@ class Tokens {
 
  private:
   // The normalised entry copies the entry's pieces this many code units at a time.
-  static constexpr int kCopyBlock = 8;
+  static constexpr int kCopyBlock = 16;
 
   void MakeRoom(std::size_t length);
   void StripBlanks(std::u16string_view text);
