@@ -199,6 +199,18 @@ inline bool SmallParts(Decimal d, Small& s) {
   return true;
 }
 
+// Both operands' parts, when both coefficients have 64 bits. The four tests are all made, without
+// a branch between them: whether an operand is short is not foreseen in the evaluation loop, where
+// a value of 34 digits meets the numbers as typed.
+inline bool SmallParts(Decimal a, Decimal b, Small& x, Small& y) {
+  const Decimal::Parts pa = a.parts();
+  const Decimal::Parts pb = b.parts();
+  x = {static_cast<std::uint64_t>(pa.coefficient), pa.exponent, pa.negative};
+  y = {static_cast<std::uint64_t>(pb.coefficient), pb.exponent, pb.negative};
+  return !a.beyondRange() & !b.beyondRange() & ((pa.coefficient >> 64) == 0) &
+         ((pb.coefficient >> 64) == 0);
+}
+
 // Both coefficients on the lesser exponent, when the other needs at most 19 more digits.
 inline bool Aligned(Small x, Small y, Uint128& cx, Uint128& cy, int& exponent) {
   const int shift = x.exponent - y.exponent;
@@ -230,7 +242,7 @@ inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
   Uint128 cx = 0;
   Uint128 cy = 0;
   int exponent = 0;
-  if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
+  if (!SmallParts(a, b, x, y) || !Aligned(x, y, cx, cy, exponent))
     return false;
   bool negative = false;
   const Uint128 c = SignedSum(cx, x.negative, cy, y.negative, subtract, negative);
@@ -243,7 +255,7 @@ inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
 inline bool ExactProduct(Decimal a, Decimal b, Decimal& product) {
   Small x;
   Small y;
-  if (!SmallParts(a, x) || !SmallParts(b, y))
+  if (!SmallParts(a, b, x, y))
     return false;
   const Uint128 c = static_cast<Uint128>(x.coefficient) * y.coefficient;
   const int exponent = x.exponent + y.exponent;
@@ -265,7 +277,7 @@ inline bool ExactQuotient(Decimal a, Decimal b, Decimal& quotient) {
   constexpr auto kScale = static_cast<std::uint64_t>(kPowersOfTen[kMoreDigits]);
   Small x;
   Small y;
-  if (!SmallParts(a, x) || !SmallParts(b, y) || y.coefficient == 0)
+  if (!SmallParts(a, b, x, y) || y.coefficient == 0)
     return false;
   std::uint64_t q = x.coefficient / y.coefficient;
   int exponent = x.exponent - y.exponent;
@@ -295,7 +307,7 @@ inline bool ExactOrder(Decimal a, Decimal b, int& order) {
   Uint128 cx = 0;
   Uint128 cy = 0;
   int exponent = 0;
-  if (!SmallParts(a, x) || !SmallParts(b, y) || !Aligned(x, y, cx, cy, exponent))
+  if (!SmallParts(a, b, x, y) || !Aligned(x, y, cx, cy, exponent))
     return false;
   const bool negativeX = x.negative && cx != 0;
   const bool negativeY = y.negative && cy != 0;
