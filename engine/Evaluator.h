@@ -55,7 +55,8 @@ class Evaluator {
     Decimal left;
   };
 
-  Decimal SingleToken(int k);
+  // Inline in the evaluation loop, which asks for one at nearly every part it settles.
+  [[gnu::always_inline]] Decimal SingleToken(int k);
   Decimal Combine(Symbol op, Decimal left, Decimal right, int first, int last);
   Decimal Apply(Function function, Decimal x, int first, int last);
   Decimal ApplySign(const Frame& frame, Decimal value);
