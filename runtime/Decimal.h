@@ -189,26 +189,19 @@ struct Small {
   bool negative;
 };
 
+// A value's parts, and whether they are a short value's: a number, and a coefficient of 64 bits.
+// The two tests are made without a branch between them, so that the test of two operands is one.
 inline bool SmallParts(Decimal d, Small& s) {
-  if (d.beyondRange())
-    return false;
   const Decimal::Parts p = d.parts();
-  if ((p.coefficient >> 64) != 0)
-    return false;
   s = {static_cast<std::uint64_t>(p.coefficient), p.exponent, p.negative};
-  return true;
+  return !d.beyondRange() & ((p.coefficient >> 64) == 0);
 }
 
-// Both operands' parts, when both coefficients have 64 bits. The four tests are all made, without
-// a branch between them: whether an operand is short is not foreseen in the evaluation loop, where
-// a value of 34 digits meets the numbers as typed.
+// Both operands' parts, when both are short: told by one test of the two, since whether an operand
+// is short is not foreseen in the evaluation loop, where a value of 34 digits meets the numbers as
+// typed.
 inline bool SmallParts(Decimal a, Decimal b, Small& x, Small& y) {
-  const Decimal::Parts pa = a.parts();
-  const Decimal::Parts pb = b.parts();
-  x = {static_cast<std::uint64_t>(pa.coefficient), pa.exponent, pa.negative};
-  y = {static_cast<std::uint64_t>(pb.coefficient), pb.exponent, pb.negative};
-  return !a.beyondRange() & !b.beyondRange() & ((pa.coefficient >> 64) == 0) &
-         ((pb.coefficient >> 64) == 0);
+  return SmallParts(a, x) & SmallParts(b, y);
 }
 
 // Both coefficients on the lesser exponent, when the other needs at most 19 more digits.
