@@ -34,9 +34,7 @@ std::string Rendered(const Value& value) {
   std::string out = p.negative ? "-" : " ";
   if (p.coefficient == 0)
     return out + "0";
-  std::string digits;
-  for (Uint128 c = p.coefficient; c != 0; c /= 10)
-    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(c % 10)));
+  std::string digits = CoefficientDigits(p.coefficient);
   int exponent = p.exponent + static_cast<int>(digits.size()) - 1;
   if (digits.size() > 15) {
     const bool up = digits[15] >= '5';

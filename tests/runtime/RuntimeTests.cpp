@@ -104,10 +104,7 @@ TEST(ReadNumber, KeepsEveryDigitOfTheCoefficientPastSixtyFourBits) {
   for (const PartsCase& c : cases) {
     SCOPED_TRACE("text: " + Escape(c.text));
     const Decimal::Parts parts = TextToNumber(c.text).parts();
-    std::string digits;
-    for (Uint128 n = parts.coefficient; n != 0; n /= 10)
-      digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
-    EXPECT_EQ(digits, c.coefficient);
+    EXPECT_EQ(CoefficientDigits(parts.coefficient), c.coefficient);
     EXPECT_EQ(parts.exponent, c.exponent);
   }
 }

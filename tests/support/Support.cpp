@@ -67,6 +67,13 @@ std::string DigitsOf(std::size_t value) {
   return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+std::string CoefficientDigits(Uint128 coefficient) {
+  std::string digits;
+  for (Uint128 c = coefficient; c != 0; c /= 10)
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(c % 10)));
+  return digits;
+}
+
 std::string Escape(std::u16string_view text) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size();) {

@@ -63,6 +63,9 @@ std::string Hex(std::uint32_t value, int width = 4);
 // A number as decimal digits.
 std::string DigitsOf(std::size_t value);
 
+// A coefficient's decimal digits, written a digit at a time by the test itself; "" for 0.
+std::string CoefficientDigits(Uint128 coefficient);
+
 // A piece of text repeated.
 std::u16string Repeated(std::u16string_view piece, std::size_t times);
 std::string Repeated(std::string_view piece, std::size_t times);
