@@ -6,8 +6,10 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -1340,11 +1342,22 @@ TEST(Terminal, EditsAndRecallsTheLinesTyped) {
   posix_spawnattr_destroy(&attributes);
   ASSERT_EQ(spawned, 0);
 
+  // Keys are typed once the tool's line editor has the terminal, which reads them a key at a
+  // time: the prompt is shown before it takes the terminal over, and keys that came in between
+  // would meet the terminal's own line editing (Ctrl+R reprints there, Ctrl+D ends a line).
+  using Clock = std::chrono::steady_clock;
+  const auto type = [&](const std::string& keys) {
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    termios mode{};
+    while (::tcgetattr(master, &mode) == 0 && (mode.c_lflag & ICANON) != 0 && Clock::now() < until)
+      ::usleep(1000);
+    EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  };
   // What the terminal showed, read until it holds `count` times `piece`.
   std::string shown;
   const auto showsAfter = [&](const std::string& keys, const std::string& piece,
                               std::size_t count) {
-    EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    type(keys);
     const auto times = [&] {
       std::size_t n = 0;
       for (std::size_t at = shown.find(piece); at != std::string::npos;
@@ -1364,8 +1377,7 @@ TEST(Terminal, EditsAndRecallsTheLinesTyped) {
     }
     return times() >= count;
   };
-  // Each answer is waited for with the prompt after it: keys that came before the tool is back
-  // at its prompt would meet the terminal's own line editing instead (Ctrl+R reprints there).
+  // Each answer is waited for with the prompt after it, so that the next keys go to the next line.
   const std::string three = "1 + 2\r\n 3\r\n\r\n> ";
   const std::string hundredTwenty = "30*4\r\n 120\r\n\r\n> ";
   EXPECT_TRUE(showsAfter("", "> ", 1)) << "no prompt: " << shown;
@@ -1379,9 +1391,19 @@ TEST(Terminal, EditsAndRecallsTheLinesTyped) {
                  "1+\r",
                  three, 3))
       << "Ctrl+R: " << shown;
-  ::write(master, "\x04", 1);
+  type("\x04");
+  // A tool that does not end is stopped, and the test fails instead of waiting for it forever.
   int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
+  const auto until = Clock::now() + std::chrono::seconds(30);
+  while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
+    if (Clock::now() >= until) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      ADD_FAILURE() << "Ctrl+D did not end the run: " << shown;
+      break;
+    }
+    ::usleep(1000);
+  }
   ::close(master);
   EXPECT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 0);
