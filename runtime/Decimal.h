@@ -133,8 +133,8 @@ class Decimal {
   }
 
   // The operations for what the integer paths below do not take: comparisons are the library's;
-  // a sum, product or quotient whose exact value fits 128 bits is worked out there and rounded
-  // once, any other is the library's.
+  // a sum or quotient whose exact value fits 128 bits is worked out there and rounded once, any
+  // other is the library's; every product is worked out in integers and rounded once.
   static bool LibraryEqual(Decimal a, Decimal b);
   static bool LibraryLess(Decimal a, Decimal b);
   static Decimal RoundedSum(Decimal a, Decimal b, bool subtract);

@@ -320,6 +320,31 @@ const EvaluateCase kProducts[] = {
     {u"9.999999999999999999999999999999999E6144*0.99999",
      D("9.999899999999999999999999999999999E6144"),
      {}},
+    // Coefficients of more than 38 digits together: ties to even where the digits past the 34th
+    // are a half exactly, up when anything follows the half, as far down as the last 19 digits.
+    {u"5.000000000000000000000000000000000*2469135780246913578024691357802469",
+     D("1.234567890123456789012345678901234E34"),
+     {}},
+    {u"5.000000000000000000000000000000000*2469135780246913578024691357802471",
+     D("1.234567890123456789012345678901236E34"),
+     {}},
+    {u"1.000000000000000000000000000000001*1.500000000000000000000000000000000",
+     D("1.500000000000000000000000000000002"),
+     {}},
+    {u"1.000000000000000000000000000000001*1.500000000000000000000000000000007",
+     D("1.500000000000000000000000000000009"),
+     {}},
+    {u"1/3*(2/3)", D("0.2222222222222222222222222222222222"), {}},
+    {u"(1/7)^2", D("0.02040816326530612244897959183673471"), {}},
+    {u"1/3*1234567", D("411522.3333333333333333333333333333"), {}},
+    {u"1/3*3.333333333333333333333333333333333E-6160", D("1.1111111111111111E-6160"), {}},
+    {u"1E-6142/3*(1E-40/3)", 0.0, {}},
+    {u"9.999999999999999999999999999999999E6144*0.9999999999999999999999999999999999",
+     D("9.999999999999999999999999999999998E6144"),
+     {}},
+    {u"9.999999999999999999999999999999999E6144*1.000000000000000000000000000000001",
+     1.0,
+     {Overflow(u"9.999999999999999999999999999999999E6144*1.000000000000000000000000000000001")}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Products, Evaluate, ::testing::ValuesIn(kProducts),
@@ -577,25 +602,32 @@ TEST(Evaluate, DegreesKeepTheSymmetriesOfSineAndCosine) {
 }
 
 // Elsewhere sine, cosine and tangent are the functions of the angle in radians: against the
-// platform's long double functions, to their 18 digits, for angles of every quadrant and turn.
+// platform's long double functions, to their 18 digits, for angles of every quadrant and turn,
+// whole and a third of a degree past them (an angle of 34 digits, which the folding into the
+// first quadrant compares with the quadrants' bounds).
 TEST(Evaluate, TrigonometryAgreesWithTheRadianFunctionsEverywhere) {
   const long double pi = 3.141592653589793238462643383279502884L;
   for (int degrees = -725; degrees <= 725; degrees += 7) {
-    const long double x = static_cast<long double>(degrees) * pi / 180;
-    const std::u16string angle =
-        degrees < 0 ? u"(0-" + IntegerToText(-degrees) + u")" : IntegerToText(degrees);
-    const std::pair<std::u16string, long double> calls[] = {{u"sin" + angle, std::sin(x)},
-                                                            {u"cos" + angle, std::cos(x)},
-                                                            {u"tan" + angle, std::tan(x)}};
-    for (const auto& [entry, expected] : calls) {
-      if (degrees % 180 == 90 || degrees % 180 == -90)
-        continue;  // the cosine is 0 there, and the tangent an overflow
-      SCOPED_TRACE("entry: " + Escape(entry));
-      const Outcome outcome = Enter(entry);
-      ASSERT_TRUE(outcome.value.has_value());
-      const long double got = static_cast<long double>(outcome.value->ToDouble());
-      EXPECT_LE(std::fabs(got - expected), 1e-15L * std::max(1.0L, std::fabs(expected)))
-          << "got " << ValueText(outcome.value);
+    const std::u16string whole =
+        degrees < 0 ? u"0-" + IntegerToText(-degrees) : IntegerToText(degrees);
+    const std::pair<std::u16string, long double> angles[] = {
+        {u"(" + whole + u")", static_cast<long double>(degrees)},
+        {u"(" + whole + u"+1/3)", static_cast<long double>(degrees) + 1.0L / 3}};
+    for (const auto& [angle, inDegrees] : angles) {
+      const long double x = inDegrees * pi / 180;
+      const std::pair<std::u16string, long double> calls[] = {{u"sin" + angle, std::sin(x)},
+                                                              {u"cos" + angle, std::cos(x)},
+                                                              {u"tan" + angle, std::tan(x)}};
+      for (const auto& [entry, expected] : calls) {
+        if (inDegrees == degrees && (degrees % 180 == 90 || degrees % 180 == -90))
+          continue;  // the cosine is 0 there, and the tangent an overflow
+        SCOPED_TRACE("entry: " + Escape(entry));
+        const Outcome outcome = Enter(entry);
+        ASSERT_TRUE(outcome.value.has_value());
+        const long double got = static_cast<long double>(outcome.value->ToDouble());
+        EXPECT_LE(std::fabs(got - expected), 1e-15L * std::max(1.0L, std::fabs(expected)))
+            << "got " << ValueText(outcome.value);
+      }
     }
   }
 }
