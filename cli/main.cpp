@@ -57,6 +57,17 @@ void EvaluateTypedLines(numora::cli::Output& out, numora::cli::Session& session)
   }
 }
 
+// Whether lines typed at the terminal can be edited. Without the line editor they are read as
+// from a file, in the terminal's own line editing, after a word on standard error.
+bool LineEditorLoaded() {
+  std::string failure;
+  if (numora::cli::LoadLineEditor(failure)) {
+    return true;
+  }
+  std::fprintf(stderr, "numora-eval: no line editing (%s)\n", failure.c_str());
+  return false;
+}
+
 // Does what the command line asks, writing through `out`; returns the exit status.
 int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
   if (line.version) {
@@ -75,14 +86,14 @@ int Run(const numora::cli::CommandLine& line, numora::cli::Output& out) {
     session.ShowSteps();
   }
   bool inputRead = true;
-  if (line.texts.empty() && ::isatty(STDIN_FILENO)) {
-    EvaluateTypedLines(out, session);
-  } else if (line.texts.empty()) {
-    inputRead = EvaluateLines(out, session);
-  } else {
+  if (!line.texts.empty()) {
     for (const std::string_view text : line.texts) {
       session.Evaluate(text);
     }
+  } else if (::isatty(STDIN_FILENO) && LineEditorLoaded()) {
+    EvaluateTypedLines(out, session);
+  } else {
+    inputRead = EvaluateLines(out, session);
   }
   out.Flush();
   if (!inputRead) {

@@ -131,5 +131,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# numora-eval loads libedit when it reads a terminal, so no binary's libraries name it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libedit2)
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

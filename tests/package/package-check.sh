@@ -38,7 +38,7 @@ summary=$(grep -o '<summary>[^<]*' "$build/data/$id.metainfo.xml" | sed 's/<summ
 [ "$(field Description | head -n 1)" = "$summary" ] ||
   fail "Description starts \"$(field Description | head -n 1)\", not the metainfo's summary"
 [ "$(field Description | wc -l)" -gt 2 ] || fail "Description has no long description"
-for library in libc6 libstdc++6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6widgets6 libedit2; do
   field Depends | tr ',' '\n' | awk '{ print $1 }' | grep -qxF "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 
