@@ -602,8 +602,9 @@ TEST(Evaluate, DegreesKeepTheSymmetriesOfSineAndCosine) {
 }
 
 // Elsewhere sine, cosine and tangent are the functions of the angle in radians: against the
-// platform's long double functions, to their 18 digits, for angles of every quadrant and turn,
-// whole and a third of a degree past them (an angle of 34 digits, which the folding into the
+// platform's long double functions, to their 18 digits, for angles of every quadrant and turn:
+// whole, a quarter of a degree past them (whole and quarter degrees are each kept once worked
+// out) and a third of a degree past them (an angle of 34 digits, which the folding into the
 // first quadrant compares with the quadrants' bounds).
 TEST(Evaluate, TrigonometryAgreesWithTheRadianFunctionsEverywhere) {
   const long double pi = 3.141592653589793238462643383279502884L;
@@ -612,6 +613,7 @@ TEST(Evaluate, TrigonometryAgreesWithTheRadianFunctionsEverywhere) {
         degrees < 0 ? u"0-" + IntegerToText(-degrees) : IntegerToText(degrees);
     const std::pair<std::u16string, long double> angles[] = {
         {u"(" + whole + u")", static_cast<long double>(degrees)},
+        {u"(" + whole + u"+0.25)", static_cast<long double>(degrees) + 0.25L},
         {u"(" + whole + u"+1/3)", static_cast<long double>(degrees) + 1.0L / 3}};
     for (const auto& [angle, inDegrees] : angles) {
       const long double x = inDegrees * pi / 180;
