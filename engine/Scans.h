@@ -90,7 +90,7 @@ class IndexedScans {
   bool Walks(int first, int last) const;
   void Build();
   int FirstAtDepth(int op, int first, int last) const;
-  int LastAtDepth(int op, int first, int last) const;
+  int LastAtDepth(int op, int first, int last);
   int Negatives(int first, int limit, int cap) const;
 
   static inline ScanPath forced_ = ScanPath::ByLength;
@@ -109,6 +109,8 @@ class IndexedScans {
   // placesAt_[groupStart_[g]..groupStart_[g + 1]).
   std::vector<std::int32_t> placesAt_;
   std::vector<std::int32_t> groupStart_;
+  // Per group, where in it the last look-up of LastAtDepth ended, relative to its start.
+  std::vector<std::int32_t> lookedUp_;
   int lowest_ = 0;
   std::vector<std::int32_t> lastSeen_;  // building nextAt_: per depth and operator
   std::vector<std::int32_t> stack_;     // building nextBelow_ and placesAt_
