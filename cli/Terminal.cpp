@@ -40,6 +40,12 @@ bool Find(void* library, const char* name, Pointer& found) {
   return address != nullptr;
 }
 
+// What the loader said went wrong, or the library's name when it said nothing.
+std::string LoaderFailure() {
+  const char* const said = ::dlerror();
+  return said != nullptr ? said : kLineEditorLibrary;
+}
+
 }  // namespace
 
 bool LoadLineEditor(std::string& failure) {
@@ -47,7 +53,7 @@ bool LoadLineEditor(std::string& failure) {
     return true;
   void* const library = ::dlopen(kLineEditorLibrary, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
-    failure = ::dlerror();
+    failure = LoaderFailure();
     return false;
   }
   LineEditor found;
@@ -57,7 +63,7 @@ bool LoadLineEditor(std::string& failure) {
       !Find(library, "clear_history", found.clearHistory) ||
       !Find(library, "rl_instream", found.instream) ||
       !Find(library, "rl_outstream", found.outstream)) {
-    failure = ::dlerror();
+    failure = LoaderFailure();
     ::dlclose(library);
     return false;
   }
