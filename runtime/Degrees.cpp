@@ -18,22 +18,20 @@ constexpr Decimal kHalfRightAngle(45);
 constexpr Decimal kSineIsHalf(30);
 constexpr Decimal kHalf = Decimal::FromParts(5, -1, false);
 
+Decimal Magnitude(Decimal x) {
+  return x.IsNegative() ? -x : x;
+}
+
 Decimal Radians(Decimal degrees) {
   return degrees * kRadiansPerDegree;
 }
 
-// The angle in [0, 360): the remainder keeps the sign of the angle, so a negative one goes up by a
-// full turn, and one so close below 0 that it rounds to 360 is 0. An angle already in range is its
-// own remainder.
+// An angle of 0 or more brought into [0, 360) by the remainder of a division by a full turn, which
+// is exact. A negative angle is never reduced: adding a turn to it would round.
 Decimal Reduced(Decimal degrees) {
-  if (!degrees.IsNegative() && degrees < kFullTurn)
+  if (degrees < kFullTurn)
     return degrees;
-  Decimal r = Remainder(degrees, kFullTurn);
-  if (r.IsNegative())
-    r = r + kFullTurn;
-  if (r == kFullTurn)
-    r = Decimal();
-  return r;
+  return Remainder(degrees, kFullTurn);
 }
 
 // How many quarter degrees an angle of 0 to `most` quarter degrees is, when it is a whole number
@@ -163,16 +161,20 @@ template <Decimal (*Function)(Decimal)>
 
 }  // namespace
 
+// A negative angle is its magnitude turned the other way: the sine and the tangent change sign,
+// the cosine does not, so that each function of -x is the one of x to the digit.
 Decimal SineOfDegrees(Decimal degrees) {
-  return KeptForQuarterDegrees<SineOfReduced>(Reduced(degrees));
+  const Decimal sine = KeptForQuarterDegrees<SineOfReduced>(Reduced(Magnitude(degrees)));
+  return degrees.IsNegative() ? -sine : sine;
 }
 
 Decimal CosineOfDegrees(Decimal degrees) {
-  return KeptForQuarterDegrees<CosineOfReduced>(Reduced(degrees));
+  return KeptForQuarterDegrees<CosineOfReduced>(Reduced(Magnitude(degrees)));
 }
 
 Decimal TangentOfDegrees(Decimal degrees) {
-  return KeptForQuarterDegrees<TangentOfReduced>(Reduced(degrees));
+  const Decimal tangent = KeptForQuarterDegrees<TangentOfReduced>(Reduced(Magnitude(degrees)));
+  return degrees.IsNegative() && !tangent.beyondRange() ? -tangent : tangent;
 }
 
 }  // namespace numora
