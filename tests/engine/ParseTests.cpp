@@ -60,9 +60,8 @@ TEST_P(Parse, TextValueAndRows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, Parse, ::testing::ValuesIn(kCases), [](const auto& info) {
-  return info.param.entry.size() > 100 ? std::string("TooLong") : TestName(info.param.entry);
-});
+INSTANTIATE_TEST_SUITE_P(Entries, Parse, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return TestName(info.param.entry); });
 
 // The listing shows the tokens of every entry as typed; an entry of blanks empties it.
 TEST(Parse, ListingFollowsEveryEntry) {

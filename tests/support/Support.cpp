@@ -74,27 +74,53 @@ std::string CoefficientDigits(Uint128 coefficient) {
   return digits;
 }
 
+namespace {
+
+// A stretch of a text: `piece` written `times` times in a row.
+struct Stretch {
+  std::u16string_view piece;
+  std::size_t times = 1;
+};
+
+// A text cut into stretches: wherever a piece of at most `longestPiece` code units repeats so
+// that the repeats cover more than eight code units, one stretch holds them all (the piece that
+// covers most wins); every other code unit is a stretch of its own.
+std::vector<Stretch> StretchesOf(std::u16string_view text, std::size_t longestPiece) {
+  std::vector<Stretch> stretches;
+  for (std::size_t i = 0; i < text.size();) {
+    Stretch best{text.substr(i, 1), 1};
+    for (std::size_t length = 1; length <= longestPiece && i + 2 * length <= text.size();
+         ++length) {
+      const std::u16string_view piece = text.substr(i, length);
+      std::size_t times = 1;
+      while (i + (times + 1) * length <= text.size() &&
+             text.substr(i + times * length, length) == piece)
+        ++times;
+      if (times * length > 8 && times * length > best.piece.size() * best.times)
+        best = {piece, times};
+    }
+    stretches.push_back(best);
+    i += best.piece.size() * best.times;
+  }
+  return stretches;
+}
+
+}  // namespace
+
 std::string Escape(std::u16string_view text) {
   std::string out = "\"";
-  for (std::size_t i = 0; i < text.size();) {
-    const char16_t c = text[i];
-    std::size_t run = 1;
-    while (i + run < text.size() && text[i + run] == c)
-      ++run;
-    const std::size_t shown = run > 8 ? 1 : run;
-    for (std::size_t k = 0; k < shown; ++k) {
-      if (c == u'\\' || c == u'"') {
-        out += '\\';
-        out += static_cast<char>(c);
-      } else if (c >= 0x20 && c < 0x7F) {
-        out += static_cast<char>(c);
-      } else {
-        out += "\\u" + Hex(c, 4);
-      }
+  for (const Stretch& stretch : StretchesOf(text, 1)) {
+    const char16_t c = stretch.piece.front();
+    if (c == u'\\' || c == u'"') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\u" + Hex(c, 4);
     }
-    if (run > 8)
-      out += "{x" + DigitsOf(run) + "}";
-    i += run;
+    if (stretch.times > 1)
+      out += "{x" + DigitsOf(stretch.times) + "}";
   }
   return out + "\"";
 }
@@ -120,62 +146,92 @@ std::string Repeated(std::string_view piece, std::size_t times) {
   return RepeatedText(piece, times);
 }
 
-std::string TestName(std::u16string_view entry) {
-  std::string name;
-  for (char16_t c : entry) {
-    if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
-      name.push_back(static_cast<char>(c));
-      continue;
-    }
-    switch (c) {
-      case u'(':
-        name += "_Open_";
-        break;
-      case u')':
-        name += "_Close_";
-        break;
-      case u'+':
-        name += "_Plus_";
-        break;
-      case u'-':
-        name += "_Minus_";
-        break;
-      case u'*':
-        name += "_Times_";
-        break;
-      case u'/':
-        name += "_Over_";
-        break;
-      case u'^':
-        name += "_Pow_";
-        break;
-      case u'.':
-        name += "_Point_";
-        break;
-      case u',':
-        name += "_Comma_";
-        break;
-      case u' ':
-        name += "_Blank_";
-        break;
-      case u'"':
-        name += "_Quote_";
-        break;
-      default:
-        name += "_x" + Hex(c, 2) + "_";
-        break;
-    }
+namespace {
+
+// One code unit as a test name spells it: letters and digits as they are, a symbol by its name
+// between underscores, any other code unit in hex.
+std::string Spelled(char16_t c) {
+  if ((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+    return std::string(1, static_cast<char>(c));
+  switch (c) {
+    case u'(':
+      return "_Open_";
+    case u')':
+      return "_Close_";
+    case u'+':
+      return "_Plus_";
+    case u'-':
+      return "_Minus_";
+    case u'*':
+      return "_Times_";
+    case u'/':
+      return "_Over_";
+    case u'^':
+      return "_Pow_";
+    case u'.':
+      return "_Point_";
+    case u',':
+      return "_Comma_";
+    case u' ':
+      return "_Blank_";
+    case u'"':
+      return "_Quote_";
+    default:
+      return "_x" + Hex(c, 2) + "_";
   }
-  // Google Test names take no double or edge underscores.
+}
+
+// A spelled name as GoogleTest takes it: no double or edge underscores.
+std::string Tidy(std::string_view name) {
   std::string tidy;
-  for (char c : name) {
+  for (const char c : name) {
     if (c == '_' && (tidy.empty() || tidy.back() == '_'))
       continue;
     tidy.push_back(c);
   }
   while (!tidy.empty() && tidy.back() == '_')
     tidy.pop_back();
-  return tidy.empty() ? "Empty" : tidy;
+  return tidy;
+}
+
+}  // namespace
+
+std::string TestName(std::u16string_view entry) {
+  std::string literal;
+  for (const char16_t c : entry)
+    literal += Spelled(c);
+  literal = Tidy(literal);
+  if (literal.empty())
+    return "Empty";
+  if (literal.size() <= kLongestEntryName)
+    return literal;
+
+  std::string shape;
+  for (const Stretch& stretch : StretchesOf(entry, 8)) {
+    // A repeated piece stands apart from what comes before it: "1_0_Repeated6144".
+    if (stretch.times > 1)
+      shape += "_";
+    for (const char16_t c : stretch.piece)
+      shape += Spelled(c);
+    if (stretch.times > 1)
+      shape += "_Repeated" + DigitsOf(stretch.times) + "_";
+  }
+  shape = Tidy(shape);
+  const std::string length = "_Length" + DigitsOf(entry.size());
+  if (shape.size() + length.size() > kLongestEntryName) {
+    // The start and the end of the shape, which tell most rows of a table apart, each cut where
+    // a spelled symbol begins or ends when there is one near.
+    const std::size_t kept = kLongestEntryName - length.size() - 5;
+    std::string_view start = std::string_view(shape).substr(0, kept - kept / 3);
+    std::string_view end = std::string_view(shape).substr(shape.size() - kept / 3);
+    if (const std::size_t at = start.rfind('_');
+        at != std::string_view::npos && at + 8 > start.size())
+      start = start.substr(0, at);
+    if (const std::size_t at = end.find('_'); at != std::string_view::npos && at < 8)
+      end = end.substr(at + 1);
+    shape = Tidy(start) + "_etc_" + Tidy(end);
+  }
+  return shape + length;
 }
 
 Row BadExpression(std::u16string text) {

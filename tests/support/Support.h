@@ -70,9 +70,18 @@ std::string CoefficientDigits(Uint128 coefficient);
 std::u16string Repeated(std::u16string_view piece, std::size_t times);
 std::string Repeated(std::string_view piece, std::size_t times);
 
+// The longest name TestName gives, so that a row's whole test name, with its table's and test's
+// names before it, stays within 120 characters.
+inline constexpr std::size_t kLongestEntryName = 72;
+
 // A test name spelled from an entry: letters and digits stay, symbols are spelled out ("Open",
 // "Plus", ...), any other code unit is written in hex ("x0A"); "Empty" for an entry that leaves
-// nothing.
+// nothing. A name longer than kLongestEntryName is the entry's shape and length instead: a piece
+// of up to eight code units repeated over more than eight is spelled once with its count, and
+// what is still too long keeps its start and end ("1_Plus_Repeated16382_11_Length32766",
+// "1_0_Repeated6144_Length6145", "1_Plus_2_Times_3_Plus_4_etc_Over_7_Length900"). Two long entries
+// alike in shape, start, end and length get the same name, which GoogleTest refuses when the table
+// is registered.
 std::string TestName(std::u16string_view entry);
 
 // One error row as the report shows it: code, message and offending text.
