@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -32,8 +34,9 @@ int EnterAndWait(int argc, char* argv[]) {
 }  // namespace
 
 // The window tests drive real widgets; without a display they run on Qt's offscreen platform.
-// Every run has a data location of its own, so that no test reads or writes the user's history
-// or another run's.
+// Every run has data, settings and run-time folders of its own, so that no test reads or writes
+// the user's history or another run's, and runs side by side share nothing; the offscreen
+// platform's clipboard is the process's own.
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -41,12 +44,21 @@ int main(int argc, char* argv[]) {
   if (argc == 3 && std::strcmp(argv[1], "--enter-and-wait") == 0) {
     return EnterAndWait(argc, argv);
   }
-  QTemporaryDir data;
-  if (!data.isValid()) {
-    std::fputs("numora-window-tests: cannot make a temporary data folder\n", stderr);
+  QTemporaryDir scratch;
+  if (!scratch.isValid()) {
+    std::fputs("numora-window-tests: cannot make a temporary folder\n", stderr);
     return 1;
   }
-  qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+  for (const char* const variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+    const QString folder = scratch.filePath(QString::fromLatin1(variable));
+    // The run-time folder must be the user's alone.
+    if (!QDir().mkdir(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+      std::fputs("numora-window-tests: cannot make a temporary folder\n", stderr);
+      return 1;
+    }
+    qputenv(variable, QFile::encodeName(folder));
+  }
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
