@@ -9,7 +9,16 @@
 namespace numora::test {
 namespace {
 
-using LimitTest = WindowTest;
+class LimitTest : public WindowTest {
+ protected:
+  // Pastes `text` over the selected prompt of the input box and presses Enter.
+  void EnterPasted(const std::u16string& text) {
+    QGuiApplication::clipboard()->setText(ToQString(text));
+    FocusInput();
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(input, Qt::Key_Return);
+  }
+};
 
 // An entry longer than the count can hold, pasted and evaluated with Enter. The count stops at
 // 32,767 while the box is read; the engine refuses entries of more than 32,766 characters.
@@ -193,35 +202,33 @@ TEST_F(LimitTest, ManyPastedLinesAreEachReported) {
 }
 
 // Clicked on and on, Command1 counts one line a click up to 32,767; a click there appends
-// nothing and the count stays.
+// nothing and the count stays. An entry of 32,757 characters, 32,759 with the line break of Enter,
+// leaves the count at 32,760, where thousands of clicks would have left it.
 TEST_F(LimitTest, Command1StopsAt32767) {
+  EnterPasted(Sum(16378, u"1"));
+  ASSERT_EQ(form->counter(), 32760);
+  const std::u16string report = output->Text();
   int clicks = 0;
-  while (form->counter() < 32767 && clicks < 40000) {
+  while (form->counter() < 32767 && clicks < 100) {
     Click(command1);
     ++clicks;
   }
   ASSERT_EQ(form->counter(), 32767);
-  EXPECT_EQ(clicks, 1 + 32767 - 10);
-  const std::u16string full = output->Text();
-  EXPECT_EQ(full.substr(full.size() - 16), u"\r\n 32766\r\n 32767");
-  std::size_t lines = 1;
-  for (std::size_t at = full.find(u"\r\n"); at != std::u16string::npos;
-       at = full.find(u"\r\n", at + 2)) {
-    ++lines;
-  }
-  EXPECT_EQ(lines, 32768u);  // an empty first line, then one line a number
+  EXPECT_EQ(clicks, 7);
+  const std::u16string full =
+      report + u"\r\n 32761\r\n 32762\r\n 32763\r\n 32764\r\n 32765\r\n 32766\r\n 32767";
+  EXPECT_TRUE(output->Text() == full)
+      << "the box ends " << test::Escape(output->Text().substr(report.size()));
 
   Click(command1);
   EXPECT_EQ(form->counter(), 32767);
-  EXPECT_EQ(output->Text(), full);
+  EXPECT_TRUE(output->Text() == full)
+      << "the box ends " << test::Escape(output->Text().substr(report.size()));
 }
 
 // An entry long enough to bring the count to 32,767 leaves Command1 nothing to append.
 TEST_F(LimitTest, Command1AppendsNothingAfterALongEntry) {
-  QGuiApplication::clipboard()->setText(ToQString(Sum(16382, u"11")));
-  FocusInput();
-  QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
-  QTest::keyClick(input, Qt::Key_Return);
+  EnterPasted(Sum(16382, u"11"));
   ASSERT_EQ(form->counter(), 32767);
   const std::u16string report = output->Text();
   Click(command1);
