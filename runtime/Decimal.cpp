@@ -69,50 +69,13 @@ inline Uint128 DividedBy(Uint128 n, std::uint32_t divisor, std::uint64_t& remain
   return static_cast<Uint128>(high / divisor) << 64 | (middle / divisor) << 32 | bottom / divisor;
 }
 
-// A coefficient of 128 bits times ten to `exponent`, rounded once to at most `digits` significant
-// digits, to nearest, ties to even: the digits dropped tell the tail, together with `more`, which
-// says that something other than 0 follows the coefficient's last digit (a remainder; it needs at
-// least one digit dropped). Up to five digits dropped, the usual case, are divided off by a
-// constant.
-Decimal RoundedCoefficient(Uint128 coefficient, std::int64_t exponent, bool negative, int digits,
+// A coefficient of 128 bits times ten to `exponent`, rounded once to a decimal: `more` says that
+// something other than 0 follows the coefficient's last digit (a remainder; it needs at least one
+// digit dropped).
+Decimal RoundedCoefficient(Uint128 coefficient, std::int64_t exponent, bool negative,
                            bool more = false) {
-  const int drop = DigitCount(coefficient) - digits;
-  if (drop <= 0)
-    return Decimal::Rounded(coefficient, exponent, negative, Decimal::Tail::None);
-  Uint128 kept = 0;
-  Uint128 rest = 0;
-  const auto divideBy = [&](std::uint32_t unit) {
-    std::uint64_t remainder = 0;
-    kept = DividedBy(coefficient, unit, remainder);
-    rest = remainder;
-  };
-  switch (drop) {
-    case 1:
-      divideBy(10);
-      break;
-    case 2:
-      divideBy(100);
-      break;
-    case 3:
-      divideBy(1'000);
-      break;
-    case 4:
-      divideBy(10'000);
-      break;
-    case 5:
-      divideBy(100'000);
-      break;
-    default:
-      kept = coefficient / kPowersOfTen[drop];
-      rest = coefficient % kPowersOfTen[drop];
-      break;
-  }
-  const Uint128 half = kPowersOfTen[drop] / 2;
-  const Decimal::Tail tail = rest == 0 && !more      ? Decimal::Tail::None
-                             : rest < half           ? Decimal::Tail::BelowHalf
-                             : rest == half && !more ? Decimal::Tail::Half
-                                                     : Decimal::Tail::AboveHalf;
-  return Decimal::Rounded(kept, exponent + drop, negative, tail);
+  return Decimal::Rounded(coefficient, exponent, negative,
+                          more ? Decimal::Tail::BelowHalf : Decimal::Tail::None);
 }
 
 // A decimal rounded to at most `digits` significant digits, to nearest, ties to even.
@@ -120,7 +83,9 @@ Decimal RoundedToDigits(Decimal x, int digits) {
   const Decimal::Parts p = x.parts();
   if (DigitCount(p.coefficient) <= digits)
     return x;
-  return RoundedCoefficient(p.coefficient, p.exponent, p.negative, digits);
+  const RoundedDigits r =
+      RoundDigits(p.coefficient, p.exponent, Tail::None, digits, kLeastExponent, Ties::ToEven);
+  return Decimal::Rounded(r.coefficient, r.exponent, p.negative, Tail::None);
 }
 
 // An exponent of the form p/q in lowest terms, with q small enough that the q-th power of a
@@ -212,42 +177,77 @@ bool PowerBySquaring(Decimal base, std::int64_t n, Decimal& power) {
 
 }  // namespace
 
-Decimal Decimal::Rounded(Uint128 coefficient, std::int64_t exponent, bool negative, Tail tail) {
-  if (coefficient == 0)
-    return {};
-  if (exponent < kLeastExponent) {
-    // Below the least exponent the coefficient loses digits: those it drops join the tail.
-    const std::int64_t drop = kLeastExponent - exponent;
-    if (drop > kDecimalDigits + 1)
-      return {};
-    const Uint128 unit = kPowersOfTen[static_cast<int>(drop)];
-    const Uint128 rest = coefficient % unit;
-    const Uint128 half = unit / 2;
-    tail = rest > half                         ? Tail::AboveHalf
-           : rest == half                      ? (tail == Tail::None ? Tail::Half : Tail::AboveHalf)
-           : (rest == 0 && tail == Tail::None) ? Tail::None
-                                               : Tail::BelowHalf;
-    coefficient /= unit;
-    exponent = kLeastExponent;
+// Up to five digits dropped, the usual case, are divided off by a constant.
+RoundedDigits RoundDigits(Uint128 coefficient, std::int64_t exponent, Tail tail, int digits,
+                          std::int64_t leastExponent, Ties ties) {
+  std::int64_t drop = DigitCount(coefficient) - digits;
+  if (exponent + drop < leastExponent)
+    drop = leastExponent - exponent;
+  if (drop > kWideDigits) {
+    // The whole coefficient, below 2^128, is less than half a unit of 10^39.
+    return {0, exponent + drop, coefficient != 0 || tail != Tail::None};
   }
-  if (tail == Tail::AboveHalf || (tail == Tail::Half && (coefficient & 1) != 0))
+  if (drop > 0) {
+    Uint128 kept = 0;
+    Uint128 rest = 0;
+    const auto divideBy = [&](std::uint32_t unit) {
+      std::uint64_t remainder = 0;
+      kept = DividedBy(coefficient, unit, remainder);
+      rest = remainder;
+    };
+    switch (drop) {
+      case 1:
+        divideBy(10);
+        break;
+      case 2:
+        divideBy(100);
+        break;
+      case 3:
+        divideBy(1'000);
+        break;
+      case 4:
+        divideBy(10'000);
+        break;
+      case 5:
+        divideBy(100'000);
+        break;
+      default:
+        kept = coefficient / kPowersOfTen[static_cast<int>(drop)];
+        rest = coefficient % kPowersOfTen[static_cast<int>(drop)];
+        break;
+    }
+    tail = DroppedTail(rest, kPowersOfTen[static_cast<int>(drop)], tail);
+    coefficient = kept;
+    exponent += drop;
+  }
+  if (tail == Tail::AboveHalf ||
+      (tail == Tail::Half && (ties == Ties::AwayFromZero || (coefficient & 1) != 0)))
     ++coefficient;
-  if (coefficient == kPowersOfTen[kDecimalDigits]) {
-    coefficient = kPowersOfTen[kDecimalDigits - 1];
+  if (coefficient == kPowersOfTen[digits]) {
+    coefficient = kPowersOfTen[digits - 1];
     ++exponent;
   }
-  if (coefficient == 0)
+  return {coefficient, exponent, tail != Tail::None};
+}
+
+Decimal Decimal::Rounded(Uint128 coefficient, std::int64_t exponent, bool negative, Tail tail,
+                         bool* inexact) {
+  const RoundedDigits r =
+      RoundDigits(coefficient, exponent, tail, kDecimalDigits, kLeastExponent, Ties::ToEven);
+  if (inexact != nullptr)
+    *inexact = r.inexact;
+  if (r.coefficient == 0)
     return {};
   // Up to the greatest exponent every coefficient of 34 digits is in the range; the digits are
   // counted only above it.
-  if (exponent <= kGreatestExponent)
-    return FromParts(coefficient, static_cast<int>(exponent), negative);
-  const int digits = DigitCount(coefficient);
-  if (exponent + digits - 1 > kGreatestExponent + kDecimalDigits - 1)
+  if (r.exponent <= kGreatestExponent)
+    return FromParts(r.coefficient, static_cast<int>(r.exponent), negative);
+  const int count = DigitCount(r.coefficient);
+  if (r.exponent + count - 1 > kGreatestExponent + kDecimalDigits - 1)
     return BeyondRange();
   // Above it, the coefficient takes zeros to come down to it.
-  coefficient *= kPowersOfTen[static_cast<int>(exponent - kGreatestExponent)];
-  return FromParts(coefficient, kGreatestExponent, negative);
+  return FromParts(r.coefficient * kPowersOfTen[static_cast<int>(r.exponent - kGreatestExponent)],
+                   kGreatestExponent, negative);
 }
 
 bool Decimal::IsInteger() const {
@@ -264,13 +264,11 @@ bool Decimal::IsInteger() const {
 }
 
 bool Decimal::LibraryEqual(Decimal a, Decimal b) {
-  _IDEC_flags flags = 0;
-  return __bid128_quiet_equal(Bits(a), Bits(b), &flags) != 0;
+  return decimal_library::Equal(a, b);
 }
 
 bool Decimal::LibraryLess(Decimal a, Decimal b) {
-  _IDEC_flags flags = 0;
-  return __bid128_quiet_less(Bits(a), Bits(b), &flags) != 0;
+  return decimal_library::Less(a, b);
 }
 
 // The exact sum of two values, the second negated when `subtract`, rounded once. When both
@@ -292,12 +290,10 @@ Decimal Decimal::RoundedSum(Decimal a, Decimal b, bool subtract) {
       bool negative = false;
       const Uint128 c =
           decimal_integers::SignedSum(cx, x.negative, cy, y.negative, subtract, negative);
-      return RoundedCoefficient(c, std::min(x.exponent, y.exponent), negative, kDecimalDigits);
+      return RoundedCoefficient(c, std::min(x.exponent, y.exponent), negative);
     }
   }
-  _IDEC_flags flags = 0;
-  return Value(subtract ? __bid128_sub(Bits(a), Bits(b), kNearestEven, &flags)
-                        : __bid128_add(Bits(a), Bits(b), kNearestEven, &flags));
+  return subtract ? decimal_library::Difference(a, b) : decimal_library::Sum(a, b);
 }
 
 // A number below 10^19 * 2^64 split at its last 19 digits: what stands above them, returned, and
@@ -357,11 +353,11 @@ Decimal Decimal::RoundedProduct(Decimal a, Decimal b) {
   const std::int64_t exponent = std::int64_t{x.exponent} + y.exponent;
   const bool negative = x.negative != y.negative;
   if (digits <= kWideDigits)
-    return RoundedCoefficient(x.coefficient * y.coefficient, exponent, negative, kDecimalDigits);
+    return RoundedCoefficient(x.coefficient * y.coefficient, exponent, negative);
   Uint128 kept = 0;
   bool more = false;
   const int cut = WideProduct(x.coefficient, y.coefficient, digits, kept, more);
-  return RoundedCoefficient(kept, exponent + cut, negative, kDecimalDigits, more);
+  return RoundedCoefficient(kept, exponent + cut, negative, more);
 }
 
 // The exact quotient rounded once. A divisor of at most four digits leaves a quotient of at least
@@ -392,12 +388,10 @@ Decimal Decimal::RoundedQuotient(Decimal a, Decimal b) {
     }
     const int drop = digits - kDecimalDigits;
     if (remainder != 0 || quotient % kPowersOfTen[drop] != 0) {
-      return RoundedCoefficient(quotient, exponent, x.negative != y.negative, kDecimalDigits,
-                                remainder != 0);
+      return RoundedCoefficient(quotient, exponent, x.negative != y.negative, remainder != 0);
     }
   }
-  _IDEC_flags flags = 0;
-  return Value(__bid128_div(Bits(a), Bits(b), kNearestEven, &flags));
+  return decimal_library::Quotient(a, b);
 }
 
 namespace {
@@ -508,14 +502,10 @@ bool InexactSquareRoot(Decimal x, Decimal& root) {
   }
   if (rest == 0)
     return false;
-  int exponent = (p.exponent - scale) / 2;
-  if (rest > static_cast<Int128>(r))
-    ++r;
-  if (r == kPowersOfTen[kDecimalDigits]) {
-    r = kPowersOfTen[kDecimalDigits - 1];
-    ++exponent;
-  }
-  root = Decimal::FromParts(r, exponent, false);
+  // The root lies past r + 1/2 exactly when N > (r + 1/2)^2, that is N - r^2 > r; it is never
+  // halfway.
+  root = Decimal::Rounded(r, (p.exponent - scale) / 2, false,
+                          rest > static_cast<Int128>(r) ? Tail::AboveHalf : Tail::BelowHalf);
   return true;
 }
 
@@ -531,8 +521,7 @@ Decimal SquareRoot(Decimal x) {
   Decimal root;
   if (InexactSquareRoot(x, root))
     return root;
-  _IDEC_flags flags = 0;
-  return Value(__bid128_sqrt(Bits(x), kNearestEven, &flags));
+  return decimal_library::SquareRoot(x);
 }
 
 }  // namespace
@@ -588,6 +577,45 @@ Decimal CosineOfRadians(Decimal x) {
   _IDEC_flags flags = 0;
   return Value(__bid128_cos(Bits(x), kNearestEven, &flags));
 }
+
+namespace decimal_library {
+
+Decimal Sum(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_add(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+Decimal Difference(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_sub(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+Decimal Product(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_mul(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+Decimal Quotient(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_div(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+Decimal SquareRoot(Decimal x) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_sqrt(Bits(x), kNearestEven, &flags));
+}
+
+bool Equal(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return __bid128_quiet_equal(Bits(a), Bits(b), &flags) != 0;
+}
+
+bool Less(Decimal a, Decimal b) {
+  _IDEC_flags flags = 0;
+  return __bid128_quiet_less(Bits(a), Bits(b), &flags) != 0;
+}
+
+}  // namespace decimal_library
 
 double Decimal::ToDouble() const {
   _IDEC_flags flags = 0;

@@ -19,6 +19,16 @@ inline constexpr int kDecimalDigits = 34;
 inline constexpr int kLeastExponent = -6176;
 inline constexpr int kGreatestExponent = 6111;
 
+// What follows the last digit of a coefficient that is to be rounded, against half a unit of that
+// digit: nothing, less than half, exactly half, more. Something other than 0 but less than a unit
+// may be told as BelowHalf when at least one digit of the coefficient is still to be dropped: the
+// dropped digits then decide.
+enum class Tail : std::uint8_t { None, BelowHalf, Half, AboveHalf };
+
+// How a tie is rounded: to the even neighbour (arithmetic), or away from zero (the display, as
+// people round by hand).
+enum class Ties : std::uint8_t { ToEven, AwayFromZero };
+
 // A decimal number of the calculator: IEEE 754 decimal128 in its binary encoding, 34 significant
 // digits, every operation exact and then rounded once to nearest, ties to even. A value is finite
 // and never minus zero; an operation whose result lies beyond ±9.999…E+6144 gives the one value
@@ -53,12 +63,13 @@ class Decimal {
     return d;
   }
 
-  // A coefficient of at most 34 digits times ten to any exponent, rounded once with the digits
-  // left off after it: `tail` tells what they were, compared with half a unit of the
-  // coefficient's last digit (below, exactly, above; none left off counts as below). Beyond the
-  // range it is BeyondRange(); too small, 0.
-  enum class Tail : std::uint8_t { None, BelowHalf, Half, AboveHalf };
-  static Decimal Rounded(Uint128 coefficient, std::int64_t exponent, bool negative, Tail tail);
+  // Any coefficient times ten to any exponent, rounded once to a decimal, ties to even, with the
+  // digits left off after it (`tail`): the one finishing step of every number worked out here
+  // (RoundDigits). Beyond the range it is BeyondRange(); too small, 0. `inexact`, when given, is
+  // set to whether any digit other than 0 was dropped.
+  using Tail = numora::Tail;
+  static Decimal Rounded(Uint128 coefficient, std::int64_t exponent, bool negative, Tail tail,
+                         bool* inexact = nullptr);
 
   // The one value that is no number: a result beyond the range.
   static constexpr Decimal BeyondRange() {
@@ -164,6 +175,33 @@ inline constexpr auto kPowersOfTen = [] {
   return table;
 }();
 
+// A coefficient rounded: its digits, the exponent of its last digit, and whether anything other
+// than 0 was dropped.
+struct RoundedDigits {
+  Uint128 coefficient;
+  std::int64_t exponent;
+  bool inexact;
+};
+
+// The one rounding of a coefficient times ten to `exponent` with the tail after its last digit, to
+// at most `digits` significant digits and no exponent below `leastExponent` (the digits below it
+// join the tail), to nearest with `ties`. The digits dropped are weighed against half a unit of the
+// last digit kept (DroppedTail); a coefficient that rounds up to 10^digits becomes 10^(digits-1)
+// on the next exponent.
+RoundedDigits RoundDigits(Uint128 coefficient, std::int64_t exponent, Tail tail, int digits,
+                          std::int64_t leastExponent, Ties ties);
+
+// The dropped-digit rule: digits dropped that are `rest` out of `unit` (a power of ten of at least
+// 10), with `after` following them, against half the unit.
+constexpr Tail DroppedTail(Uint128 rest, Uint128 unit, Tail after) {
+  const Uint128 half = unit / 2;
+  if (rest < half)
+    return rest == 0 && after == Tail::None ? Tail::None : Tail::BelowHalf;
+  if (rest == half)
+    return after == Tail::None ? Tail::Half : Tail::AboveHalf;
+  return Tail::AboveHalf;
+}
+
 // How many digits a number of 128 bits has; 0 has none. The count is about the
 // number's bits times log10(2), 1233 / 4096, and one more when the number reaches the next power.
 constexpr int DigitCount(Uint128 n) {
@@ -173,6 +211,14 @@ constexpr int DigitCount(Uint128 n) {
                              : 0;
   const int estimate = (bits * 1233) >> 12;
   return estimate + (estimate <= kWideDigits && n >= kPowersOfTen[estimate]);
+}
+
+// DigitCount the plain way, a digit at a time: what the fast count is held to.
+constexpr int DigitCountPlain(Uint128 n) {
+  int count = 0;
+  for (; n != 0; n /= 10)
+    ++count;
+  return count;
 }
 
 namespace decimal_integers {
@@ -314,6 +360,19 @@ inline bool ExactOrder(Decimal a, Decimal b, int& order) {
 }
 
 }  // namespace decimal_integers
+
+// The decimal library's own operations, each rounded once by the library, beside which the integer
+// paths above and the square root in integers give the same bits; the tests and the fuzzer hold
+// them to it.
+namespace decimal_library {
+Decimal Sum(Decimal a, Decimal b);
+Decimal Difference(Decimal a, Decimal b);
+Decimal Product(Decimal a, Decimal b);
+Decimal Quotient(Decimal a, Decimal b);
+Decimal SquareRoot(Decimal x);
+bool Equal(Decimal a, Decimal b);
+bool Less(Decimal a, Decimal b);
+}  // namespace decimal_library
 
 inline bool operator==(Decimal a, Decimal b) {
   int order = 0;

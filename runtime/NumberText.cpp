@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "runtime/Text.h"
@@ -139,14 +140,13 @@ char* WriteNumber(Decimal value, const NumberForm& form, char* out) {
   int count = DigitCount(coefficient);
   int exponent = p.exponent + count - 1;  // of the first digit
   if (count > form.digits) {
-    // Half a unit of the last digit kept more, then cut: a tie goes away from zero.
-    const Uint128 unit = kPowersOfTen[count - form.digits];
-    coefficient = (coefficient + unit / 2) / unit;
+    // A tie goes away from zero.
+    const RoundedDigits r =
+        RoundDigits(coefficient, p.exponent, Tail::None, form.digits,
+                    std::numeric_limits<std::int64_t>::min(), Ties::AwayFromZero);
+    coefficient = r.coefficient;
     count = form.digits;
-    if (coefficient == kPowersOfTen[form.digits]) {
-      coefficient = kPowersOfTen[form.digits - 1];
-      ++exponent;
-    }
+    exponent = static_cast<int>(r.exponent) + count - 1;
     if (exponent > kGreatestFirstDigitExponent) {
       // Rounding up the largest values would show a number beyond the range, which reads back as
       // an overflow; they show the largest number of the form's digits instead.

@@ -46,7 +46,7 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
   Uint128 coefficient = 0;  // the coefficient once it has more
   int kept = 0;             // significant digits in the coefficient
   std::int64_t exponent = 0;
-  Decimal::Tail tail = Decimal::Tail::None;
+  bool more = false;  // a digit other than 0 past those the coefficient has room for
   bool point = false;
   const auto take = [&](unsigned d) {
     if (kept < kWordDigits) {
@@ -54,25 +54,14 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
       word = word * 10 + d;
       kept += word != 0;
       exponent -= point;
-    } else if (kept < kDecimalDigits) {
+    } else if (kept < kWideDigits) {
+      // Past the 34th digit the coefficient takes up to four more, which the rounding drops.
       coefficient = (kept == kWordDigits ? Uint128{word} : coefficient) * 10 + d;
       ++kept;
       exponent -= point;
     } else {
-      // A digit past the 34th: the first tells the tail against half, any later one other than 0
-      // lifts it off the half or off 0.
       exponent += !point;
-      if (kept == kDecimalDigits) {
-        tail = d > 5    ? Decimal::Tail::AboveHalf
-               : d == 5 ? Decimal::Tail::Half
-               : d > 0  ? Decimal::Tail::BelowHalf
-                        : Decimal::Tail::None;
-        ++kept;
-      } else if (d != 0) {
-        tail = tail == Decimal::Tail::Half   ? Decimal::Tail::AboveHalf
-               : tail == Decimal::Tail::None ? Decimal::Tail::BelowHalf
-                                             : tail;
-      }
+      more |= d != 0;
     }
   };
   // The digits before the point, then the point and the digits after it, each run in a loop of
@@ -109,10 +98,10 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
   NumberRead read;
   read.length = static_cast<std::size_t>(p - first);
   read.pointOrExponent = point;
-  read.value =
-      tail == Decimal::Tail::None && exponent >= kLeastExponent && exponent <= kGreatestExponent
-          ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
-          : RoundedNumber(coefficient, exponent, tail);
+  read.value = kept <= kDecimalDigits && exponent >= kLeastExponent && exponent <= kGreatestExponent
+                   ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
+                   : RoundedNumber(coefficient, exponent,
+                                   more ? Decimal::Tail::BelowHalf : Decimal::Tail::None);
   return read;
 }
 
