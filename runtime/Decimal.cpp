@@ -580,24 +580,31 @@ Decimal CosineOfRadians(Decimal x) {
 
 namespace decimal_library {
 
-Decimal Sum(Decimal a, Decimal b) {
+namespace {
+
+// One of the library's operations of two decimals, rounded to nearest, ties to even.
+template <BID_UINT128 (*Operation)(BID_UINT128, BID_UINT128, _IDEC_round, _IDEC_flags*)>
+Decimal Of(Decimal a, Decimal b) {
   _IDEC_flags flags = 0;
-  return Value(__bid128_add(Bits(a), Bits(b), kNearestEven, &flags));
+  return Value(Operation(Bits(a), Bits(b), kNearestEven, &flags));
+}
+
+}  // namespace
+
+Decimal Sum(Decimal a, Decimal b) {
+  return Of<__bid128_add>(a, b);
 }
 
 Decimal Difference(Decimal a, Decimal b) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_sub(Bits(a), Bits(b), kNearestEven, &flags));
+  return Of<__bid128_sub>(a, b);
 }
 
 Decimal Product(Decimal a, Decimal b) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_mul(Bits(a), Bits(b), kNearestEven, &flags));
+  return Of<__bid128_mul>(a, b);
 }
 
 Decimal Quotient(Decimal a, Decimal b) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_div(Bits(a), Bits(b), kNearestEven, &flags));
+  return Of<__bid128_div>(a, b);
 }
 
 Decimal SquareRoot(Decimal x) {
