@@ -188,7 +188,7 @@ void TimeSave(benchmark::State& state, bool whole) {
   QTemporaryDir folder;
   numora::HistorySaver saver(QDir(folder.path()).filePath(QStringLiteral("history")));
   QString output = numora::bench::FullOutput();
-  saver.Begin(numora::History{output, {}});
+  saver.Begin(0);
   saver.Replace(output);
   saver.Wait();
   const QString report = QStringLiteral("(3 + 2)*5\n 25\n\n");

@@ -208,7 +208,10 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
                                ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                : options.historyFolder;
     historyPath_ = QDir(folder).filePath(QLatin1String(kHistoryFile));
-    saver_ = std::make_unique<HistorySaver>(historyPath_);
+    saver_ = std::make_unique<HistorySaver>(historyPath_, [this](const HistorySaver::Notice& n) {
+      QMetaObject::invokeMethod(
+          this, [this, n] { TakeNotice(n); }, Qt::QueuedConnection);
+    });
     saveTimer_.setSingleShot(true);
     saveTimer_.setInterval(kSaveDelay);
     connect(&saveTimer_, &QTimer::timeout, this, [this] { SaveNow(false); });
@@ -288,12 +291,13 @@ void FormNumora::ReadHistory() {
   }
   reader_ = std::move(reader);
   if (!reader_->HasRest()) {
-    TakeRestOfHistory(reader_->Finish(restFault_));
+    TakeRestOfHistory(reader_->Finish());
+    AppendRestOfHistory();
     return;
   }
   // The rest is checked and read on a thread of its own while the window comes up.
   restRead_ = std::async(std::launch::async, [this] {
-    std::optional<History> whole = reader_->Finish(restFault_);
+    History whole = reader_->Finish();
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -307,13 +311,17 @@ void FormNumora::ReadHistory() {
   });
 }
 
-// The saver starts from the whole history, or from none when the file turned out not to be what
-// Numora wrote; the text goes into the output box a part at a time, between the user's keys.
-void FormNumora::TakeRestOfHistory(std::optional<History> whole) {
-  const qsizetype shown = reader_->first().output.size();
+// The saver starts from what the window read; the text goes into the output box a part at a time,
+// between the user's keys. A file found damaged is kept aside as it is, and the window goes on
+// with every record that could be read, and says so.
+void FormNumora::TakeRestOfHistory(History whole) {
+  const QString shown = reader_->first().output;
+  const QString damage = reader_->damage();
+  const std::uint64_t seen = reader_->seen();
   reader_.reset();
-  if (!whole) {
-    // What came in from the file goes again, and with it anything done in the moment since.
+  if (!damage.isEmpty() && !whole.output.startsWith(shown)) {
+    // What came in from the file was damaged: the box starts again from what could be read, and
+    // what was done in the moment since goes with it.
     writingOutput_ = true;
     textOutput_->SetText(u"");
     writingOutput_ = false;
@@ -323,21 +331,30 @@ void FormNumora::TakeRestOfHistory(std::optional<History> whole) {
     recalled_.clear();
     recallAt_ = 0;
     saver_->Discard();
-    StartEmpty(restFault_);
-    return;
+    restOfOutput_ = whole.output;
+  } else {
+    restOfOutput_ = whole.output.mid(shown.size());
   }
-  restOfOutput_ = whole->output.mid(shown);
   restAt_ = 0;
   // The saved entries go before any the user has made since the window opened.
   const bool atEnd = recallAt_ == recalled_.size();
-  for (qsizetype i = whole->recalled.size(); i-- > 0 && recalled_.size() < kRecalled;) {
-    recalled_.push_front(ToU16(whole->recalled[i]));
+  for (qsizetype i = whole.recalled.size(); i-- > 0 && recalled_.size() < kRecalled;) {
+    recalled_.push_front(ToU16(whole.recalled[i]));
     ++recallAt_;
   }
   if (atEnd) {
     recallAt_ = recalled_.size();
   }
-  saver_->Begin(std::move(*whole));
+  if (!damage.isEmpty()) {
+    const QString aside = HistoryReader::PutAside(historyPath_, true);
+    std::fprintf(stderr,
+                 "numora: the history in %s was damaged (%s); what could be read is kept%s\n",
+                 QFile::encodeName(historyPath_).constData(), damage.toLocal8Bit().constData(),
+                 QFile::encodeName(aside.isEmpty() ? QString() : ", the damaged file as " + aside)
+                     .constData());
+    TakeNotice({HistorySaver::Notice::kDamaged, aside});
+  }
+  saver_->Begin(seen, !damage.isEmpty());
 }
 
 // A part of the output text goes in at a time, ending at a line break where there is one, until
@@ -373,7 +390,31 @@ void FormNumora::StartEmpty(const QString& fault) {
   std::fprintf(stderr, "numora: the history in %s cannot be read (%s%s); starting empty\n",
                QFile::encodeName(historyPath_).constData(), fault.toLocal8Bit().constData(),
                QFile::encodeName(kept).constData());
-  saver_->Begin(History{});
+  saver_->Begin(0);
+}
+
+// The window's title says, in one line, when the history is not being saved and why, until a
+// save succeeds; else when a damaged file was found and kept aside.
+void FormNumora::TakeNotice(const HistorySaver::Notice& notice) {
+  switch (notice.what) {
+    case HistorySaver::Notice::kNotSaved:
+      saveFault_ = notice.text;
+      break;
+    case HistorySaver::Notice::kSaved:
+      saveFault_.clear();
+      break;
+    case HistorySaver::Notice::kDamaged:
+      damagedAside_ = notice.text.isEmpty() ? QStringLiteral("?") : notice.text;
+      break;
+  }
+  QString title = QStringLiteral("Numora");
+  if (!saveFault_.isEmpty()) {
+    title += tr(" – the history is not being saved: %1").arg(saveFault_);
+  } else if (!damagedAside_.isEmpty()) {
+    title += tr(" – the history was damaged; what could be read is kept, the damaged file as %1")
+                 .arg(QFileInfo(damagedAside_).fileName());
+  }
+  setWindowTitle(title);
 }
 
 // The changes of the history are handed to the saver a little after the first of them, so that a

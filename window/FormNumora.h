@@ -87,9 +87,10 @@ class FormNumora : public QWidget {
   void OpenWithinScreen();
   void Load();
   void ReadHistory();
-  void TakeRestOfHistory(std::optional<History> whole);
+  void TakeRestOfHistory(History whole);
   void AppendRestOfHistory();
   void StartEmpty(const QString& fault);
+  void TakeNotice(const HistorySaver::Notice& notice);
   void SaveSoon();
   void SaveNow(bool edits);
   bool ReadEditedPart();
@@ -142,11 +143,12 @@ class FormNumora : public QWidget {
   QString historyPath_;
   bool historyStarted_ = false;  // whether reading the history has begun
   std::optional<HistoryReader> reader_;
-  std::future<std::optional<History>> restRead_;  // the rest of the file, read on its own thread
-  QString restFault_;
-  QString restOfOutput_;  // read, not yet in the output box
+  std::future<History> restRead_;  // the rest of the file, read on its own thread
+  QString restOfOutput_;           // read, not yet in the output box
   qsizetype restAt_ = 0;
   std::unique_ptr<HistorySaver> saver_;
+  QString saveFault_;     // why the last save failed, empty when it succeeded
+  QString damagedAside_;  // where a damaged history file was kept
   QTimer saveTimer_;
   QTimer editTimer_;
   bool writingOutput_ = false;

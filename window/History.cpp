@@ -1,18 +1,18 @@
 #include "window/History.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
-#include <QStringEncoder>
+#include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -21,91 +21,79 @@ namespace numora {
 
 namespace {
 
-// The file starts with this line and the writing session's number.
-constexpr char kMagic[] = "Numora history 1 ";
-constexpr qsizetype kMagicLength = sizeof kMagic - 1;
-constexpr qsizetype kSessionLength = 16;
-constexpr qsizetype kHeaderLength = kMagicLength + kSessionLength + 1;
-// A record: its kind, the length of its text in bytes and the CRC-32 of that text, on one line,
-// then the text in UTF-8. T: a piece of the output text as last written whole, in the order the
-// box shows it; E: the recalled entries, one a line, oldest first; P and A: text put on top of the
-// output or at its end since; K: an entry kept for recall since.
-constexpr qsizetype kRecordLimit = qsizetype{1} << 30;
-// The output text is written whole in records of at most this many characters.
-constexpr qsizetype kPiece = 1024 * 1024;
-
-// A record's check sum: the CRC-32 of its text's bytes.
-std::uint32_t Sum(const char* data, qsizetype length) {
-  uLong sum = crc32(0L, Z_NULL, 0);
-  while (length > 0) {
-    const auto chunk = static_cast<uInt>(std::min<qsizetype>(length, qsizetype{1} << 30));
-    sum = crc32(sum, reinterpret_cast<const Bytef*>(data), chunk);
-    data += chunk;
-    length -= chunk;
-  }
-  return static_cast<std::uint32_t>(sum);
-}
-
-// A record goes at the end of `out`: its header line, then its text in UTF-8. The text is
-// encoded straight into `out`, past room for the longest header line, and moved up to its place
-// once its length and sum are known, so that a long text is not held a second time as it goes.
-void PutRecord(QByteArray& out, char kind, QStringView text) {
-  constexpr qsizetype kLongest = 2 + 20 + 1 + 8 + 1;  // kind, length, sum, line break
-  const qsizetype at = out.size();
-  QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-  out.resize(at + kLongest + encoder.requiredSpace(text.size()));
-  char* const bytes = out.data() + at + kLongest;
-  const qsizetype length = encoder.appendToBuffer(bytes, text) - bytes;
-  QByteArray header;
-  header += kind;
-  header += ' ';
-  header += QByteArray::number(length);
-  header += ' ';
-  header += QByteArray::number(Sum(bytes, length), 16).rightJustified(8, '0');
-  header += '\n';
-  std::memmove(out.data() + at + header.size(), bytes, static_cast<std::size_t>(length));
-  std::memcpy(out.data() + at, header.constData(), static_cast<std::size_t>(header.size()));
-  out.resize(at + header.size() + length);
-}
-
-// Reads the header line of the record at `at`: its kind, where its text starts, its length and
-// sum. Returns false, with `cut` set, when the file ends inside the record (a save cut short), and
-// false with `cut` clear when the bytes are not a record.
-bool ReadRecordHeader(const QByteArray& bytes, qsizetype at, char& kind, qsizetype& offset,
-                      qsizetype& length, std::uint32_t& sum, bool& cut) {
-  cut = false;
-  const char* const start = bytes.constData() + at;
-  const char* const end = bytes.constData() + bytes.size();
-  constexpr qsizetype kLongest = 2 + 10 + 1 + 8 + 1;  // kind, length, sum, line break
-  const auto* lineEnd = static_cast<const char*>(
-      std::memchr(start, '\n', std::min<qsizetype>(end - start, kLongest)));
-  if (lineEnd == nullptr) {
-    cut = end - start < kLongest;
-    return false;
-  }
-  kind = start[0];
-  if (std::strchr("TEPAK", kind) == nullptr || kind == '\0' || lineEnd - start < 12 ||
-      start[1] != ' ' || lineEnd[-9] != ' ') {
-    return false;
-  }
-  const char* const lengthEnd = lineEnd - 9;
-  const auto [lengthStop, lengthFault] = std::from_chars(start + 2, lengthEnd, length);
-  const auto [sumStop, sumFault] = std::from_chars(lineEnd - 8, lineEnd, sum, 16);
-  if (lengthFault != std::errc() || lengthStop != lengthEnd || length < 0 ||
-      length > kRecordLimit || sumFault != std::errc() || sumStop != lineEnd) {
-    return false;
-  }
-  offset = lineEnd + 1 - bytes.constData();
-  if (length > bytes.size() - offset) {
-    cut = true;
-    return false;
-  }
-  return true;
-}
+using history::Role;
 
 // What the last failed system call says went wrong.
 QString SystemError() {
   return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The lock that lets one window at a time change the file, or read it while none does.
+QString LockPath(const QString& path) {
+  return path + QStringLiteral(".lock");
+}
+
+// A file's bytes, mapped for reading while the object lives.
+class Mapped {
+ public:
+  Mapped(int fd, qint64 size) {
+    if (size > 0) {
+      void* at = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);
+      if (at != MAP_FAILED) {
+        at_ = at;
+        size_ = size;
+        bytes = QByteArray::fromRawData(static_cast<const char*>(at), size);
+      }
+    }
+  }
+  ~Mapped() { Release(); }
+  Mapped(const Mapped&) = delete;
+  Mapped& operator=(const Mapped&) = delete;
+  void Release() {
+    bytes = QByteArray();
+    if (at_ != nullptr) {
+      ::munmap(at_, static_cast<std::size_t>(size_));
+      at_ = nullptr;
+    }
+  }
+  bool ok(qint64 size) const { return size == 0 || at_ != nullptr; }
+  QByteArray bytes;
+
+ private:
+  void* at_ = nullptr;
+  qint64 size_ = 0;
+};
+
+// Writes all of `data` at the file's offset; a write that writes nothing says the disk is full.
+bool WriteAll(int fd, const char* data, qsizetype size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      if (n == 0) {
+        errno = ENOSPC;
+      }
+      return false;
+    }
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+// Whether the file open as `fd` holds exactly `size` bytes.
+bool HoldsExactly(int fd, qint64 size) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    return false;
+  }
+  if (status.st_size != size) {
+    errno = EIO;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -143,15 +131,19 @@ void PrependKept(QString& output, const QString& top) {
   output = std::move(joined);
 }
 
-// The records are found by their header lines alone; the entries are read at once, and the output
-// text from its newest record on until at least kFirstPart characters are in.
+// The records are found by their header lines alone, under the file's lock so that no window
+// takes back a failed append meanwhile; the output text is taken from its newest record on until
+// at least kFirstPart characters are in.
 std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& fault) {
   HistoryReader reader;
   if (!QFileInfo::exists(path)) {
     return reader;
   }
+  QLockFile lock(LockPath(path));
+  lock.tryLock(2000);
   // The file is mapped rather than read, so that only the parts looked at are read from disk. A
-  // history file is only ever replaced whole or added to, never cut, so the mapping stays whole.
+  // history file is only cut by the window that holds its lock, and only past the records whole
+  // when it is mapped, so the mapping stays whole.
   reader.file_ = std::make_unique<QFile>(path);
   QFile& file = *reader.file_;
   if (!file.open(QIODevice::ReadOnly)) {
@@ -170,58 +162,44 @@ std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& f
     }
   }
   const QByteArray& bytes = reader.bytes_;
-  if (bytes.size() < kHeaderLength || !bytes.startsWith(kMagic) ||
-      bytes[kHeaderLength - 1] != '\n') {
+  if (!history::ReadHeader(bytes, reader.header_)) {
     fault = QStringLiteral("not a history file");
     return std::nullopt;
   }
-  std::vector<Record> tops;
-  std::vector<Record> base;
-  std::vector<Record> ends;
-  for (qsizetype at = kHeaderLength; at < bytes.size();) {
-    Record record{};
-    bool cut = false;
-    if (!ReadRecordHeader(bytes, at, record.kind, record.offset, record.length, record.sum, cut)) {
-      if (cut) {
-        break;
-      }
-      fault = QStringLiteral("a damaged record at byte %1").arg(at);
-      return std::nullopt;
-    }
-    at = record.offset + record.length;
-    switch (record.kind) {
-      case 'T':
-        base.push_back(record);
-        break;
-      case 'P':
-        tops.push_back(record);
-        break;
-      case 'A':
-        ends.push_back(record);
-        break;
-      default:
-        reader.entries_.push_back(record);
+  const history::Scan scan =
+      history::ScanRecords(bytes, history::HeaderLength(), reader.header_.base, false);
+  // A save cut short at the end may be taken back by the next window that saves: it is never
+  // looked at again.
+  reader.bytes_.truncate(scan.end);
+  // The box shows the reports on top, newest first, then the pieces, then the counts.
+  std::vector<const history::Record*> order;
+  for (auto it = scan.records.rbegin(); it != scan.records.rend(); ++it) {
+    if (it->role == Role::kTop) {
+      order.push_back(&*it);
     }
   }
-  reader.order_.assign(tops.rbegin(), tops.rend());
-  reader.order_.insert(reader.order_.end(), base.begin(), base.end());
-  reader.order_.insert(reader.order_.end(), ends.begin(), ends.end());
+  for (const Role role : {Role::kPiece, Role::kEnd}) {
+    for (const history::Record& record : scan.records) {
+      if (record.role == role) {
+        order.push_back(&record);
+      }
+    }
+  }
   // The first part is taken before any sum is checked, a whole character at a time; Finish checks
   // every record.
   QString& output = reader.first_.output;
-  reader.complete_ = true;
-  for (const Record& record : reader.order_) {
+  for (const history::Record* record : order) {
     if (output.size() >= kFirstPart) {
       reader.complete_ = false;
       break;
     }
-    const char* data = bytes.constData() + record.offset;
-    qsizetype take = std::min(record.length, kFirstPart);
-    while (take < record.length && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80) {
+    const char* data = bytes.constData() + record->offset;
+    qsizetype take = std::min(record->length, kFirstPart);
+    while (take < record->length && (static_cast<unsigned char>(data[take]) & 0xC0) == 0x80) {
       --take;
     }
     output += QString::fromUtf8(data, take);
-    if (take < record.length) {
+    if (take < record->length) {
       reader.complete_ = false;
       break;
     }
@@ -229,79 +207,55 @@ std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& f
   return reader;
 }
 
-// Every record is checked; the recall list is the last E record with the K records after it, the
-// output the text of the others in the order the box shows it.
-std::optional<History> HistoryReader::Finish(QString& fault) {
+// Every record is checked; the records of every window make the history in the order they were
+// written, and what is damaged is left out.
+History HistoryReader::Finish() {
+  const history::Scan scan =
+      history::ScanRecords(bytes_, history::HeaderLength(), header_.base, true);
+  damage_ = scan.damage;
+  history::Journal journal;
+  journal.Replay(bytes_, scan.records);
+  seen_ = std::max(journal.nextNumber, header_.nextNumber) - 1;
+  journal.Bound();
   History whole;
-  QStringList& recalled = whole.recalled;
-  for (const Record& record : entries_) {
-    QString text;
-    if (!Decode(record, text, fault)) {
-      return std::nullopt;
-    }
-    if (record.kind == 'E') {
-      recalled = text.isEmpty() ? QStringList() : text.split(u'\n');
-    } else {
-      recalled.append(text);
-    }
-    if (recalled.size() > History::kKeptEntries) {
-      recalled.erase(recalled.begin(), recalled.end() - History::kKeptEntries);
-    }
+  whole.output = journal.OutputText(History::kKeptOutput);
+  whole.recalled.reserve(static_cast<qsizetype>(journal.entries.size()));
+  for (history::Segment& entry : journal.entries) {
+    whole.recalled.append(std::move(entry.text));
   }
-  for (const Record& record : order_) {
-    if (whole.output.size() > History::kKeptOutput) {
-      break;
-    }
-    QString text;
-    if (!Decode(record, text, fault)) {
-      return std::nullopt;
-    }
-    whole.output += text;
-  }
-  KeepNewest(whole.output);
-  order_.clear();
   bytes_.clear();
   file_.reset();
   return whole;
 }
 
-// A record's text, when its check sum holds.
-bool HistoryReader::Decode(const Record& record, QString& text, QString& fault) const {
-  const char* data = bytes_.constData() + record.offset;
-  if (Sum(data, record.length) != record.sum) {
-    fault = QStringLiteral("a damaged record at byte %1").arg(record.offset);
-    return false;
-  }
-  text = QString::fromUtf8(data, record.length);
-  return true;
-}
-
-// The first free name of history.bad, history.2.bad, ... takes the file.
-QString HistoryReader::PutAside(const QString& path) {
+// The first free name of history.bad, history.2.bad, ... takes the file, or a second link to it.
+QString HistoryReader::PutAside(const QString& path, bool copy) {
   for (int n = 1; n < 1000; ++n) {
     const QString aside =
         n == 1 ? path + QStringLiteral(".bad") : path + QStringLiteral(".%1.bad").arg(n);
     if (QFileInfo::exists(aside)) {
       continue;
     }
-    return QFile::rename(path, aside) ? aside : QString();
+    if (!copy) {
+      return QFile::rename(path, aside) ? aside : QString();
+    }
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0 ||
+        QFile::copy(path, aside)) {
+      return aside;
+    }
+    return QString();
   }
   return QString();
 }
 
-// The magic line names the format and the session that wrote the file.
-QByteArray HistorySaver::Header(const QByteArray& session) {
-  return QByteArray(kMagic) + session + '\n';
-}
-
 // Each window is told apart by a random session number of its own.
-HistorySaver::HistorySaver(QString path)
+HistorySaver::HistorySaver(QString path, Report report)
     : path_(std::move(path)),
-      header_(Header(QByteArray::number(QRandomGenerator::global()->generate64(), 16)
-                         .rightJustified(kSessionLength, '0'))),
+      session_(QRandomGenerator::global()->generate64() | 1),
+      report_(std::move(report)),
       thread_([this] { Run(); }) {}
 
-// Nothing handed over is lost: the thread ends once it has saved it all.
+// Nothing handed over is lost: the thread ends once it has saved it all, or failed to.
 HistorySaver::~HistorySaver() {
   Save();
   {
@@ -312,11 +266,11 @@ HistorySaver::~HistorySaver() {
   thread_.join();
 }
 
-// The saving thread starts from the window's history, then takes the changes told since.
-void HistorySaver::Begin(History start) {
+// The saving thread starts once it knows what the window read.
+void HistorySaver::Begin(std::uint64_t seen, bool rewrite) {
   {
     std::lock_guard lock(mutex_);
-    start_ = std::move(start);
+    start_ = Start{seen, rewrite};
   }
   begun_ = true;
   Save();
@@ -324,11 +278,11 @@ void HistorySaver::Begin(History start) {
 }
 
 // A change of the whole output makes every earlier change of it moot.
-void HistorySaver::Add(char kind, const QString& text) {
-  if (kind == 'O') {
-    std::erase_if(pending_, [](const Change& c) { return c.kind != 'K'; });
+void HistorySaver::Add(Role role, const QString& text) {
+  if (role == Role::kEdit) {
+    std::erase_if(pending_, [](const Change& c) { return c.role != Role::kEntry; });
   }
-  pending_.push_back({kind, text});
+  pending_.push_back({role, text});
 }
 
 // The changes told so far go to the saving thread as one save; before Begin they wait.
@@ -344,15 +298,15 @@ void HistorySaver::Save() {
   wake_.notify_one();
 }
 
-// Returns once the saving thread has saved everything handed over.
+// Returns once the saving thread has dealt with everything handed over.
 void HistorySaver::Wait() {
   Save();
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return !busy_ && queue_.empty() && !start_; });
 }
 
-// The saving thread takes the changes in the order they were handed over; it stops once every
-// change handed over before the stop is saved.
+// The saving thread takes the changes in the order they were handed over and saves them with
+// those a failed save left; at the stop it tries once more what is left.
 void HistorySaver::Run() {
   bool begun = false;
   for (;;) {
@@ -363,138 +317,257 @@ void HistorySaver::Run() {
       idle_.notify_all();
       wake_.wait(lock, [&] { return stop_ || start_ || (begun && !queue_.empty()); });
       if (start_) {
-        saved_ = std::move(*start_);
+        seen_ = start_->seen;
+        rewrite_ = start_->rewrite;
         start_.reset();
         begun = true;
       } else if (begun && !queue_.empty()) {
         changes = std::move(queue_.front());
         queue_.pop_front();
       } else {
+        if (begun && !unwritten_.empty()) {
+          Flush();
+        }
         return;
       }
       busy_ = true;
     }
-    Apply(changes);
-    if (changes.empty()) {
-      continue;
-    }
-    const bool wrote = !whole_ && journal_ <= kJournal && AddRecords(changes);
-    if (!wrote && WriteWhole()) {
-      whole_ = false;
-      journal_ = 0;
-    }
+    Take(std::move(changes));
+    Flush();
   }
 }
 
-// The saved history follows the window's changes, kept to its bounds; a whole new output text
-// makes the next save write the whole file.
-void HistorySaver::Apply(const std::vector<Change>& changes) {
-  for (const Change& change : changes) {
-    switch (change.kind) {
-      case 'P':
-        PrependKept(saved_.output, change.text);
-        break;
-      case 'A':
-        saved_.output.append(change.text);
-        KeepNewest(saved_.output);
-        break;
-      case 'K':
-        saved_.recalled.append(change.text);
-        if (saved_.recalled.size() > History::kKeptEntries) {
-          saved_.recalled.removeFirst();
-        }
-        break;
-      case 'O':
-        saved_.output = change.text;
-        saved_.output.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        KeepNewest(saved_.output);
-        whole_ = true;
-        break;
-    }
+// Changes not yet in the file wait with the new ones; a new output text takes the place of the
+// reports and counts before it.
+void HistorySaver::Take(std::vector<Change> changes) {
+  if (std::any_of(changes.begin(), changes.end(),
+                  [](const Change& c) { return c.role == Role::kEdit; })) {
+    std::erase_if(unwritten_, [](const Change& c) { return c.role != Role::kEntry; });
   }
+  std::move(changes.begin(), changes.end(), std::back_inserter(unwritten_));
 }
 
-// The records go on the end of the file in one write, and only onto a file this window wrote
-// last; a write that fails is taken back, so that the file never ends in a piece of a record.
-bool HistorySaver::AddRecords(const std::vector<Change>& changes) {
-  QByteArray records;
-  for (const Change& change : changes) {
-    PutRecord(records, change.kind, change.text);
+// One window at a time changes the file, holding its lock; a save that fails is said once on
+// standard error and told to the window, until a save succeeds again.
+void HistorySaver::Flush() {
+  // A window that changed nothing writes nothing, not even its own record.
+  if (unwritten_.empty() && !rewrite_) {
+    return;
   }
-  const QByteArray name = QFile::encodeName(path_);
-  const int fd = ::open(name.constData(), O_RDWR | O_APPEND | O_CLOEXEC);
-  if (fd < 0) {
-    return false;
-  }
-  char header[kHeaderLength];
-  bool ours = ::pread(fd, header, sizeof header, 0) == kHeaderLength &&
-              std::memcmp(header, header_.constData(), kHeaderLength) == 0;
-  const off_t size = ours ? ::lseek(fd, 0, SEEK_END) : -1;
-  ours = ours && size >= 0;
-  qsizetype done = 0;
-  while (ours && done < records.size()) {
-    const ssize_t n = ::write(fd, records.constData() + done, records.size() - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      Failed(SystemError());
-      if (::ftruncate(fd, size) != 0) {
-        whole_ = true;
+  QString fault;
+  bool saved = false;
+  if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
+    fault = QStringLiteral("cannot make the folder");
+  } else {
+    QLockFile lock(LockPath(path_));
+    if (!lock.tryLock(10000) && lock.error() == QLockFile::LockFailedError) {
+      fault = QStringLiteral("another window holds the file's lock");
+    } else {
+      bool whole = rewrite_ || std::any_of(unwritten_.begin(), unwritten_.end(),
+                                           [](const Change& c) { return c.role == Role::kEdit; });
+      saved = !whole && AddRecords(whole, fault);
+      if (!saved && whole) {
+        saved = WriteWhole(fault);
       }
-      ours = false;
-      break;
     }
-    done += n;
   }
-  if (ours) {
-    ::fdatasync(fd);
-    journal_ += records.size();
-    reported_ = false;
+  if (saved) {
+    unwritten_.clear();
+    if (!fault_.isEmpty() && report_) {
+      report_(Notice{Notice::kSaved, {}});
+    }
+    fault_.clear();
+    return;
   }
-  ::close(fd);
-  return ours;
+  if (fault_.isEmpty()) {
+    std::fprintf(stderr, "numora: cannot save the history in %s: %s\n",
+                 QFile::encodeName(path_).constData(), fault.toLocal8Bit().constData());
+  }
+  if (fault != fault_ && report_) {
+    report_(Notice{Notice::kNotSaved, fault});
+  }
+  fault_ = fault;
 }
 
-// A whole file is written beside the old one and takes its place in one rename.
-bool HistorySaver::WriteWhole() {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) {
-    Failed(file.errorString());
+// The window's record: what it read, its process and its host.
+QString HistorySaver::WindowText() const {
+  QString host = QSysInfo::machineHostName();
+  host.replace(u' ', u'-');
+  return QStringLiteral("%1 %2 %3")
+      .arg(seen_)
+      .arg(static_cast<qint64>(::getpid()))
+      .arg(host.isEmpty() ? QStringLiteral("-") : host);
+}
+
+// The records go on the end of the file in one write, after the records whole of every window;
+// a save of another window cut short by a crash is taken back first. The file grows only by what
+// was written, all on the disk, or is taken back to what it was. `whole` is set when the file
+// has to be written whole instead: there is none, it is damaged, or its records added pass
+// kJournal.
+bool HistorySaver::AddRecords(bool& whole, QString& fault) {
+  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    whole = errno == ENOENT;
+    fault = SystemError();
     return false;
   }
-  QByteArray out = header_;
-  const QString& output = saved_.output;
-  for (qsizetype at = 0; at < output.size();) {
-    qsizetype length = std::min(kPiece, output.size() - at);
-    if (at + length < output.size() && output[at + length - 1].isHighSurrogate()) {
-      --length;
-    }
-    PutRecord(out, 'T', QStringView(output).mid(at, length));
-    at += length;
-    if (out.size() >= 1024 * 1024) {
-      file.write(out);
-      out.clear();
-    }
-  }
-  PutRecord(out, 'E', saved_.recalled.join(u'\n'));
-  file.write(out);
-  if (!file.commit()) {
-    Failed(file.errorString());
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    fault = SystemError();
+    ::close(fd);
     return false;
   }
-  reported_ = false;
+  const qint64 size = status.st_size;
+  Mapped file(fd, size);
+  history::Header header;
+  if (!file.ok(size) || !history::ReadHeader(file.bytes, header)) {
+    whole = true;
+    ::close(fd);
+    return false;
+  }
+  const bool known =
+      header.generation == generation_ && end_ >= history::HeaderLength() && end_ <= size;
+  const history::Scan scan =
+      history::ScanRecords(file.bytes, known ? end_ : history::HeaderLength(), header.base, true);
+  std::uint64_t next = std::max(header.nextNumber, known ? nextNumber_ : 1);
+  for (const history::Record& record : scan.records) {
+    next = std::max(next, record.number + 1);
+  }
+  file.Release();
+  if (!scan.damage.isEmpty() || scan.end - header.base > kJournal) {
+    whole = true;
+    ::close(fd);
+    return false;
+  }
+  QByteArray out;
+  if (!announced_) {
+    history::PutRecord(out, Role::kWindow, session_, next++, WindowText());
+  }
+  for (const Change& change : unwritten_) {
+    history::PutRecord(out, change.role, session_, next++, change.text);
+  }
+  const bool written = (scan.end == size || ::ftruncate(fd, scan.end) == 0) &&
+                       ::lseek(fd, scan.end, SEEK_SET) == scan.end &&
+                       WriteAll(fd, out.constData(), out.size()) && ::fdatasync(fd) == 0 &&
+                       HoldsExactly(fd, scan.end + out.size());
+  if (!written) {
+    fault = SystemError();
+    if (::ftruncate(fd, scan.end) == 0) {
+      ::fdatasync(fd);
+    }
+  }
+  if (::close(fd) != 0 && written) {
+    fault = SystemError();
+    return false;
+  }
+  if (!written) {
+    return false;
+  }
+  generation_ = header.generation;
+  end_ = scan.end + out.size();
+  nextNumber_ = next;
+  announced_ = true;
   return true;
 }
 
-// A save that fails is said once on standard error, until a save succeeds again.
-void HistorySaver::Failed(const QString& what) {
-  if (!reported_) {
-    std::fprintf(stderr, "numora: cannot save the history in %s: %s\n",
-                 QFile::encodeName(path_).constData(), what.toLocal8Bit().constData());
-    reported_ = true;
+// The whole file is made from every window's records and this window's changes, written beside
+// the old one, synced and its size checked, and only then takes the old one's place; a file found
+// damaged is kept aside first. Whatever fails, the old file stays as it was.
+bool HistorySaver::WriteWhole(QString& fault) {
+  history::Journal journal;
+  QString damage;
+  const QByteArray name = QFile::encodeName(path_);
+  if (const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    struct stat status {};
+    const qint64 size = ::fstat(fd, &status) == 0 ? status.st_size : -1;
+    Mapped file(fd, std::max<qint64>(size, 0));
+    ::close(fd);
+    history::Header header;
+    if (size < 0 || !file.ok(size)) {
+      fault = SystemError();
+      return false;
+    }
+    if (!history::ReadHeader(file.bytes, header)) {
+      damage = QStringLiteral("not a history file");
+    } else {
+      const history::Scan scan =
+          history::ScanRecords(file.bytes, history::HeaderLength(), header.base, true);
+      damage = scan.damage;
+      journal.Replay(file.bytes, scan.records);
+      journal.nextNumber = std::max(journal.nextNumber, header.nextNumber);
+    }
+  } else if (errno != ENOENT) {
+    fault = SystemError();
+    return false;
   }
+  std::erase_if(journal.windows, [this](const history::Window& w) {
+    return w.session == session_ || !history::MayRun(w);
+  });
+  journal.Apply(Role::kWindow, WindowText(), session_, seen_);
+  for (const Change& change : unwritten_) {
+    journal.Apply(change.role, change.text, session_, seen_);
+  }
+  journal.Bound();
+
+  const QString temporary = path_ + QStringLiteral(".new");
+  const QByteArray temporaryName = QFile::encodeName(temporary);
+  const int fd = ::open(temporaryName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fault = SystemError();
+    return false;
+  }
+  const qint64 size = journal.Write(
+      [fd](const QByteArray& part) { return WriteAll(fd, part.constData(), part.size()); });
+  const std::uint64_t generation = QRandomGenerator::global()->generate64();
+  const QByteArray header = history::HeaderLine({generation, size, journal.nextNumber});
+  bool written = size >= 0 && ::pwrite(fd, header.constData(), header.size(), 0) == header.size() &&
+                 ::fsync(fd) == 0 && HoldsExactly(fd, size);
+  if (!written) {
+    fault = SystemError();
+  }
+  if (::close(fd) != 0 && written) {
+    fault = SystemError();
+    written = false;
+  }
+  QString aside;
+  if (written && !damage.isEmpty() && !rewrite_) {
+    aside = HistoryReader::PutAside(path_, true);
+    if (aside.isEmpty()) {
+      fault = QStringLiteral("the damaged file cannot be kept aside");
+      written = false;
+    }
+  }
+  if (written && ::rename(temporaryName.constData(), name.constData()) != 0) {
+    fault = SystemError();
+    written = false;
+  }
+  if (!written) {
+    ::unlink(temporaryName.constData());
+    return false;
+  }
+  // The rename itself is on the disk once the folder is synced.
+  if (const int folder = ::open(QFile::encodeName(QFileInfo(path_).absolutePath()).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      folder >= 0) {
+    ::fsync(folder);
+    ::close(folder);
+  }
+  generation_ = generation;
+  end_ = size;
+  nextNumber_ = journal.nextNumber;
+  announced_ = true;
+  rewrite_ = false;
+  if (!aside.isEmpty()) {
+    std::fprintf(stderr,
+                 "numora: the history in %s was damaged (%s); what could be read is kept, "
+                 "the damaged file as %s\n",
+                 name.constData(), damage.toLocal8Bit().constData(),
+                 QFile::encodeName(aside).constData());
+    if (report_) {
+      report_(Notice{Notice::kDamaged, aside});
+    }
+  }
+  return true;
 }
 
 }  // namespace numora

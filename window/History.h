@@ -7,11 +7,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include "window/HistoryFile.h"
 
 namespace numora {
 
@@ -35,9 +38,7 @@ void PrependKept(QString& output, const QString& top);
 
 // The history file as it is read at start. Reading comes in two steps, so that the window can
 // show the newest reports at once and take in the rest once it is on the screen: Open reads the
-// start of the output text, Finish the whole history. The file is a header line followed by
-// records, each with its own length and check sum; a record cut short at the end of the file is
-// what a kill during a save leaves behind, and is dropped.
+// start of the output text, Finish the whole history, every record of every window that saves.
 class HistoryReader {
  public:
   // About this many characters of the output's newest text, more than the output box shows, are
@@ -52,83 +53,93 @@ class HistoryReader {
   const History& first() const { return first_; }
   // Whether the output text holds more than first().output.
   bool HasRest() const { return !complete_; }
-  // The whole history, cut to what is kept, which starts with first(); nullopt, with `fault`
-  // saying why, when any of the file is not what Numora wrote.
-  std::optional<History> Finish(QString& fault);
+  // The whole history, cut to what is kept, which starts with first() unless damage() says
+  // otherwise: every whole record whose check sum holds.
+  History Finish();
+  // What Finish found damaged, empty when the file is as Numora wrote it (a save cut short at the
+  // very end by a crash is no damage: it is left out).
+  const QString& damage() const { return damage_; }
+  // The number of the newest record read.
+  std::uint64_t seen() const { return seen_; }
 
-  // Renames a file that could not be read aside, to the first free name with a ".bad" suffix,
-  // and returns that name (empty if it could not be renamed).
-  static QString PutAside(const QString& path);
+  // Keeps a file that could not be read, or was found damaged, beside it under the first free
+  // name with a ".bad" suffix: moved there, or (`copy`) left in place and linked there as well.
+  // Returns that name, empty if it could not be kept.
+  static QString PutAside(const QString& path, bool copy = false);
 
  private:
-  struct Record {
-    char kind;
-    qsizetype offset;
-    qsizetype length;
-    std::uint32_t sum;
-  };
-  bool Decode(const Record& record, QString& text, QString& fault) const;
-
   std::unique_ptr<QFile> file_;  // mapped while it is read
   QByteArray bytes_;
-  std::vector<Record> entries_;  // the recall list's records, in the file's order
-  std::vector<Record> order_;    // the output's records in the order their text stands in the box
-  bool complete_ = true;         // whether first_.output holds all of their text
+  history::Header header_;
+  bool complete_ = true;  // whether first_.output holds all of the output text
   History first_;
+  QString damage_;
+  std::uint64_t seen_ = 0;
 };
 
 // Saves a window's history into its file, away from the window's thread so that no key waits for
 // the disk. The window tells it each change as it happens and hands them over with Save; the
-// saver puts them on the end of the file as checked records, or, when the file has grown by more
-// than kJournal since it was last written whole, when the last save was another window's, or when
-// the user changed the output box, writes a whole new file that replaces the old one in one
-// rename. Every window is a session of its own: a file that another window wrote last is replaced
-// whole, never added to, so a file never mixes two windows' histories.
+// saver puts them on the end of the file as checked records, one window at a time under the
+// file's lock, so that every window's work is kept. When the records added pass kJournal, when
+// the user changed the output box, or when the file is found damaged, it writes a whole new file
+// from every window's records and its own changes, which replaces the old one in one rename once
+// it is all on the disk. A save that fails leaves the file as it was, and is tried again with the
+// next changes handed over.
 class HistorySaver {
  public:
   // How much the records added since the file was last written whole may hold.
   static constexpr qint64 kJournal = 1024 * 1024;
 
-  explicit HistorySaver(QString path);
-  // Hands over what is left and waits until it is saved.
+  // What the saver tells the window, from the saving thread: a save failed and why, saving works
+  // again, or a damaged file was found while saving and kept aside (where).
+  struct Notice {
+    enum What { kNotSaved, kSaved, kDamaged } what;
+    QString text;
+  };
+  using Report = std::function<void(const Notice&)>;
+
+  explicit HistorySaver(QString path, Report report = {});
+  // Hands over what is left and waits until it is saved, or has failed.
   ~HistorySaver();
   HistorySaver(const HistorySaver&) = delete;
   HistorySaver& operator=(const HistorySaver&) = delete;
 
-  // The history the window starts from; nothing is saved before it is given.
-  void Begin(History start);
+  // The window has read the file up to record `seen`; nothing is saved before. With `rewrite`
+  // the file was found damaged and is kept aside already: the first save writes it whole.
+  void Begin(std::uint64_t seen, bool rewrite = false);
   // A report put on top of the output box, a count written at its end, an entry kept for recall,
   // and the whole output text after the user changed it.
-  void Prepend(const QString& text) { Add('P', text); }
-  void Append(const QString& text) { Add('A', text); }
-  void Keep(const QString& entry) { Add('K', entry); }
-  void Replace(const QString& output) { Add('O', output); }
+  void Prepend(const QString& text) { Add(history::Role::kTop, text); }
+  void Append(const QString& text) { Add(history::Role::kEnd, text); }
+  void Keep(const QString& entry) { Add(history::Role::kEntry, entry); }
+  void Replace(const QString& output) { Add(history::Role::kEdit, output); }
   // Forgets the changes told and not yet handed over.
   void Discard() { pending_.clear(); }
-  // Whether changes wait to be handed over.
-  bool Pending() const { return !pending_.empty(); }
   // Hands the changes told so far to the saving thread.
   void Save();
-  // Saves what is handed over, then returns.
+  // Saves what is handed over (or fails to), then returns.
   void Wait();
-
-  // The file's first line for a session.
-  static QByteArray Header(const QByteArray& session);
 
  private:
   struct Change {
-    char kind;
+    history::Role role;
     QString text;
   };
-  void Add(char kind, const QString& text);
+  struct Start {
+    std::uint64_t seen;
+    bool rewrite;
+  };
+  void Add(history::Role role, const QString& text);
   void Run();
-  void Apply(const std::vector<Change>& changes);
-  bool AddRecords(const std::vector<Change>& changes);
-  bool WriteWhole();
-  void Failed(const QString& what);
+  void Take(std::vector<Change> changes);
+  void Flush();
+  bool AddRecords(bool& whole, QString& fault);
+  bool WriteWhole(QString& fault);
+  QString WindowText() const;
 
   const QString path_;
-  const QByteArray header_;
+  const std::uint64_t session_;
+  const Report report_;
   bool begun_ = false;
   std::vector<Change> pending_;  // told, not yet handed over (the window's thread only)
 
@@ -136,15 +147,20 @@ class HistorySaver {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<std::vector<Change>> queue_;
-  std::optional<History> start_;
+  std::optional<Start> start_;
   bool busy_ = false;
   bool stop_ = false;
 
-  // The saving thread's own: the history as saved, and what the file holds beyond it.
-  History saved_;
-  qint64 journal_ = 0;
-  bool whole_ = true;  // the next save writes the whole file
-  bool reported_ = false;
+  // The saving thread's own: what the window read, the changes not yet in the file, the file as
+  // this window last saw it, and the last save's fault (empty when it succeeded).
+  std::uint64_t seen_ = 0;
+  bool rewrite_ = false;
+  bool announced_ = false;  // the file holds this window's record
+  std::vector<Change> unwritten_;
+  std::uint64_t generation_ = 0;
+  qint64 end_ = 0;
+  std::uint64_t nextNumber_ = 1;
+  QString fault_;
   std::thread thread_;
 };
 

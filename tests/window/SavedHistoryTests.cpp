@@ -49,15 +49,24 @@ class CapturedStderr {
   int saved_ = -1;
 };
 
-// A history file put together by hand: the header line, then records of a kind, a length, a
-// CRC-32 and UTF-8 text.
-QByteArray Record(char kind, const QByteArray& text) {
+// A history file put together by hand: the header line, then records of a kind, the writing
+// window's session, a number, a length, a CRC-32 and UTF-8 text.
+QByteArray Hex16(qulonglong value) {
+  return QByteArray::number(value, 16).rightJustified(16, '0');
+}
+QByteArray Record(char kind, const QByteArray& text, int number = 1) {
   const auto sum =
       crc32(0L, reinterpret_cast<const Bytef*>(text.constData()), static_cast<uInt>(text.size()));
-  return kind + (" " + QByteArray::number(text.size()) + " ") +
+  return kind + (" " + Hex16(0xaa) + " " + QByteArray::number(number) + " ") +
+         QByteArray::number(text.size()) + " " +
          QByteArray::number(static_cast<qulonglong>(sum), 16).rightJustified(8, '0') + "\n" + text;
 }
-const QByteArray kHeader = "Numora history 1 00000000000000aa\n";
+// The header line of a file whose first `base` bytes were written whole.
+QByteArray Header(qint64 base = 0) {
+  return "Numora history 2 " + Hex16(0xbb) + " " + Hex16(static_cast<qulonglong>(base)) + " " +
+         Hex16(1) + "\n";
+}
+const QByteArray kHeader = Header();
 
 class SavedHistoryTest : public WindowTest {
  protected:
@@ -225,8 +234,7 @@ class EditedSaveTest : public SavedHistoryTest,
 TEST_P(EditedSaveTest, TheFileHoldsWhatTheBoxShows) {
   const EditedSaveRow& row = GetParam();
   // An output long enough to be read in several parts.
-  WriteHistory(kHeader + Record('T', QByteArray("1234567890abcdef\n").repeated(128 * 1024)) +
-               Record('E', ""));
+  WriteHistory(kHeader + Record('T', QByteArray("1234567890abcdef\n").repeated(128 * 1024)));
   Restart();
   Run(Step{Step::kTypeIntoOutput, "note "});
   ASSERT_TRUE(QTest::qWaitFor([this] { return form->readingEditedOutput(); }, 5000));
@@ -237,9 +245,8 @@ TEST_P(EditedSaveTest, TheFileHoldsWhatTheBoxShows) {
     }
     QString fault;
     std::optional<HistoryReader> reader = HistoryReader::Open(HistoryPath(), fault);
-    std::optional<History> whole = reader ? reader->Finish(fault) : std::nullopt;
-    return whole &&
-           whole->output == QString::fromStdU16String(output->Text()).replace("\r\n", "\n");
+    return reader && reader->Finish().output ==
+                         QString::fromStdU16String(output->Text()).replace("\r\n", "\n");
   };
   EXPECT_TRUE(QTest::qWaitFor(saved, 10000)) << row.name;
 }
@@ -252,34 +259,43 @@ INSTANTIATE_TEST_SUITE_P(
                       EditedSaveRow{"AnotherEdit", Step{Step::kTypeIntoOutput, "more "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A file that is not what the window wrote is put aside as it is; the window starts empty, says
-// so in one line, and saves a new file of its own. A save cut short at the end is no fault.
-struct BadFileRow {
+// A damaged file is kept aside as it is, with a ".bad" suffix; the window loads every whole
+// record of it that stands anywhere in the file, says so in its title and in one line on standard
+// error, and saves a new file of what it shows. A file that is not a history at all, or cannot be
+// read, is moved aside and the window starts empty. Only the last append cut short at the very end,
+// what a crash during a save leaves, is dropped without a word.
+//
+// The file of the table: two entries, then the output in two pieces as written whole, then a
+// report and its entry added since.
+const QByteArray kWhole = Record('K', "1+1", 1) + Record('K', "2*3", 2) +
+                          Record('T', "2*3\n 6\n\n", 3) + Record('T', "1 + 1\n 2\n\n", 4);
+const QByteArray kAdded = Record('P', "4*4\n 16\n\n", 5) + Record('K', "4*4", 6);
+const QByteArray kFile = Header(Header().size() + kWhole.size()) + kWhole + kAdded;
+
+// `bytes` with the first `text` after `after` changed to `to`.
+QByteArray Changed(QByteArray bytes, const QByteArray& text, const QByteArray& to,
+                   const QByteArray& after = {}) {
+  const qsizetype at = bytes.indexOf(text, after.isEmpty() ? 0 : bytes.indexOf(after));
+  return bytes.replace(at, text.size(), to);
+}
+
+struct DamageRow {
   const char* name;
   QByteArray bytes;
-  bool bad;
+  enum Said { kNothing, kDamaged, kUnreadable } said;
+  std::u16string output;                 // what the output box shows
+  std::vector<std::u16string> recalled;  // what Up recalls, newest first
   bool readable = true;
 };
 
-void PrintTo(const BadFileRow& row, std::ostream* os) {
+void PrintTo(const DamageRow& row, std::ostream* os) {
   *os << row.name;
 }
 
-class BadFileTest : public SavedHistoryTest, public ::testing::WithParamInterface<BadFileRow> {};
+class DamageTest : public SavedHistoryTest, public ::testing::WithParamInterface<DamageRow> {};
 
-// A long output, so that its end is read only after the window is shown.
-QByteArray LongOutput() {
-  QByteArray bytes;
-  for (int i = 0; i < 20; ++i) {
-    bytes += Record('T', QByteArray(10000, 'a' + i) + "\n");
-  }
-  return bytes;
-}
-
-const QByteArray kGood = kHeader + Record('T', "1+1\n 2\n\n") + Record('E', "1+1");
-
-TEST_P(BadFileTest, ABadFileIsPutAside) {
-  const BadFileRow& row = GetParam();
+TEST_P(DamageTest, LoadsWhatStandsWholeAndKeepsTheFileAside) {
+  const DamageRow& row = GetParam();
   WriteHistory(row.bytes);
   if (!row.readable) {
     QFile::setPermissions(HistoryPath(), {});
@@ -294,50 +310,145 @@ TEST_P(BadFileTest, ABadFileIsPutAside) {
     said = err.Text();
   }
   const QString aside = HistoryPath() + ".bad";
-  if (!row.bad) {
+  EXPECT_EQ(output->Text(), row.output);
+  EXPECT_EQ(Recalled(), row.recalled);
+  if (row.said == DamageRow::kNothing) {
     EXPECT_EQ(said, "");
     EXPECT_FALSE(QFile::exists(aside));
-    EXPECT_EQ(output->Text(), Lines({u"1+1", u" 2", u"", u""}));
+    EXPECT_EQ(form->windowTitle(), "Numora");
     return;
   }
-  EXPECT_EQ(output->Text(), u"");
-  EXPECT_EQ(Recalled(), std::vector<std::u16string>{});
-  EXPECT_NE(said.find("cannot be read"), std::string::npos) << said;
+  EXPECT_NE(said.find(row.said == DamageRow::kDamaged ? "was damaged" : "cannot be read"),
+            std::string::npos)
+      << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+  if (row.said == DamageRow::kDamaged) {
+    EXPECT_TRUE(form->windowTitle().contains("damaged") &&
+                form->windowTitle().contains("history.bad"))
+        << form->windowTitle().toStdString();
+  }
   QFile kept(aside);
   kept.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), row.bytes);
+  // What the window shows is saved anew, and the next window shows it without a word.
   Evaluate("2+2");
   const std::u16string shown = output->Text();
-  Restart();
+  {
+    CapturedStderr err;
+    Restart();
+    said = err.Text();
+  }
   EXPECT_EQ(output->Text(), shown);
+  EXPECT_EQ(said, "");
 }
 
+const std::u16string kAll =
+    Lines({u"4*4", u" 16", u"", u"2*3", u" 6", u"", u"1 + 1", u" 2", u"", u""});
+const std::u16string kWithout44 = Lines({u"2*3", u" 6", u"", u"1 + 1", u" 2", u"", u""});
+using Recall = std::vector<std::u16string>;
+
 INSTANTIATE_TEST_SUITE_P(
-    History, BadFileTest,
+    History, DamageTest,
     ::testing::Values(
-        BadFileRow{"NotAHistory", "1+1\n 2\n", true}, BadFileRow{"Empty", "", true},
-        BadFileRow{"AnotherVersion", "Numora history 2 00000000000000aa\n" + Record('E', ""), true},
-        BadFileRow{"AChangedByte",
-                   [] {
-                     QByteArray bytes = kGood;
-                     bytes[bytes.indexOf("1+1\n 2")] = '7';
-                     return bytes;
-                   }(),
-                   true},
-        BadFileRow{"AnUnknownRecord", kGood + Record('Z', "x"), true},
-        BadFileRow{"ALengthThatIsNoNumber", kHeader + "T 1x 00000000\n1", true},
-        BadFileRow{"AChangedByteFarDown",
-                   [] {
-                     QByteArray bytes = kHeader + LongOutput() + Record('E', "");
-                     bytes[bytes.size() - 5000] = '!';
-                     return bytes;
-                   }(),
-                   true},
-        BadFileRow{"NotReadable", kGood, true, false},
-        BadFileRow{"ASaveCutShort", kGood + Record('P', "2+2\n 4\n\n").chopped(3), false}),
+        DamageRow{"Whole", kFile, DamageRow::kNothing, kAll, {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"LastAppendCutInItsText",
+                  kFile.chopped(2),
+                  DamageRow::kNothing,
+                  kAll,
+                  {u"2*3", u"1+1"}},
+        DamageRow{"LastAppendCutInItsHeaderLine",
+                  kFile.chopped(9),
+                  DamageRow::kNothing,
+                  kAll,
+                  {u"2*3", u"1+1"}},
+        DamageRow{"FileCutInsideAPieceWrittenWhole",
+                  kFile.left(kFile.indexOf("1 + 1\n 2") + 3),
+                  DamageRow::kDamaged,
+                  Lines({u"2*3", u" 6", u"", u""}),
+                  {u"2*3", u"1+1"}},
+        DamageRow{"FileCutInsideTheFirstEntry",
+                  kFile.left(Header().size() + 10),
+                  DamageRow::kDamaged,
+                  u"",
+                  {}},
+        DamageRow{"ALengthMadeHugeInTheMiddle",
+                  Changed(kFile, " 3 ", " 999999999 ", "K " + Hex16(0xaa) + " 2"),
+                  DamageRow::kDamaged,
+                  kAll,
+                  {u"4*4", u"1+1"}},
+        DamageRow{"ALengthOneShortInTheMiddle",
+                  Changed(kFile, " 3 ", " 2 ", "K " + Hex16(0xaa) + " 2"),
+                  DamageRow::kDamaged,
+                  kAll,
+                  {u"4*4", u"1+1"}},
+        DamageRow{"AChangedByteInAPiece",
+                  Changed(kFile, " 6\n", " 7\n"),
+                  DamageRow::kDamaged,
+                  Lines({u"4*4", u" 16", u"", u"1 + 1", u" 2", u"", u""}),
+                  {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"AChangedCheckSumInTheLastAppend",
+                  kFile.chopped(4) + "0" + kFile.right(3),
+                  DamageRow::kDamaged,
+                  kAll,
+                  {u"2*3", u"1+1"}},
+        DamageRow{"AnUnknownKindInTheMiddle",
+                  Changed(kFile, "P ", "Z "),
+                  DamageRow::kDamaged,
+                  kWithout44,
+                  {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"LongGarbageWithoutALineBreakAtTheEnd",
+                  kFile + QByteArray(100, 'x'),
+                  DamageRow::kDamaged,
+                  kAll,
+                  {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"ShortGarbageAtTheEnd",
+                  kFile + "xyz",
+                  DamageRow::kDamaged,
+                  kAll,
+                  {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"NulBytesInTheMiddle",
+                  Changed(kFile, "4*4\n 16", QByteArray(7, '\0')),
+                  DamageRow::kDamaged,
+                  kWithout44,
+                  {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"NotAHistory", "1+1\n 2\n", DamageRow::kUnreadable, u"", {}},
+        DamageRow{"Empty", "", DamageRow::kUnreadable, u"", {}},
+        DamageRow{"AnotherVersion",
+                  "Numora history 1 00000000000000aa\n" + kWhole,
+                  DamageRow::kUnreadable,
+                  u"",
+                  {}},
+        DamageRow{"NotReadable", kFile, DamageRow::kUnreadable, u"", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Damage far down a long output, found only after the newest part is shown, takes only the piece
+// it is in.
+TEST_F(SavedHistoryTest, DamageFoundAfterTheFirstPartTakesOnlyItsPiece) {
+  QByteArray pieces;
+  QString expected;
+  for (int i = 0; i < 20; ++i) {
+    const QByteArray text = QByteArray(10000, static_cast<char>('a' + i)) + "\n";
+    pieces += Record('T', text, i + 1);
+    if (i != 18) {
+      expected += QString::fromLatin1(text);
+    }
+  }
+  QByteArray bytes = kHeader + pieces;
+  bytes[bytes.size() - 15000] = '!';
+  WriteHistory(bytes);
+  std::string said;
+  {
+    CapturedStderr err;
+    Restart();
+    said = err.Text();
+  }
+  EXPECT_EQ(QString::fromStdU16String(output->Text()).replace("\r\n", "\n"), expected);
+  EXPECT_NE(said.find("was damaged"), std::string::npos) << said;
+  QFile kept(HistoryPath() + ".bad");
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), bytes);
+}
 
 // Only the newest 16 Mi characters of the output are kept: the whole lines that fit.
 TEST_F(SavedHistoryTest, AFilePastTheBoundKeepsItsNewestLines) {
@@ -347,7 +458,7 @@ TEST_F(SavedHistoryTest, AFilePastTheBoundKeepsItsNewestLines) {
   for (qsizetype i = 0; i < lines; i += 1000) {
     bytes += Record('T', line.repeated(std::min<qsizetype>(1000, lines - i)));
   }
-  WriteHistory(bytes + Record('E', ""));
+  WriteHistory(bytes);
   Restart();
   const std::u16string boxText = output->Text();
   const QString text = QString::fromStdU16String(boxText).replace("\r\n", "\n");
@@ -419,33 +530,67 @@ TEST_F(SavedHistoryTest, APrivateWindowReadsAndSavesNothing) {
   EXPECT_FALSE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
 }
 
-// Two windows at once: each saves what it shows, the last save wins whole. Each window's first
-// save writes the file whole under its own header line, which tells when it has saved.
-TEST_F(SavedHistoryTest, OfTwoWindowsTheLastSaveWins) {
-  FormNumora other(FormNumora::Options{false, historyFolder.path()});
-  QTest::qWait(0);
-  auto* otherInput = other.findChild<TextBox*>("TextInput");
-  const auto savedBy = [this] { return ReadHistory().left(kHeader.size()); };
-  const auto waitForNewHeader = [&](const QByteArray& before) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return savedBy() != before; }, 20000));
+// Two windows at once, typing in turn: each adds its own records, so a window opened after both
+// have closed, in either order, shows every report of both, newest first, and recalls every
+// entry. An edit of one window's output box replaces what that window showed and keeps the
+// other's reports.
+struct TwoWindowsRow {
+  const char* name;
+  bool firstClosesFirst;
+  bool edit;  // the first window's user types into its output box before it closes
+};
+
+class TwoWindowsTest : public SavedHistoryTest,
+                       public ::testing::WithParamInterface<TwoWindowsRow> {};
+
+TEST_P(TwoWindowsTest, AThirdWindowShowsAndRecallsBoth) {
+  const TwoWindowsRow& row = GetParam();
+  auto other = std::make_unique<FormNumora>(FormNumora::Options{false, historyFolder.path()});
+  other->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(other.get()));
+  auto* otherInput = other->findChild<TextBox*>("TextInput");
+  const auto enterIn = [&](TextBox* box, const QString& entry) {
+    box->setFocus();
+    QTest::keyClicks(box, entry);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadHistory().contains(entry.toUtf8()); }, 10000))
+        << entry.toStdString();
   };
-  Evaluate("1+1");
-  waitForNewHeader({});
-  const QByteArray first = savedBy();
-  QTest::keyClicks(otherInput, "2+2");
-  QTest::keyClick(otherInput, Qt::Key_Return);
-  waitForNewHeader(first);
-  const QByteArray second = savedBy();
-  Evaluate("3+3");
-  waitForNewHeader(second);
-  EXPECT_EQ(savedBy(), first);
-  const std::u16string shown = output->Text();
-  form.reset();
-  OpenWindow(FormNumora::Options{false, historyFolder.path()});
-  WaitForWholeHistory();
-  EXPECT_EQ(output->Text(), shown);
-  EXPECT_EQ(Recalled(), (std::vector<std::u16string>{u"3+3", u"1+1"}));
+  enterIn(input, "1+1");
+  enterIn(otherInput, "2+2");
+  enterIn(input, "3+3");
+  enterIn(otherInput, "4+4");
+  if (row.edit) {
+    Run(Step{Step::kTypeIntoOutput, "note "});
+  }
+  const std::u16string firstShows = output->Text();
+  if (row.firstClosesFirst) {
+    form.reset();
+    other.reset();
+  } else {
+    other.reset();
+    form.reset();
+  }
+  Restart();
+  const std::u16string report[] = {u"", u"1 + 1\r\n 2\r\n\r\n", u"2 + 2\r\n 4\r\n\r\n",
+                                   u"3 + 3\r\n 6\r\n\r\n", u"4 + 4\r\n 8\r\n\r\n"};
+  if (row.edit) {
+    const std::u16string shown = output->Text();
+    EXPECT_NE(shown.find(firstShows), std::u16string::npos);
+    EXPECT_EQ(shown.size(), firstShows.size() + report[2].size() + report[4].size());
+    EXPECT_NE(shown.find(report[2]), std::u16string::npos);
+    EXPECT_NE(shown.find(report[4]), std::u16string::npos);
+  } else {
+    EXPECT_EQ(output->Text(), report[4] + report[3] + report[2] + report[1]);
+  }
+  EXPECT_EQ(Recalled(), (std::vector<std::u16string>{u"4+4", u"3+3", u"2+2", u"1+1"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(History, TwoWindowsTest,
+                         ::testing::Values(TwoWindowsRow{"FirstClosesFirst", true, false},
+                                           TwoWindowsRow{"SecondClosesFirst", false, false},
+                                           TwoWindowsRow{"AnEditInTheFirst", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace numora::test
