@@ -1,7 +1,7 @@
 // Reads the results of the benchmark programs (Google Benchmark JSON, aggregates of repeated
 // runs) and the peak memory of numora-eval, and prints the table of figures and goals as Markdown.
 //
-// numora-bench-table [--engine F] [--window F] [--startup F] [--memory F] [--steps F]
+// numora-bench-table [--engine F] [--window F] [--startup F] [--memory F] [--steps F] [--counts F]
 // A figure whose file is not given or not readable is shown as not measured.
 
 #include <algorithm>
@@ -28,6 +28,7 @@ struct Timing {
   double cpu = 0;
   double real = 0;
   double chars = 0;
+  double lines = 0;
   double medianReal = 0;
   double peakEnteredMB = 0;  // the Steps dialog's process, after the Enter before the dialog
   double peakOpenedMB = 0;   // once the dialog is open
@@ -93,6 +94,7 @@ Results Load(const std::string& path) {
       t.cpu = b.value("cpu_time", 0.0) * scale;
       t.real = b.value("real_time", 0.0) * scale;
       t.chars = b.value("chars", 0.0);
+      t.lines = b.value("lines", 0.0);
       t.peakEnteredMB = b.value("peak MB entered", 0.0);
       t.peakOpenedMB = b.value("peak MB opened", 0.0);
       t.peakCopiedMB = b.value("peak MB copied", 0.0);
@@ -326,6 +328,85 @@ void Steps(const Results& r, std::vector<Row>& rows) {
   }
 }
 
+// Figure 9: the engines over many distinct typical lines, in ns a line. Goal: at most 1.0 times
+// fparser, aiming at 0.8 times.
+void Typical(const Results& r, std::vector<Row>& rows) {
+  auto perLine = [&](const std::string& engine) -> std::optional<double> {
+    std::optional<Timing> t = Find(r, "Typical/" + engine);
+    if (!t || t->lines <= 0) {
+      return std::nullopt;
+    }
+    return t->cpu / t->lines;
+  };
+  auto shown = [](const std::optional<double>& ns) {
+    return ns ? Duration(*ns) + " a line" : std::string("not measured");
+  };
+  std::optional<double> mine = perLine("Numora"), fp = perLine("fparser"), mu = perLine("muparser");
+  std::optional<Timing> any = Find(r, "Typical/Numora");
+  const std::string lines = any ? Fixed(any->lines, 0) : "?";
+  Row row{"9 varied entries",
+          lines +
+              " distinct typical lines (seeded; 5 to 30 tokens, median 14), `Parse` vs fparser "
+              "`Parse`+`Eval`",
+          shown(mine),
+          "fparser " + shown(fp) + ", muparser " + shown(mu),
+          "",
+          "≤ 1.0× fparser (aim 0.8×)",
+          "not measured"};
+  if (mine && fp) {
+    row.value = Ratio(*mine / *fp);
+    row.result = Met(*mine / *fp <= 1.0);
+  }
+  rows.push_back(row);
+}
+
+// counts.tsv: "engine<TAB>lines<TAB>instructions<TAB>branch misses<TAB>first-level cache
+// misses<TAB>last-level cache misses", each a total over the lines, from callgrind.
+void Counts(const std::string& path, std::vector<Row>& rows) {
+  std::ifstream in(path);
+  std::map<std::string, std::vector<double>> counts;
+  std::string line;
+  while (!path.empty() && std::getline(in, line)) {
+    std::stringstream fields(line);
+    std::string engine;
+    std::getline(fields, engine, '\t');
+    std::vector<double> f;
+    for (std::string cell; std::getline(fields, cell, '\t');) {
+      double v = 0;
+      std::from_chars(cell.data(), cell.data() + cell.size(), v);
+      f.push_back(v);
+    }
+    if (f.size() == 5 && f[0] > 0) {
+      counts[engine] = f;
+    }
+  }
+  auto shown = [&](const std::string& engine) {
+    auto it = counts.find(engine);
+    if (it == counts.end()) {
+      return std::string("not measured");
+    }
+    const std::vector<double>& f = it->second;
+    return Fixed(f[1] / f[0], 0) + " / " + Fixed(f[2] / f[0], 1) + " / " + Fixed(f[3] / f[0], 2) +
+           " / " + Fixed(f[4] / f[0], 3);
+  };
+  const std::string lines = counts.count("Numora") ? Fixed(counts["Numora"][0], 0) : "?";
+  Row row{"9 varied entries",
+          "per line over the first " + lines +
+              " lines, under callgrind: instructions / branch misses / first-level / last-level "
+              "cache misses",
+          shown("Numora"),
+          "fparser " + shown("fparser"),
+          "",
+          "—",
+          counts.empty() ? "not measured" : "reference"};
+  if (counts.count("Numora") && counts.count("fparser")) {
+    row.value = Ratio(counts["Numora"][1] / counts["Numora"][0] /
+                      (counts["fparser"][1] / counts["fparser"][0])) +
+                " the instructions";
+  }
+  rows.push_back(row);
+}
+
 void Pair(const Results& r, const std::string& figure, const std::string& item,
           const std::string& mineName, const std::string& baseName, const std::string& baseLabel,
           bool real, double goal, std::vector<Row>& rows) {
@@ -436,6 +517,8 @@ int main(int argc, char** argv) {
 
   std::vector<Row> rows;
   OneShot(engine, rows);
+  Typical(engine, rows);
+  Counts(files["--counts"], rows);
   Growth(engine, rows);
   Memory(files["--memory"], rows);
   Pair(window, "4 window, Enter", "`(3+2)*5`, 10000 earlier reports vs empty history",

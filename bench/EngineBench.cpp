@@ -1,5 +1,9 @@
 // Speed of the calculator's engine beside two other expression engines: the cost of one entry as
-// the calculator handles it on Enter, and how that cost grows with the length of the entry.
+// the calculator handles it on Enter, how that cost grows with the length of the entry, and the
+// cost of a great many distinct typical entries one after the other.
+//
+// numora-bench [benchmark options] [--typical-lines N]
+// numora-bench --count-pass numora|fparser|none [--typical-lines N]   (one pass, for callgrind)
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
@@ -11,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <span>
@@ -18,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/Agreement.h"
 #include "bench/Entries.h"
 #include "bench/Fastest.h"
 #include "engine/MathParser.h"
@@ -153,12 +159,6 @@ Outcome Isolated(const std::function<Outcome()>& run) {
   return o;
 }
 
-// Values agree when they differ by no more than the roundings of a few double steps.
-bool Agree(double a, double b) {
-  double scale = std::max({1.0, std::fabs(a), std::fabs(b)});
-  return std::fabs(a - b) <= 1e-12 * scale;
-}
-
 // One Enter in the calculator: a fresh copy of the entry text, one parse. The parser itself, with
 // the outcome it keeps, lives as long as the window and has no listing box here.
 void TimeNumora(benchmark::State& state, const std::u16string& entry) {
@@ -238,7 +238,8 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
   for (const Peer& peer : {Peer{"muparser", mu, TimeMuparser}, Peer{"fparser", fp, TimeFparser}}) {
     std::string status = Describe(peer.outcome);
     bool timed = peer.outcome.accepted;
-    if (timed && numora.accepted && !Agree(peer.outcome.value, numora.value)) {
+    if (timed && numora.accepted &&
+        !numora::bench::Agree(peer.outcome.value, numora.value, 1e-12)) {
       status = "differs: " + status + " against " + Describe(numora);
       timed = false;
     }
@@ -258,13 +259,172 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
   }
 }
 
+// Many distinct typical entries, each written once for every engine: for Numora as typed; for
+// fparser as typed too, parsed with its angles in degrees; for muparser with its angles turned
+// into radians (as bench/Agreement checks them). The lines stay in one block per engine, so that
+// the engines read their entries alike.
+struct TypicalSet {
+  std::u16string numoraText;
+  std::vector<std::u16string_view> numora;
+  std::string fparserText;  // the lines one after the other, each ended by a 0
+  std::vector<const char*> fparser;
+  std::vector<std::string> muparser;
+  std::vector<std::string> lines;  // as typed, for the reports of the check
+};
+
+TypicalSet MakeTypicalSet(std::size_t count) {
+  TypicalSet set;
+  set.lines = numora::bench::TypicalLines(count);
+  std::vector<std::size_t> starts;
+  for (const std::string& line : set.lines) {
+    starts.push_back(set.fparserText.size());
+    set.fparserText += line;
+    set.fparserText += '\0';
+    set.muparser.push_back(numora::bench::DegreesAsRadians(line));
+  }
+  set.numoraText.assign(set.fparserText.begin(), set.fparserText.end());
+  for (std::size_t i = 0; i < count; ++i) {
+    set.numora.emplace_back(set.numoraText.data() + starts[i], set.lines[i].size());
+    set.fparser.push_back(set.fparserText.data() + starts[i]);
+  }
+  return set;
+}
+
+// One pass of each engine over the lines, as the timing and the counting make it.
+double NumoraPass(numora::MathParser& parser, std::span<const std::u16string_view> lines) {
+  double sum = 0;
+  for (std::u16string_view line : lines) {
+    const numora::Outcome& outcome = parser.Parse(line);
+    sum += static_cast<double>(outcome.value.has_value());
+  }
+  return sum;
+}
+
+double FparserPass(FunctionParser& parser, std::span<const char* const> lines) {
+  double sum = 0;
+  double none = 0;
+  for (const char* line : lines) {
+    parser.Parse(line, "", true);
+    sum += parser.Eval(&none);
+  }
+  return sum;
+}
+
+double MuparserPass(mu::Parser& parser, std::span<const std::string> lines) {
+  double sum = 0;
+  for (const std::string& line : lines) {
+    parser.SetExpr(line);
+    sum += parser.Eval();
+  }
+  return sum;
+}
+
+// Every line evaluated by every engine before any timing; the counts land in the benchmark
+// context ("check/Typical/<engine>").
+bool CheckTypical(const TypicalSet& set) {
+  const numora::bench::Agreement agreement = numora::bench::CheckLines(set.lines);
+  for (const numora::bench::Disagreement& d : agreement.first) {
+    std::fprintf(stderr, "Typical  %-8s line %zu `%s`: %s\n", d.engine.c_str(), d.line + 1,
+                 set.lines[d.line].c_str(), d.what.c_str());
+  }
+  for (int e = 0; e < 3; ++e) {
+    const std::string text = std::to_string(set.lines.size()) + " lines, " +
+                             std::to_string(agreement.rejected[e]) + " rejected, " +
+                             std::to_string(agreement.differing[e]) + " differing";
+    benchmark::AddCustomContext(std::string("check/Typical/") + numora::bench::kEngines[e], text);
+    std::fprintf(stderr, "Typical  %-8s %s\n", numora::bench::kEngines[e], text.c_str());
+  }
+  return agreement.all();
+}
+
+// Figure 9: one pass over all the lines per iteration, each engine reused from line to line.
+void RegisterTypical(const TypicalSet& set) {
+  const double lines = static_cast<double>(set.lines.size());
+  auto add = [&](const char* engine, auto pass) {
+    auto* b = benchmark::RegisterBenchmark((std::string("Typical/") + engine).c_str(),
+                                           [pass, lines](benchmark::State& state) {
+                                             pass(state);
+                                             state.counters["lines"] = lines;
+                                           });
+    numora::bench::ReportFastest(b)->Unit(benchmark::kMillisecond);
+  };
+  add("Numora", [&set](benchmark::State& state) {
+    numora::MathParser parser;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(NumoraPass(parser, set.numora));
+    }
+  });
+  add("fparser", [&set](benchmark::State& state) {
+    FunctionParser parser;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(FparserPass(parser, set.fparser));
+    }
+  });
+  add("muparser", [&set](benchmark::State& state) {
+    mu::Parser parser;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(MuparserPass(parser, set.muparser));
+    }
+  });
+}
+
+// The pass that callgrind counts (it collects inside this function only): one engine over all
+// the lines, after a pass over the first thousand that makes the tables each engine builds on
+// first use. "none" makes the lines only.
+[[gnu::noinline]] double CountedPass(const std::string& engine, const TypicalSet& set,
+                                     numora::MathParser& numoraParser, FunctionParser& fparser) {
+  if (engine == "numora") {
+    return NumoraPass(numoraParser, set.numora);
+  }
+  if (engine == "fparser") {
+    return FparserPass(fparser, set.fparser);
+  }
+  return 0;
+}
+
+int CountPass(const std::string& engine, const TypicalSet& set) {
+  numora::MathParser numoraParser;
+  FunctionParser fparser;
+  const std::size_t warm = std::min<std::size_t>(1000, set.lines.size());
+  double sum = NumoraPass(numoraParser, std::span(set.numora).first(warm)) +
+               FparserPass(fparser, std::span(set.fparser).first(warm));
+  sum += CountedPass(engine, set, numoraParser, fparser);
+  std::printf("%s: %zu lines, sum %g\n", engine.c_str(), set.lines.size(), sum);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  std::size_t typicalLines = 1000000;
+  std::string countPass;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg != "--typical-lines" && arg != "--count-pass") {
+      continue;
+    }
+    if (arg == "--typical-lines") {
+      typicalLines = static_cast<std::size_t>(std::atol(argv[i + 1]));
+    } else {
+      countPass = argv[i + 1];
+    }
+    std::copy(argv + i + 2, argv + argc + 1, argv + i);  // with the null pointer after the last
+    argc -= 2;
+    --i;
+  }
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;
   }
+  const TypicalSet typical = MakeTypicalSet(typicalLines);
+  if (!countPass.empty()) {
+    return CountPass(countPass, typical);
+  }
+  if (!CheckTypical(typical)) {
+    std::fprintf(stderr, "Typical: the engines do not all take every line with the same value\n");
+    return 1;
+  }
+  RegisterTypical(typical);
   for (const Entry& entry : numora::bench::OneShotEntries()) {
     Register("OneShot", entry, benchmark::kNanosecond, false);
   }

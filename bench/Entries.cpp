@@ -8,24 +8,30 @@ std::string DegreesAsRadians(const std::string& text) {
   std::size_t open = std::string::npos;  // where the argument of the last function call began
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
+    if (c == ')' && open != std::string::npos) {
+      // An argument of more than one number is put in brackets of its own before the product.
+      if (out.find_first_not_of("0123456789.", open) != std::string::npos) {
+        out.insert(open, 1, '(');
+        out += ')';
+      }
+      out += "*3.141592653589793/180";
+      open = std::string::npos;
+    }
+    out += c;
     if (c == '(' && i >= 3) {
       std::string name = text.substr(i - 3, 3);
       if (name == "sin" || name == "cos" || name == "tan") {
         open = out.size();
       }
     }
-    if (c == ')' && open != std::string::npos) {
-      out += "*3.141592653589793/180";
-      open = std::string::npos;
-    }
-    out += c;
   }
   return out;
 }
 
 std::vector<Entry> OneShotEntries() {
-  // The 20-token entry is a power times a sine plus a product and a quotient; the 100-token one
-  // chains pieces of that kind with "+".
+  // Short entries of the kinds people type, each a different shape; the 20-token entry is a power
+  // times a sine plus a product and a quotient; the 100-token one chains pieces of that kind with
+  // "+".
   const std::string mixed20 = "2^3*sin(45)+(1.5+2)*3-4/8";
   const std::string cycle = "2^3*sin(45)+(1.5+2)*3-4/8+cos(60)*2-1+(7-2)/5+tan(30)*3^0.5+";
   const std::string mixed100 = cycle + cycle + "cos(60)*2";
@@ -37,6 +43,20 @@ std::vector<Entry> OneShotEntries() {
       {"2^0.5", "2^0.5", ""},
       {"sin(30)+1", "sin(30)+1", ""},
       {"1+2*3-4/5+6^2", "1+2*3-4/5+6^2", ""},
+      {"12.5*4", "12.5*4", ""},
+      {"100/3", "100/3", ""},
+      {"2^10", "2^10", ""},
+      {"-5+2", "-5+2", ""},
+      {"7.25-3.5*2", "7.25-3.5*2", ""},
+      {"(1+2)*(3+4)", "(1+2)*(3+4)", ""},
+      {"cos(60)*2", "cos(60)*2", ""},
+      {"tan(45)+1", "tan(45)+1", ""},
+      {"45 + 55 + 12.5 - 7", "45 + 55 + 12.5 - 7", ""},
+      {"1/3+1/6", "1/3+1/6", ""},
+      {"3.14159*2.5^2", "3.14159*2.5^2", ""},
+      {"((2+3)*4-5)/3", "((2+3)*4-5)/3", ""},
+      {"19.99*3+4.5/100", "19.99*3+4.5/100", ""},
+      {"sin(30)^2+cos(30)^2", "sin(30)^2+cos(30)^2", ""},
       {"mixed20", mixed20, ""},
       {"mixed100", mixed100, ""},
   };
@@ -147,6 +167,125 @@ Entry GrowthEntry(Family family, std::size_t length) {
   entry.peer = DegreesAsRadians(text);
   entry.text = std::move(text);
   return entry;
+}
+
+}  // namespace numora::bench
+
+namespace numora::bench {
+
+std::string TypicalEntries::Next() {
+  std::string s;
+  do {
+    s.clear();
+    tokens_ = 0;
+    blanks_ = Pick(4) == 0;
+    Sum(s, 0, false);
+  } while (tokens_ < kFewestTokens || tokens_ > kMostTokens);
+  return s;
+}
+
+void TypicalEntries::Put(std::string& s, const std::string& piece, int tokens) {
+  s += piece;
+  tokens_ += tokens;
+}
+
+void TypicalEntries::Op(std::string& s, char op) {
+  const bool spaced = blanks_ && (op == '+' || op == '-');
+  Put(s, spaced ? std::string{' ', op, ' '} : std::string(1, op), 1);
+}
+
+void TypicalEntries::Number(std::string& s) {
+  std::string digits = std::to_string(1 + Pick(99));
+  if (Pick(3) == 0) {
+    digits += Pick(2) == 0 ? ".5" : ".25";
+  }
+  Put(s, digits, 1);
+}
+
+// Operands joined by "+" and "-"; `digitLast`: the chain must end with a digit.
+void TypicalEntries::Sum(std::string& s, int depth, bool digitLast) {
+  const unsigned count = 1 + Pick(depth == 0 ? 3 : 2);
+  char last = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    if (i > 0) {
+      last = (last == '-' || Pick(2) == 0) ? '+' : '-';
+      Op(s, last);
+    }
+    Term(s, depth, i > 0 || (digitLast && count == 1));
+  }
+}
+
+// Up to three factors joined by "*" and "/", a divisor always a number; or, one term in seven at
+// the outer level, a function of its own, times a number at most, so that the doubles of other
+// engines lose no more of its value than of a number's.
+void TypicalEntries::Term(std::string& s, int depth, bool digitLast) {
+  if (depth == 0 && all_ && Pick(7) == 0) {
+    Call(s);
+    if (Pick(2) == 0) {
+      Op(s, '*');
+      Number(s);
+    } else if (digitLast) {
+      Put(s, Pick(4) == 0 ? "^2" : "*2", 2);
+    }
+    return;
+  }
+  const unsigned count = 1 + Pick(3);
+  char last = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    if (i > 0) {
+      last = (!all_ || last == '/' || Pick(3) != 0) ? '*' : '/';
+      Op(s, last);
+      if (last == '/') {
+        Number(s);
+        continue;
+      }
+    }
+    Factor(s, depth, i > 0 || (digitLast && count == 1));
+  }
+}
+
+// A number, perhaps squared or rooted outside an angle, or a sum in brackets (at the outer level
+// only).
+void TypicalEntries::Factor(std::string& s, int depth, bool digitLast) {
+  if (depth >= 1 || Pick(7) <= 4) {
+    Number(s);
+    if (all_ && !angle_ && Pick(8) == 0) {
+      Put(s, Pick(2) == 0 ? "^2" : "^0.5", 2);
+    }
+    return;
+  }
+  Put(s, "(", 1);
+  Sum(s, depth + 1, false);
+  Put(s, ")", 1);
+  if (digitLast) {
+    Put(s, all_ && Pick(4) == 0 ? "^2" : "*2", 2);
+  }
+}
+
+// A sine or cosine of a sum of numbers without powers, or a tangent of a whole number well away
+// from 90.
+void TypicalEntries::Call(std::string& s) {
+  static constexpr const char* kNames[] = {"sin(", "cos(", "tan("};
+  const unsigned name = Pick(3);
+  Put(s, kNames[name], 2);
+  if (name == 2) {
+    Put(s, std::to_string(1 + Pick(80)), 1);
+  } else {
+    angle_ = true;
+    Sum(s, 1, false);
+    angle_ = false;
+  }
+  Put(s, ")", 1);
+}
+
+std::vector<std::string> TypicalLines(std::size_t count, Mix mix) {
+  std::vector<std::string> lines;
+  lines.reserve(count);
+  TypicalEntries entries(mix);
+  for (std::size_t i = 0; i < count; ++i) {
+    lines.push_back(entries.Next());
+  }
+  return lines;
 }
 
 }  // namespace numora::bench

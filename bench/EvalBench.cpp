@@ -1,10 +1,11 @@
 // numora-eval end to end: writes files of typical entries, then times whole runs of numora-eval
-// on them beside line calculators over fparser and muparser and beside bc, in repetitions of
-// random order, and measures the peak memory of numora-eval on one very long line. Prints the
-// rows of the figure as Markdown.
+// on them beside line calculators over fparser (a plain one and one that reads and writes in
+// blocks) and muparser and beside bc, in repetitions of random order, and measures the peak
+// memory of numora-eval on one very long line. Prints the rows of the figure as Markdown; exits
+// with status 1 when the two fparser drivers do not give the same answers.
 //
-// numora-eval-bench --dir DIR --eval PATH --fparser PATH --muparser PATH --bc PATH
-//                   [--time PATH] [--entries N] [--repetitions N] [--long-line CHARS]
+// numora-eval-bench --dir DIR --eval PATH --fparser PATH --fparser-blocks PATH --muparser PATH
+//                   --bc PATH [--time PATH] [--entries N] [--repetitions N] [--long-line CHARS]
 // numora-eval-bench --write-only --dir DIR [--entries N]   (the entry files only)
 
 #include <fcntl.h>
@@ -14,10 +15,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-#include <fparser.hh>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,117 +26,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/MathParser.h"
+#include "bench/Entries.h"
 
 extern char** environ;
 
 namespace {
 
-// Random entries of the kinds people type. Every chain of two or more operands ends each operand
-// after the first with a digit, so no part of an entry that starts with "(" ends with ")" unless
-// the two brackets are one pair; no chain holds two "-" or two "/" in a row, so grouping to the
-// left or to the right gives the same value; every divisor is a number other than 0. With
-// `allOperators` false the entries use numbers, "+", "-", "*" and brackets only.
-class EntryWriter {
- public:
-  explicit EntryWriter(bool allOperators) : all_(allOperators) {}
-
-  std::string Next() {
-    std::string s;
-    blanks_ = Pick(4) == 0;
-    Sum(s, 0, false);
-    return s;
-  }
-
- private:
-  unsigned Pick(unsigned n) { return static_cast<unsigned>(rng_() % n); }
-
-  void Op(std::string& s, char op) {
-    if (blanks_ && (op == '+' || op == '-')) {
-      s += ' ';
-      s += op;
-      s += ' ';
-    } else {
-      s += op;
-    }
-  }
-
-  void Number(std::string& s) {
-    s += std::to_string(1 + Pick(99));
-    if (Pick(3) == 0) {
-      s += '.';
-      s += std::to_string(Pick(2) == 0 ? 5 : 25);
-    }
-  }
-
-  // Operands joined by "+" and "-"; `digitLast`: the chain must end with a digit.
-  void Sum(std::string& s, int depth, bool digitLast) {
-    const unsigned count = 1 + Pick(depth == 0 ? 3 : 2);
-    char last = 0;
-    for (unsigned i = 0; i < count; ++i) {
-      if (i > 0) {
-        last = (last == '-' || Pick(2) == 0) ? '+' : '-';
-        Op(s, last);
-      }
-      Term(s, depth, i > 0 || (digitLast && count == 1));
-    }
-  }
-
-  void Term(std::string& s, int depth, bool digitLast) {
-    const unsigned count = 1 + Pick(Pick(3) == 0 ? 3 : 2);
-    char last = 0;
-    for (unsigned i = 0; i < count; ++i) {
-      if (i > 0) {
-        last = (!all_ || last == '/' || Pick(3) != 0) ? '*' : '/';
-        Op(s, last);
-        if (last == '/') {
-          Number(s);
-          continue;
-        }
-      }
-      Factor(s, depth, i > 0 || (digitLast && count == 1));
-    }
-  }
-
-  void Factor(std::string& s, int depth, bool digitLast) {
-    const unsigned kind = depth >= 1 ? 0 : Pick(all_ ? 8 : 7);
-    if (kind <= 4) {
-      Number(s);
-      if (all_ && Pick(8) == 0) {
-        s += Pick(2) == 0 ? "^2" : "^0.5";
-      }
-      return;
-    }
-    if (kind <= 6) {
-      s += '(';
-      Sum(s, depth + 1, false);
-      s += ')';
-    } else {
-      static constexpr const char* kNames[] = {"sin(", "cos(", "tan("};
-      const unsigned name = Pick(3);
-      s += kNames[name];
-      if (name == 2) {
-        s += std::to_string(1 + Pick(80));  // well away from 90
-      } else {
-        Sum(s, depth + 1, false);
-      }
-      s += ')';
-    }
-    if (digitLast) {
-      s += all_ && Pick(4) == 0 ? "^2" : "*2";
-    }
-  }
-
-  bool all_;
-  bool blanks_ = false;
-  std::mt19937 rng_{20261222};
-};
-
-bool WriteEntries(const std::string& path, bool allOperators, long count) {
+bool WriteEntries(const std::string& path, numora::bench::Mix mix, long count) {
   std::ofstream out(path, std::ios::binary);
-  EntryWriter writer(allOperators);
+  numora::bench::TypicalEntries entries(mix);
   for (long i = 0; i < count; ++i) {
-    out << writer.Next() << '\n';
+    out << entries.Next() << '\n';
   }
   return static_cast<bool>(out);
 }
@@ -265,49 +164,11 @@ std::size_t Count(const std::string& text, const std::string& needle) {
   return count;
 }
 
-// The engines alone on the same entries, in this process, for reference: numora's MathParser::Parse
-// on each entry, without a token listing, against fparser's Parse then Eval. Medians in seconds.
-std::pair<double, double> EnginesAlone(const std::string& path, int repetitions) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  std::vector<std::u16string> entries;
-  for (const std::string& line : lines) {
-    entries.emplace_back(line.begin(), line.end());  // the entries are ASCII
-  }
-  using Clock = std::chrono::steady_clock;
-  std::vector<double> numora, fparser;
-  double sink = 0;
-  for (int r = 0; r < repetitions; ++r) {
-    numora::MathParser parser;
-    const Clock::time_point start = Clock::now();
-    for (const std::u16string& entry : entries) {
-      sink += static_cast<double>(parser.Parse(entry).value.has_value());
-    }
-    const Clock::time_point middle = Clock::now();
-    FunctionParser peer;
-    double none = 0;
-    for (const std::string& line : lines) {
-      peer.Parse(line, "");
-      sink += peer.Eval(&none);
-    }
-    const Clock::time_point end = Clock::now();
-    numora.push_back(std::chrono::duration<double>(middle - start).count());
-    fparser.push_back(std::chrono::duration<double>(end - middle).count());
-  }
-  if (sink == 0.125) {
-    std::puts("");  // keeps the sums alive
-  }
-  return {Median(numora), Median(fparser)};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string dir, eval, fparser, muparser, bc, time = "/usr/bin/time";
-  long entries = 100000;
+  std::string dir, eval, fparser, fparserBlocks, muparser, bc, time = "/usr/bin/time";
+  long entries = 1000000;
   int repetitions = 21;
   long longLine = 300000000;
   bool writeOnly = false;
@@ -326,6 +187,8 @@ int main(int argc, char** argv) {
       eval = value();
     else if (arg == "--fparser")
       fparser = value();
+    else if (arg == "--fparser-blocks")
+      fparserBlocks = value();
     else if (arg == "--muparser")
       muparser = value();
     else if (arg == "--bc")
@@ -345,17 +208,20 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (dir.empty() ||
-      (!writeOnly && (eval.empty() || fparser.empty() || muparser.empty() || bc.empty()))) {
-    std::fprintf(stderr,
-                 "usage: %s --dir DIR --eval PATH --fparser PATH --muparser PATH --bc PATH "
-                 "[--time PATH] [--entries N] [--repetitions N] [--long-line CHARS]\n",
-                 argv[0]);
+  if (dir.empty() || (!writeOnly && (eval.empty() || fparser.empty() || fparserBlocks.empty() ||
+                                     muparser.empty() || bc.empty()))) {
+    std::fprintf(
+        stderr,
+        "usage: %s --dir DIR --eval PATH --fparser PATH --fparser-blocks PATH --muparser PATH "
+        "--bc PATH "
+        "[--time PATH] [--entries N] [--repetitions N] [--long-line CHARS]\n",
+        argv[0]);
     return 2;
   }
   const std::string typical = dir + "/typical.txt";
   const std::string simple = dir + "/plus-minus-times.txt";
-  if (!WriteEntries(typical, true, entries) || !WriteEntries(simple, false, entries)) {
+  if (!WriteEntries(typical, numora::bench::Mix::AllOperators, entries) ||
+      !WriteEntries(simple, numora::bench::Mix::PlusMinusTimes, entries)) {
     std::fprintf(stderr, "cannot write the entries into %s\n", dir.c_str());
     return 1;
   }
@@ -367,6 +233,7 @@ int main(int argc, char** argv) {
       {"numora-eval", {eval}, typical, {}, {}},
       {"numora-eval --json", {eval, "--json"}, typical, {}, {}},
       {"fparser", {fparser}, typical, {}, {}},
+      {"fparser, in blocks", {fparserBlocks}, typical, {}, {}},
       {"muparser", {muparser}, typical, {}, {}},
       {"numora-eval, + - * only", {eval}, simple, {}, {}},
       {"bc -l", {bc, "-l", "-q"}, simple, {}, {}},
@@ -438,10 +305,15 @@ int main(int argc, char** argv) {
   Run referenceRun = Spawn({time, "-f", "%M", "-o", peak, eval}, reference, "/dev/null");
   referenceRun.peakKb = peakKb();
 
-  const auto [numoraAlone, fparserAlone] = EnginesAlone(typical, repetitions);
-
   const Case& plain = cases[0];
   const Case& json = cases[1];
+  const Case& fparserPlain = cases[2];
+  const Case& fparserInBlocks = cases[3];
+  const Case& muparserPlain = cases[4];
+  const Case& simpleEntries = cases[5];
+  const Case& bcLines = cases[6];
+  // The driver that reads and writes in blocks must answer every entry as the plain one does.
+  const bool driversAgree = ReadFile(dir + "/out2.txt") == ReadFile(dir + "/out3.txt");
   // The ratio of two programs is taken in each repetition, between runs made close together, and
   // the median of those is the figure: a machine whose speed drifts during the runs moves both
   // times of a repetition alike.
@@ -459,15 +331,13 @@ int main(int argc, char** argv) {
   std::printf("| Figure | Case | Numora | Others | Figure value | Goal | Result |\n");
   std::printf("|---|---|---|---|---|---|---|\n");
   const std::string n = std::to_string(entries);
-  ratioRow(n + " typical entries, vs a line driver over fparser", plain, cases[2], 0.8);
-  ratioRow(n + " typical entries, vs a line driver over muparser", plain, cases[3], 0.8);
+  ratioRow(n + " typical entries, vs a line driver over fparser", plain, fparserPlain, 0.8);
+  ratioRow(n + " typical entries, vs an fparser driver that reads and writes in blocks" +
+               (driversAgree ? "" : " (**its answers differ from the plain driver's**)"),
+           plain, fparserInBlocks, 1.0);
+  ratioRow(n + " typical entries, vs a line driver over muparser", plain, muparserPlain, 0.8);
   ratioRow(n + " typical entries, `--json` vs plain output", json, plain, 2.0);
-  ratioRow(n + " entries of numbers, + - * and brackets, vs `bc -l`", cases[4], cases[5], 0.25);
-  std::printf(
-      "| 6 end to end | the engines alone on the same typical entries, in one process | "
-      "%s | fparser Parse and Eval %s | %s× | — | reference |\n",
-      Ms(numoraAlone).c_str(), Ms(fparserAlone).c_str(),
-      Fixed(numoraAlone / fparserAlone, 2).c_str());
+  ratioRow(n + " entries of numbers, + - * and brackets, vs `bc -l`", simpleEntries, bcLines, 0.25);
   const double longMb = static_cast<double>(longRun.peakKb) / 1024;
   std::printf(
       "| 6 end to end | a %ld-character line, then `2*3`: peak memory | %s MB | "
@@ -484,5 +354,7 @@ int main(int argc, char** argv) {
   for (const std::string& check : checks) {
     std::printf("- %s\n", check.c_str());
   }
-  return 0;
+  std::printf("- the two fparser drivers: %s\n",
+              driversAgree ? "the same answers" : "**different answers**");
+  return driversAgree ? 0 : 1;
 }
