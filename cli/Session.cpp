@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 
 #include <nlohmann/json.hpp>
@@ -194,6 +195,11 @@ void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* i
     PutJsonString(errors.message(i));
     out_.Put(",\"text\":");
     PutJsonString(errors.text(i));
+    out_.Put(",\"count\":");
+    char count[10];
+    out_.Put(std::string_view(
+        count, static_cast<std::size_t>(
+                   std::to_chars(count, count + sizeof count, errors.count(i)).ptr - count)));
     out_.Put("}");
   }
   out_.Put("],\"tokens\":[");

@@ -1,6 +1,7 @@
 #include "engine/Errors.h"
 
 #include <array>
+#include <functional>
 
 namespace numora {
 
@@ -47,10 +48,30 @@ std::u16string_view ErrorMessage(ErrorKind kind) {
 void ErrorList::Reset(std::u16string_view source) {
   source_.assign(source);
   rows_.clear();
+  met_ = 0;
 }
 
+// Rows are told apart by kind and text. A row is compared with the earlier ones by kind, length and
+// hash first, so an entry with a thousand faults about long texts compares each text once; a
+// repeat over the same range is found without reading its text at all.
 void ErrorList::Add(ErrorKind kind, std::uint32_t offset, std::uint32_t length) {
-  rows_.push_back({kind, offset, length});
+  ++met_;
+  for (Row& row : rows_) {
+    if (row.kind == kind && row.offset == offset && row.length == length) {
+      ++row.count;
+      return;
+    }
+  }
+  const std::u16string_view text = std::u16string_view(source_).substr(offset, length);
+  const std::size_t hash = std::hash<std::u16string_view>{}(text);
+  for (Row& row : rows_) {
+    if (row.kind == kind && row.length == length && row.hash == hash &&
+        std::u16string_view(source_).substr(row.offset, row.length) == text) {
+      ++row.count;
+      return;
+    }
+  }
+  rows_.push_back({kind, offset, length, 1, hash});
 }
 
 }  // namespace numora

@@ -1,8 +1,22 @@
 #include "engine/Parser.h"
 
 #include "engine/StepRecord.h"
+#include "runtime/Text.h"
 
 namespace numora {
+
+namespace {
+
+// People end a sum with "=" out of habit: an entry whose last character, blanks aside, is "=" asks
+// for the value of what stands before it. Only the one "=" is taken off, so "2+2==" stays faulty.
+std::u16string_view WithoutClosingEquals(std::u16string_view entry) {
+  std::size_t end = entry.size();
+  while (end > 0 && IsBlank(entry[end - 1]))
+    --end;
+  return end > 0 && entry[end - 1] == u'=' ? entry.substr(0, end - 1) : entry;
+}
+
+}  // namespace
 
 // The stages in turn: tokens, listing, evaluation, then the normalised entry or the faults with the
 // text of the tokens each concerns.
@@ -16,14 +30,17 @@ const Outcome& Parser::Parse(std::u16string_view entry) {
       ShowListing();
     return Reject(ErrorKind::TooLong);
   }
-  tokens_.Tokenize(entry);
+  tokens_.Tokenize(WithoutClosingEquals(entry));
   if (listing_)
     ShowListing();
   if (tokens_.empty())
     return Reject(ErrorKind::BadExpression);
-  // A number with a second decimal point or a comma is not read at all.
-  if (!tokens_.numbersValid())
-    return Reject(ErrorKind::InvalidNumber);
+  // A number with a second decimal point or a comma is not read at all; its row names it.
+  if (!tokens_.numbersValid()) {
+    outcome_.errors.Reset(tokens_.entry());
+    outcome_.errors.Add(ErrorKind::InvalidNumber, tokens_.invalidStart(), tokens_.invalidLength());
+    return outcome_;
+  }
 
   if (steps_ != nullptr)
     steps_->Evaluated();
@@ -68,7 +85,7 @@ const Outcome& Parser::ParseWithSteps(std::u16string_view entry, StepsView& step
   return outcome_;
 }
 
-// An entry turned away before evaluation has one row, without offending text.
+// An entry too long or empty is turned away with one row, without offending text.
 const Outcome& Parser::Reject(ErrorKind kind) {
   outcome_.errors.Clear();
   outcome_.errors.Add(kind);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@ namespace numora {
 // The first line of the report on an entry with faults.
 inline constexpr std::u16string_view kErrorHeading = u"Error";
 
-// One line of that report for row `i` of `errors`: `  code, message, "offending text"`.
+// One line of that report for row `i` of `errors`: `  code, message, "offending text"`, and after
+// a fault met more than once how many times: `  02, Bad parentheses, ")1+2(" (9 times)`.
 template <typename Append>
 void WriteErrorRow(const ErrorList& errors, std::size_t i, Append&& append) {
   append(std::u16string_view(u"  "));
@@ -22,6 +24,11 @@ void WriteErrorRow(const ErrorList& errors, std::size_t i, Append&& append) {
   append(std::u16string_view(u", \""));
   append(errors.text(i));
   append(std::u16string_view(u"\""));
+  if (errors.count(i) > 1) {
+    append(std::u16string_view(u" ("));
+    append(std::u16string_view(IntegerToText(errors.count(i))));
+    append(std::u16string_view(u" times)"));
+  }
 }
 
 // The longest line break a report is written with (CR LF).

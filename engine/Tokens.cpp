@@ -14,6 +14,7 @@ void Tokens::Clear() {
   spacedCount_ = 0;
   secondPoint_ = false;
   comma_ = false;
+  invalidStart_ = invalidEnd_ = 0;
 }
 
 // The tables have room for an entry of `length` code units: at most one token per character,
@@ -74,6 +75,7 @@ void Tokens::Tokenize(std::u16string_view text) {
   int count = 0;
   int spacedCount = 0;
   bool secondPoint = false;
+  invalidStart_ = invalidEnd_ = 0;
   std::uint32_t end = size;  // where the last token ends
   std::uint32_t i = 0;
   bool signMayStand = true;  // the entry's first token may be a sign
@@ -124,26 +126,48 @@ void Tokens::Tokenize(std::u16string_view text) {
     if (next.cls == TokenClass::Name)
       continue;
     bool point = read.pointOrExponent;
+    bool comma = false;
     for (; i < size; ++i) {
       const char16_t c = entry[i];
       if (c == u'.') {
         if (point) {
-          // The rest of the entry is kept but not split.
+          // The rest of the entry is kept but not split; the row names the number with all of
+          // its number characters.
           secondPoint = true;
+          NoteInvalidNumber(starts[count], NumberRunEnd(i));
           end = i + 1 == size ? size : i;
           i = size;
           break;
         }
         point = true;
-      } else if (c != u',' && !IsDigit(c)) {
+      } else if (c == u',') {
+        comma = true;
+      } else if (!IsDigit(c)) {
         break;
       }
     }
+    if (comma)
+      NoteInvalidNumber(starts[count], i);
   }
   starts[count + 1] = end;
   count_ = count;
   spacedCount_ = spacedCount;
   secondPoint_ = secondPoint;
+}
+
+// The first invalid number of the entry is the one its row names.
+void Tokens::NoteInvalidNumber(std::uint32_t start, std::uint32_t end) {
+  if (invalidEnd_ == 0) {
+    invalidStart_ = start;
+    invalidEnd_ = end;
+  }
+}
+
+// Where the run of number characters (digits, "." and ",") from `i` ends.
+std::uint32_t Tokens::NumberRunEnd(std::uint32_t i) const {
+  while (i < size_ && (IsDigit(entry_[i]) || entry_[i] == u'.' || entry_[i] == u','))
+    ++i;
+  return static_cast<std::uint32_t>(i);
 }
 
 void Tokens::LowerCaseNames(std::span<const int> names) {

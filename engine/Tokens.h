@@ -248,6 +248,10 @@ class Tokens {
   std::u16string_view entry() const { return {entry_.data(), size_}; }
   // False when a number holds a second decimal point or a comma: the entry is not evaluated.
   bool numbersValid() const { return !secondPoint_ && !comma_; }
+  // When the numbers are not valid, the first number holding a second decimal point or a comma,
+  // with every number character of its run, as a slice of entry(): its start and length.
+  std::uint32_t invalidStart() const { return invalidStart_; }
+  std::uint32_t invalidLength() const { return invalidEnd_ - invalidStart_; }
   // The names evaluation called as functions count as written in lower case: they are put in
   // lower case in the entry, once, so that every text made from it after evaluation (the
   // normalised entry, offending texts, the steps view) shows them so.
@@ -275,6 +279,8 @@ class Tokens {
 
   void MakeRoom(std::size_t length);
   void StripBlanks(std::u16string_view text);
+  void NoteInvalidNumber(std::uint32_t start, std::uint32_t end);
+  std::uint32_t NumberRunEnd(std::uint32_t i) const;
 
   std::vector<char16_t> entry_;  // the blank-stripped entry in its first size_ code units
   std::size_t size_ = 0;
@@ -286,6 +292,8 @@ class Tokens {
   int spacedCount_ = 0;
   bool secondPoint_ = false;
   bool comma_ = false;
+  std::uint32_t invalidStart_ = 0;  // the first invalid number, when invalidEnd_ is not 0
+  std::uint32_t invalidEnd_ = 0;
 };
 
 }  // namespace numora

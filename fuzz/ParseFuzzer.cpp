@@ -171,8 +171,8 @@ Tokenizing ExpectedTokens(std::u16string_view s) {
 }
 
 // The entry as it is read: every blank (a blank, a tab, a no-break space, a thin space) taken out,
-// and the operators of printed text (multiplication signs, the division sign, the minus sign) as
-// their ASCII characters.
+// the operators of printed text (multiplication signs, the division sign, the minus sign) as
+// their ASCII characters, and one "=" at the end taken off.
 std::u16string WithoutBlanks(std::u16string_view entry) {
   std::u16string out;
   for (char16_t c : entry) {
@@ -186,6 +186,8 @@ std::u16string WithoutBlanks(std::u16string_view entry) {
       c = u'-';
     out.push_back(c);
   }
+  if (!out.empty() && out.back() == u'=')
+    out.pop_back();
   return out;
 }
 
@@ -364,17 +366,41 @@ void CompareWithReference(const Place& place, const Outcome& o) {
     Fail(place, "the value differs from the literal evaluation's, " + ValueText(value) + " " +
                     Escape(DisplayText(value)) + " with " + DigitsOf(faults.size()) + " rows");
   }
-  for (std::size_t i = 0; i < faults.size() || i < o.errors.size(); ++i) {
-    if (i >= faults.size() || i >= o.errors.size() || faults[i].kind != o.errors.kind(i) ||
-        reference.TextOf(faults[i]) != o.errors.text(i)) {
-      std::string expected = "no row";
-      if (i < faults.size()) {
-        expected = Escape(ErrorCode(faults[i].kind)) + " " + Escape(reference.TextOf(faults[i]));
+  // The literal faults, one row each, collapsed as the report lists them.
+  std::vector<test::Row> met;
+  for (const auto& fault : faults) {
+    met.push_back({std::u16string(ErrorCode(fault.kind)), std::u16string(ErrorMessage(fault.kind)),
+                   reference.TextOf(fault)});
+  }
+  const std::vector<test::Row> expected = test::Collapsed(met);
+  const std::vector<test::Row> rows = test::Rows(o.errors);
+  for (std::size_t i = 0; i < expected.size() || i < rows.size(); ++i) {
+    if (i >= expected.size() || i >= rows.size() || expected[i] != rows[i]) {
+      std::string want = "no row";
+      if (i < expected.size()) {
+        want = Escape(expected[i].code) + " " + Escape(expected[i].text) + " x" +
+               DigitsOf(expected[i].count);
       }
-      Fail(place, "row " + DigitsOf(i + 1) + " differs from the literal evaluation's: " + expected +
-                      " (of " + DigitsOf(faults.size()) + " rows)");
+      Fail(place, "row " + DigitsOf(i + 1) + " differs from the literal evaluation's: " + want +
+                      " (of " + DigitsOf(expected.size()) + " rows)");
     }
   }
+}
+
+// An Invalid Number row names a whole run of number characters of the entry (digits, "." and
+// ",", with an exponent's letter and sign inside), one that holds a comma or a second point.
+bool NamesAnInvalidNumber(std::u16string_view stripped, std::u16string_view text) {
+  const std::size_t at = stripped.find(text);
+  if (text.empty() || at == std::u16string_view::npos)
+    return false;
+  const auto numeral = [](char16_t c) { return IsDigit(c) || c == u'.' || c == u','; };
+  if (!numeral(text.back()) ||
+      (at + text.size() < stripped.size() && numeral(stripped[at + text.size()])))
+    return false;
+  return text.find(u',') != std::u16string_view::npos ||
+         std::count(text.begin(), text.end(), u'.') +
+                 (text.find_first_of(u"Ee") != std::u16string_view::npos) >=
+             2;
 }
 
 // The rules every outcome of one entry obeys.
@@ -382,8 +408,18 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   const std::u16string_view entry = place.entry;
   const ErrorList& errors = o.errors;
 
-  if (errors.size() > MathParser::kMaxRecordedRows + 1)
-    Fail(place, "more than 1,001 rows");
+  if (errors.met() > MathParser::kMaxRecordedRows + 1)
+    Fail(place, "more than 1,001 faults met");
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    counted += errors.count(i);
+    for (std::size_t j = 0; j < i && i < kSearchedTexts; ++j) {
+      if (errors.kind(j) == errors.kind(i) && errors.text(j) == errors.text(i))
+        Fail(place, "rows " + DigitsOf(j + 1) + " and " + DigitsOf(i + 1) + " are the same row");
+    }
+  }
+  if (counted != errors.met())
+    Fail(place, "the rows' counts do not add up to the faults met");
   CheckListing(place, o.listing);
   // The report block, written piece by piece as the output box takes it: only its start and end
   // are kept, since a thousand rows about a long entry make a report of many megabytes.
@@ -440,8 +476,10 @@ void CheckOutcome(const Place& place, const Outcome& o) {
   if (expected.invalidNumber || invalidNumberRow) {
     if (!expected.invalidNumber)
       Fail(place, "Invalid Number without a second decimal point or a comma");
-    if (!HasRow(errors, ErrorKind::InvalidNumber, u"02", u"Invalid Number")) {
-      Fail(place, "an invalid number does not give the one row 02 with an empty text");
+    if (errors.size() != 1 || errors.kind(0) != ErrorKind::InvalidNumber ||
+        errors.code(0) != u"02" || errors.message(0) != u"Invalid Number" ||
+        !NamesAnInvalidNumber(stripped, errors.text(0))) {
+      Fail(place, "an invalid number does not give the one row 02 naming the number");
     }
     if (!o.text.empty())
       Fail(place, "an invalid number has a text");
@@ -481,8 +519,9 @@ void CheckOutcome(const Place& place, const Outcome& o) {
       continue;
     const ErrorKind kind = errors.kind(i);
     if (kind == ErrorKind::TooManyErrors) {
-      if (i != MathParser::kMaxRecordedRows || !errors.text(i).empty()) {
-        Fail(place, "Too many errors is not the empty 1,001st row");
+      if (i + 1 != errors.size() || !errors.text(i).empty() || errors.count(i) != 1 ||
+          errors.met() != MathParser::kMaxRecordedRows + 1) {
+        Fail(place, "Too many errors is not the empty last row after 1,000 faults");
       }
       continue;
     }
@@ -493,9 +532,9 @@ void CheckOutcome(const Place& place, const Outcome& o) {
       Fail(place, "offending text of row " + DigitsOf(i + 1) + " is no run of whole tokens");
     }
   }
-  if (errors.size() == MathParser::kMaxRecordedRows + 1 &&
-      errors.kind(MathParser::kMaxRecordedRows) != ErrorKind::TooManyErrors) {
-    Fail(place, "the 1,001st row is not Too many errors");
+  if (errors.met() == MathParser::kMaxRecordedRows + 1 &&
+      errors.kind(errors.size() - 1) != ErrorKind::TooManyErrors) {
+    Fail(place, "the 1,001st fault is not Too many errors");
   }
 }
 
@@ -514,7 +553,8 @@ void CompareSteps(const Place& place, const Outcome& session, MathParser& parser
               parsed.errors.size() == session.errors.size();
   for (std::size_t i = 0; same && i < parsed.errors.size(); ++i)
     same = parsed.errors.kind(i) == session.errors.kind(i) &&
-           parsed.errors.text(i) == session.errors.text(i);
+           parsed.errors.text(i) == session.errors.text(i) &&
+           parsed.errors.count(i) == session.errors.count(i);
   if (!same)
     Fail(place, "parsing with steps gives another outcome");
 
@@ -565,7 +605,8 @@ void CompareFreshParser(const Place& place, const Outcome& session) {
               fresh.listing.tokens == session.listing.tokens;
   for (std::size_t i = 0; same && i < fresh.errors.size(); ++i) {
     same = fresh.errors.kind(i) == session.errors.kind(i) &&
-           fresh.errors.text(i) == session.errors.text(i);
+           fresh.errors.text(i) == session.errors.text(i) &&
+           fresh.errors.count(i) == session.errors.count(i);
   }
   if (!same) {
     Fail(place, "a fresh parser gives another outcome (" + DigitsOf(fresh.errors.size()) +

@@ -152,10 +152,14 @@ std::string NameOf(const std::vector<std::string>& args) {
 std::string Accepted(std::string_view text, std::string_view value) {
   return std::string(text) + "\n" + std::string(value) + "\n\n";
 }
+// A row is code, message and text, and how many times it was met when more than once.
 std::string Rejected(const std::vector<std::vector<std::string>>& rows) {
   std::string block = "Error";
-  for (const auto& row : rows)
+  for (const auto& row : rows) {
     block += "\n  " + row[0] + ", " + row[1] + ", \"" + row[2] + "\"";
+    if (row.size() > 3)
+      block += " (" + row[3] + " times)";
+  }
   return block + "\n\n";
 }
 
@@ -207,11 +211,18 @@ INSTANTIATE_TEST_SUITE_P(
         // One entry for each form of report: a result, faults, no entry.
         ReportCase{{"1+2"}, Accepted("1 + 2", " 3"), 0},
         ReportCase{{"x+y"}, Rejected({{"01", kNotDefined, "x"}, {"01", kNotDefined, "y"}}), 1},
-        ReportCase{{"12.5.1+1"}, Rejected({{"02", "Invalid Number", ""}}), 1},
+        ReportCase{{"12.5.1+1"}, Rejected({{"02", "Invalid Number", "12.5.1"}}), 1},
         ReportCase{{""}, Rejected({{"00", "Bad Expression", ""}}), 1},
+        // A fault met again is one row with its count.
+        ReportCase{{")1+2("}, Rejected({{"02", "Bad parentheses", ")1+2(", "9"}}), 1},
+        // A closing "=" asks for the value, in an argument and in a line of standard input alike;
+        // a second one stays a fault.
+        ReportCase{{"2+2="}, Accepted("2 + 2", " 4"), 0},
+        ReportCase{{"2+2=="}, Rejected({{"00", "Bad Expression", "2="}}), 1},
+        ReportCase{{}, Accepted("2 + 2", " 4") + Accepted("3*4", " 12"), 0, "2+2=\n3*4 = \r\n"},
         // One parser serves every entry: a rejected entry leaves nothing behind for the next.
         ReportCase{{"12.5.1+1", "3-2"},
-                   Rejected({{"02", "Invalid Number", ""}}) + Accepted("3 - 2", " 1"),
+                   Rejected({{"02", "Invalid Number", "12.5.1"}}) + Accepted("3 - 2", " 1"),
                    1},
         ReportCase{{"1-2-3-4", "SIN(30)", "4/0"},
                    Accepted("1 - 2 - 3 - 4", "-8") + Accepted("sin(30)", " 0.5") +
@@ -226,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{{"[1+2]"},
                    Rejected({{"00", "Bad Expression", "[1"}, {"00", "Bad Expression", "2]"}}),
                    1},
-        ReportCase{{"[1,2]"}, Rejected({{"02", "Invalid Number", ""}}), 1},
+        ReportCase{{"[1,2]"}, Rejected({{"02", "Invalid Number", "1,2"}}), 1},
         ReportCase{{"[]"}, Rejected({{"00", "Bad Expression", "[]"}}), 1, "7\n"},
         // A line break never joins two entries: each line that holds more than blanks is one,
         // whatever ends it, and a text without any is the one empty entry.
@@ -278,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct JsonCase {
   std::string expression;
-  std::vector<std::vector<std::string>> errors;  // code, message, text
+  std::vector<std::vector<std::string>> errors;  // code, message, text, and the count when not 1
   std::optional<std::string> text = std::nullopt;
   std::optional<std::string> value = std::nullopt;
   std::optional<std::string> number = std::nullopt;  // as the line writes it
@@ -320,7 +331,10 @@ TEST_P(JsonFields, DescribeTheEntry) {
   }
   json errors = json::array();
   for (const auto& row : c.errors) {
-    errors.push_back({{"code", row[0]}, {"message", row[1]}, {"text", row[2]}});
+    errors.push_back({{"code", row[0]},
+                      {"message", row[1]},
+                      {"text", row[2]},
+                      {"count", row.size() > 3 ? std::stoi(row[3]) : 1}});
   }
   EXPECT_EQ(j.at("errors"), errors);
 }
@@ -344,7 +358,13 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"10^300*10", {}, "10^300*10", "1E+301", "1e+301"},
         JsonCase{"10^6145", {{"04", "Overflow", "10^6145"}}},
         JsonCase{"", {{"00", "Bad Expression", ""}}},
-        JsonCase{"12.5.1+1", {{"02", "Invalid Number", ""}}},
+        JsonCase{"12.5.1+1", {{"02", "Invalid Number", "12.5.1"}}},
+        JsonCase{"1,234.50*2", {{"02", "Invalid Number", "1,234.50"}}},
+        // Each distinct row once, with how many times it was met.
+        JsonCase{")1+2(", {{"02", "Bad parentheses", ")1+2(", "9"}}},
+        JsonCase{"1/0+x+1/0", {{"03", "Divide By Zero", "1/0", "2"}, {"01", kNotDefined, "x"}}},
+        // A closing "=": the input as typed, the text without it.
+        JsonCase{"2+2 =", {}, "2 + 2", "4", "4"},
         // The faulty part stands for 1, and the rest is evaluated around it; neither
         // that value nor the text of the last token is a result.
         JsonCase{"x", {{"01", kNotDefined, "x"}}}, JsonCase{"2+x", {{"01", kNotDefined, "x"}}},
@@ -422,12 +442,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{
             "Rejected", "2+1/0\n",
             R"({"input":"2+1/0","text":null,"value":null,"number":null,)"
-            R"("errors":[{"code":"03","message":"Divide By Zero","text":"1/0"}],)"
+            R"("errors":[{"code":"03","message":"Divide By Zero","text":"1/0","count":1}],)"
             R"("tokens":[{"class":"N","text":"2"},{"class":"S","text":"+"},)"
             R"({"class":"N","text":"1"},{"class":"S","text":"/"},{"class":"N","text":"0"}]})"},
         ExactCase{"TooLongToKeep", std::string(40'000, '1') + "\n",
                   R"({"input":null,"text":null,"value":null,"number":null,)"
-                  R"("errors":[{"code":"06","message":"Expression too long","text":""}],)"
+                  R"("errors":[{"code":"06","message":"Expression too long","text":"","count":1}],)"
                   R"("tokens":[]})"}),
     [](const auto& info) { return info.param.name; });
 
@@ -514,7 +534,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "2 + 1/0*5\n= 2 + 1*5      1/0: 03 Divide By Zero, counts as 1\n= 2 + 5\n= 7\n"
                   "Error\n  03, Divide By Zero, \"1/0\"\n",
                   1},
-        StepsCase{{"12.5.1+1"}, "Error\n  02, Invalid Number, \"\"\n", 1},
+        StepsCase{{"12.5.1+1"}, "Error\n  02, Invalid Number, \"12.5.1\"\n", 1},
         StepsCase{{"5", "2-5", "SIN(30)"}, "5\n= 5\n\n2 - 5\n= -3\n\nsin(30)\n= 0.5\n", 0},
         StepsCase{{"x", "1+2"},
                   std::string("x\n= 1      x: 01 ") + kNotDefined + ", counts as 1\nError\n  01, " +
@@ -1435,30 +1455,50 @@ TEST(LongEntry, OneCharacterMoreIsTooLong) {
   EXPECT_TRUE(lines[0].at("number").is_null());
   EXPECT_EQ(lines[0].at("tokens"), json::array());
   EXPECT_EQ(lines[0].at("errors"),
-            json::parse(R"([{"code":"06","message":"Expression too long","text":""}])"));
+            json::parse(R"([{"code":"06","message":"Expression too long","text":"","count":1}])"));
 }
 
-// An entry with more faults than the report records: every recorded row is written, then the
-// one row that says the rest were left out.
+// An entry with more faults than the report records: the rows of the first 1,000 faults met, then
+// the one row that says the rest were left out. Repeats of a row count towards the 1,000 though
+// the row is written once.
 TEST(LongEntry, ReportStopsAtTheRowCap) {
-  std::string entry = "x";
-  for (int i = 0; i < 1500; ++i)
-    entry += "+x";
-  const Outcome run = RunEval({entry});
+  // 1,501 distinct names: "aa", "ab", ... each a row of its own.
+  std::vector<std::string> names;
+  for (char a = 'a'; a <= 'z'; ++a) {
+    for (char b = 'a'; b <= 'z'; ++b) {
+      for (char c = 'a'; c <= 'c'; ++c)
+        names.push_back(std::string{a, b, c});
+    }
+  }
+  names.resize(1501);
+  std::string distinct = names[0];
+  for (std::size_t i = 1; i < names.size(); ++i)
+    distinct += "+" + names[i];
+  const Outcome run = RunEval({distinct});
   const std::vector<std::string> lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 1003u);
   EXPECT_EQ(lines[0], "Error");
-  EXPECT_EQ(lines[1], std::string("  01, ") + kNotDefined + ", \"x\"");
-  EXPECT_EQ(lines[1000], std::string("  01, ") + kNotDefined + ", \"x\"");
+  EXPECT_EQ(lines[1], std::string("  01, ") + kNotDefined + ", \"" + names[0] + "\"");
+  EXPECT_EQ(lines[1000], std::string("  01, ") + kNotDefined + ", \"" + names[999] + "\"");
   EXPECT_EQ(lines[1001], "  07, Too many errors, \"\"");
   EXPECT_EQ(lines[1002], "");
   EXPECT_EQ(run.status, 1);
 
-  const Outcome json = RunEval({"--json", entry});
-  const std::vector<nlohmann::json> objects = JsonLines(json.out);
-  ASSERT_EQ(objects.size(), 1u);
+  std::string same = "x";
+  for (int i = 0; i < 1500; ++i)
+    same += "+x";
+  EXPECT_EQ(RunEval({same}).out,
+            Rejected({{"01", kNotDefined, "x", "1000"}, {"07", "Too many errors", ""}}));
+
+  const Outcome both = RunEval({"--json", distinct, same});
+  const std::vector<nlohmann::json> objects = JsonLines(both.out);
+  ASSERT_EQ(objects.size(), 2u);
   EXPECT_EQ(objects[0].at("errors").size(), 1001u);
-  EXPECT_EQ(objects[0].at("tokens").size(), entry.size());
+  EXPECT_EQ(objects[0].at("tokens").size(), 2 * names.size() - 1);
+  EXPECT_EQ(objects[1].at("errors"),
+            json::parse(R"([{"code":"01","message":")" + std::string(kNotDefined) +
+                        R"(","text":"x","count":1000},)"
+                        R"({"code":"07","message":"Too many errors","text":"","count":1}])"));
 }
 
 }  // namespace

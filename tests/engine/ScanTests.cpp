@@ -77,7 +77,7 @@ void ExpectLiteralOutcome(const std::u16string& entry, const Outcome& outcome,
   for (const ReferenceEvaluator::Fault& fault : literal.faults())
     rows.push_back({std::u16string(ErrorCode(fault.kind)), std::u16string(ErrorMessage(fault.kind)),
                     literal.TextOf(fault)});
-  ASSERT_EQ(rows, Rows(outcome.errors)) << "entry: " << Escape(entry);
+  ASSERT_EQ(Collapsed(rows), Rows(outcome.errors)) << "entry: " << Escape(entry);
 }
 
 // The engine's outcome of an entry is the literal rules' outcome.

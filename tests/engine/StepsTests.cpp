@@ -43,6 +43,8 @@ const StepsCase kCases[] = {
     {u"(((1+2)))*2", JoinedLines({u"(((1 + 2)))*2", u"= 3*2", u"= 6"})},
     // Chains of "-" and "/" group to the left, "^" to the right.
     {u"8-3-2", JoinedLines({u"8 - 3 - 2", u"= 5 - 2", u"= 3"})},
+    // A closing "=" is not part of the entry the steps show.
+    {u"8-3-2 =", JoinedLines({u"8 - 3 - 2", u"= 5 - 2", u"= 3"})},
     {u"1-2-3-4", JoinedLines({u"1 - 2 - 3 - 4", u"= (-1) - 3 - 4", u"= (-4) - 4", u"= -8"})},
     {u"8/4/2", JoinedLines({u"8/4/2", u"= 2/2", u"= 1"})},
     {u"2^3^2", JoinedLines({u"2^3^2", u"= 2^9", u"= 512"})},
@@ -95,17 +97,17 @@ const StepsCase kCases[] = {
     // Bracket faults that leave the range to a later split are rows only; the range that settles
     // as a fault is the step.
     {u"1)+2", JoinedLines({u"1) + 2", u"= 1      1)+2: 02 Bad parentheses, counts as 1", u"Error",
-                           u"  02, Bad parentheses, \"1)+2\"", u"  02, Bad parentheses, \"1)+2\"",
-                           u"  02, Bad parentheses, \"1)+2\"", u"  02, Bad parentheses, \"1)+2\"",
-                           u"  02, Bad parentheses, \"1)+2\""})},
-    {u"1)(1-2",
-     JoinedLines({u"1)(1 - 2", u"= 1 - 2      1)(1: 02 Bad parentheses, counts as 1", u"= -1",
-                  u"Error", u"  02, Bad parentheses, \"1)(1-2\"",
-                  u"  02, Bad parentheses, \"1)(1-2\"", u"  02, Bad parentheses, \"1)(1\"",
-                  u"  02, Bad parentheses, \"1)(1\"", u"  02, Bad parentheses, \"1)(1\""})},
+                           u"  02, Bad parentheses, \"1)+2\" (5 times)"})},
+    // The error lines are the report's: each row once, with how many times it was met.
+    {u"1)(1-2", JoinedLines({u"1)(1 - 2", u"= 1 - 2      1)(1: 02 Bad parentheses, counts as 1",
+                             u"= -1", u"Error", u"  02, Bad parentheses, \"1)(1-2\" (2 times)",
+                             u"  02, Bad parentheses, \"1)(1\" (3 times)"})},
+    {u"1/0+1/0", JoinedLines({u"1/0 + 1/0", u"= 1 + 1/0      1/0: 03 Divide By Zero, counts as 1",
+                              u"= 1 + 1      1/0: 03 Divide By Zero, counts as 1", u"= 2", u"Error",
+                              u"  03, Divide By Zero, \"1/0\" (2 times)"})},
     // Turned away before evaluation: the report's lines only.
-    {u"12.5.1+1", JoinedLines({u"Error", u"  02, Invalid Number, \"\""})},
-    {u"1,5", JoinedLines({u"Error", u"  02, Invalid Number, \"\""})},
+    {u"12.5.1+1", JoinedLines({u"Error", u"  02, Invalid Number, \"12.5.1\""})},
+    {u"1,5", JoinedLines({u"Error", u"  02, Invalid Number, \"1,5\""})},
     {u"", JoinedLines({u"Error", u"  00, Bad Expression, \"\""})},
     {u"   ", JoinedLines({u"Error", u"  00, Bad Expression, \"\""})},
     {Repeated(u"1", MathParser::kMaxEntryLength + 1),

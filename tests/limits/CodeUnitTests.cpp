@@ -27,6 +27,7 @@ enum class Kind {
   Times,
   Over,
   Power,
+  Equals,
   Other
 };
 
@@ -63,6 +64,8 @@ Kind KindOf(char16_t c) {
       return Kind::Over;
     case u'^':
       return Kind::Power;
+    case u'=':
+      return Kind::Equals;
     default:
       return Kind::Other;
   }
@@ -108,17 +111,20 @@ Seen Faulty(std::vector<Row> rows, std::vector<KeptToken> tokens) {
   return {u"", 1.0, std::move(rows), std::move(tokens), 1};
 }
 
-// A number holding a comma is not read: one row without offending text and no value.
+// A number holding a comma is not read: one row naming the number, and no value.
 Seen CommaInNumber(std::vector<KeptToken> tokens) {
-  return {u"", Value{}, {InvalidNumber()}, std::move(tokens), 1};
+  std::u16string number = tokens.front().text;
+  return {u"", Value{}, {InvalidNumber(std::move(number))}, std::move(tokens), 1};
 }
 
-// c alone: a digit is its value, a point reads 0, a comma is an invalid number, a blank is the
-// empty entry, and any other code unit is a lone name or symbol.
+// c alone: a digit is its value, a point reads 0, a comma is an invalid number, a blank or "=" is
+// the empty entry, and any other code unit is a lone name or symbol.
 Seen Alone(char16_t c) {
   const Kind kind = KindOf(c);
   switch (kind) {
     case Kind::Blank:
+    case Kind::Equals:
+      // A closing "=" is taken off, which leaves the empty entry.
       return {u"", Value{}, {BadExpression(u"")}, {}, 1};
     case Kind::Digit:
       return Accepted(Unit(c), double(DigitOf(c)), {{kNumber, Unit(c)}});
@@ -160,7 +166,7 @@ Seen Between(char16_t c) {
     case Kind::Power:
       return Accepted(entry, 1.0, three);
     case Kind::Close:
-      return Faulty(Repeated(BadParentheses(entry), 3), three);
+      return Faulty(Met(BadParentheses(entry), 3), three);
     default:
       return Faulty({BadExpression(entry)}, three);
   }
@@ -186,18 +192,19 @@ Seen Before(char16_t c) {
     case Kind::Minus:
       return Accepted(entry, -1.0, two);
     case Kind::Close:
-      return Faulty(Repeated(BadParentheses(entry), 3), two);
+      return Faulty(Met(BadParentheses(entry), 3), two);
     default:
       return Faulty({BadExpression(entry)}, two);
   }
 }
 
-// 1c: a trailing operator or bracket is never examined.
+// 1c: a trailing operator or bracket is never examined, and a closing "=" asks for the value.
 Seen After(char16_t c) {
   const Kind kind = KindOf(c);
   const std::u16string entry = u"1" + Unit(c);
   switch (kind) {
     case Kind::Blank:
+    case Kind::Equals:
       return Accepted(u"1", 1.0, {{kNumber, u"1"}});
     case Kind::Digit:
       return Accepted(entry, 10.0 + DigitOf(c), {{kNumber, entry}});

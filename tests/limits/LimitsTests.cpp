@@ -56,17 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Entries, Deep, ::testing::ValuesIn(DeepCases()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(Limits, RowCapRecordsTooManyErrorsOnceAndKeepsCounting) {
-  // A closing bracket first puts every later position below depth 0: each one is a fault.
+  // A closing bracket first puts every later position below depth 0: each one is a fault. The
+  // thousand repeats of one row count towards the cap, though the report shows the row once.
   const std::u16string entry = u")" + Repeated(u"+1", 1200);
   const Outcome outcome = Enter(entry);
-  ASSERT_EQ(outcome.errors.size(), MathParser::kMaxRecordedRows + 1);
-  for (std::size_t i = 0; i < MathParser::kMaxRecordedRows; ++i) {
-    ASSERT_EQ(outcome.errors.code(i), u"02") << "row " << i;
-    ASSERT_EQ(outcome.errors.text(i), entry) << "row " << i;
-  }
-  EXPECT_EQ(outcome.errors.code(1000), u"07");
-  EXPECT_EQ(outcome.errors.message(1000), u"Too many errors");
-  EXPECT_EQ(outcome.errors.text(1000), u"");
+  EXPECT_EQ(Rows(outcome.errors), Met(BadParentheses(entry), 1000) + std::vector{TooManyErrors()});
+  EXPECT_EQ(outcome.errors.met(), MathParser::kMaxRecordedRows + 1);
   EXPECT_TRUE(SameValue(outcome.value, TableValue(1.0)));
 }
 
@@ -75,8 +70,11 @@ TEST(Limits, FaultsPastTheCapStillCountAsOne) {
   // recorded, but the sum still uses 1 for it.
   const std::u16string entry = u")" + Repeated(u"*1", 600) + u"(1+4/0";
   const Outcome outcome = Enter(entry);
-  ASSERT_EQ(outcome.errors.size(), MathParser::kMaxRecordedRows + 1);
-  EXPECT_EQ(outcome.errors.code(1000), u"07");
+  EXPECT_EQ(outcome.errors.met(), MathParser::kMaxRecordedRows + 1);
+  ASSERT_FALSE(outcome.errors.empty());
+  EXPECT_EQ(Rows(outcome.errors).back(), TooManyErrors());
+  for (const Row& row : Rows(outcome.errors))
+    EXPECT_NE(row.code, u"03") << row;
   EXPECT_TRUE(SameValue(outcome.value, TableValue(2.0)));
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/Support.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -176,6 +177,8 @@ std::string Spelled(char16_t c) {
       return "_Blank_";
     case u'"':
       return "_Quote_";
+    case u'=':
+      return "_Equals_";
     default:
       return "_x" + Hex(c, 2) + "_";
   }
@@ -243,8 +246,8 @@ Row NotDefined(std::u16string text) {
 Row BadParentheses(std::u16string text) {
   return {u"02", u"Bad parentheses", std::move(text)};
 }
-Row InvalidNumber() {
-  return {u"02", u"Invalid Number", u""};
+Row InvalidNumber(std::u16string text) {
+  return {u"02", u"Invalid Number", std::move(text)};
 }
 Row DivideByZero(std::u16string text) {
   return {u"03", u"Divide By Zero", std::move(text)};
@@ -266,13 +269,29 @@ std::vector<Row> Rows(const ErrorList& errors) {
   std::vector<Row> rows;
   for (std::size_t i = 0; i < errors.size(); ++i) {
     rows.push_back({std::u16string(errors.code(i)), std::u16string(errors.message(i)),
-                    std::u16string(errors.text(i))});
+                    std::u16string(errors.text(i)), errors.count(i)});
   }
   return rows;
 }
 
-std::vector<Row> Repeated(const Row& row, std::size_t times) {
-  return std::vector<Row>(times, row);
+std::vector<Row> Met(Row row, std::uint32_t times) {
+  row.count = times;
+  return {row};
+}
+
+std::vector<Row> Collapsed(const std::vector<Row>& met) {
+  std::vector<Row> rows;
+  for (const Row& row : met) {
+    const auto same = std::find_if(rows.begin(), rows.end(), [&row](const Row& kept) {
+      return kept.code == row.code && kept.message == row.message && kept.text == row.text;
+    });
+    if (same == rows.end()) {
+      rows.push_back(row);
+    } else {
+      same->count += row.count;
+    }
+  }
+  return rows;
 }
 
 std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b) {
@@ -281,8 +300,10 @@ std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b) {
 }
 
 std::ostream& operator<<(std::ostream& os, const Row& row) {
-  return os << "{" << Escape(row.code) << ", " << Escape(row.message) << ", " << Escape(row.text)
-            << "}";
+  os << "{" << Escape(row.code) << ", " << Escape(row.message) << ", " << Escape(row.text);
+  if (row.count != 1)
+    os << " x" << row.count;
+  return os << "}";
 }
 
 Outcome Enter(MathParser& parser, std::u16string_view entry) {
@@ -336,7 +357,7 @@ std::string RowsText(const std::vector<Row>& rows) {
   std::string out = DigitsOf(rows.size()) + " rows";
   for (std::size_t i = 0; i < rows.size() && i < 6; ++i) {
     out += " {" + Escape(rows[i].code) + ", " + Escape(rows[i].message) + ", " +
-           Escape(rows[i].text) + "}";
+           Escape(rows[i].text) + (rows[i].count != 1 ? " x" + DigitsOf(rows[i].count) : "") + "}";
   }
   return out;
 }

@@ -84,11 +84,13 @@ inline constexpr std::size_t kLongestEntryName = 72;
 // is registered.
 std::string TestName(std::u16string_view entry);
 
-// One error row as the report shows it: code, message and offending text.
+// One error row as the report shows it: code, message, offending text, and how many times the
+// fault was met.
 struct Row {
   std::u16string code;
   std::u16string message;
   std::u16string text;
+  std::uint32_t count = 1;
   bool operator==(const Row&) const = default;
 };
 
@@ -96,7 +98,7 @@ struct Row {
 Row BadExpression(std::u16string text);
 Row NotDefined(std::u16string text);
 Row BadParentheses(std::u16string text);
-Row InvalidNumber();
+Row InvalidNumber(std::u16string text);
 Row DivideByZero(std::u16string text);
 Row Overflow(std::u16string text);
 Row InvalidPower(std::u16string text);
@@ -104,7 +106,11 @@ Row TooLong();
 Row TooManyErrors();
 
 std::vector<Row> Rows(const ErrorList& errors);
-std::vector<Row> Repeated(const Row& row, std::size_t times);
+// The one row of a fault met `times` times.
+std::vector<Row> Met(Row row, std::uint32_t times);
+// Faults as met, one row each, as the report lists them: each distinct row once, in the order
+// first met, with how many times it was met.
+std::vector<Row> Collapsed(const std::vector<Row>& met);
 std::vector<Row> operator+(std::vector<Row> a, const std::vector<Row>& b);
 std::ostream& operator<<(std::ostream& os, const Row& row);
 
