@@ -48,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One entry for each form of report: a result, one fault, several faults, no entry.
         EntryRow{"1+ 2", u"1 + 2\r\n 3\r\n\r\n", 7},
-        EntryRow{"1..2", u"Error\r\n  02, Invalid Number, \"\"\r\n\r\n", 2},
+        EntryRow{"1..2", u"Error\r\n  02, Invalid Number, \"1..2\"\r\n\r\n", 2},
+        // A closing "=" asks for the value: the entry is evaluated without it.
+        EntryRow{"2+2 = ", u"2 + 2\r\n 4\r\n\r\n", 9},
+        EntryRow{"2+2==", u"Error\r\n  00, Bad Expression, \"2=\"\r\n\r\n", 2},
+        // A fault met again is one row with its count.
+        EntryRow{")1+2(", u"Error\r\n  02, Bad parentheses, \")1+2(\" (9 times)\r\n\r\n", 2},
         EntryRow{"1/0+2/0",
                  u"Error\r\n  03, Divide By Zero, \"1/0\"\r\n  03, Divide By Zero, \"2/0\"\r\n\r\n",
                  3},

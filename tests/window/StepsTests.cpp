@@ -108,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {{Step::kEnter, "2 + 1/0*5"}},
                      "2 + 1/0*5\n= 2 + 1*5      1/0: 03 Divide By Zero, counts as 1\n= 2 + 5\n"
                      "= 7\nError\n  03, Divide By Zero, \"1/0\""},
-            StepsRow{"TurnedAway", {{Step::kEnter, "12.5.1"}}, "Error\n  02, Invalid Number, \"\""},
+            StepsRow{"TurnedAway",
+                     {{Step::kEnter, "12.5.1"}},
+                     "Error\n  02, Invalid Number, \"12.5.1\""},
             StepsRow{"NewestOfTwo",
                      {{Step::kEnter, "1+2"}, {Step::kEnter, "8-3-2"}},
                      "8 - 3 - 2\n= 5 - 2\n= 3"},
