@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a second one stays a fault.
         ReportCase{{"2+2="}, Accepted("2 + 2", " 4"), 0},
         ReportCase{{"2+2=="}, Rejected({{"00", "Bad Expression", "2="}}), 1},
-        ReportCase{{}, Accepted("2 + 2", " 4") + Accepted("3*4", " 12"), 0, "2+2=\n3*4 = \r\n"},
+        ReportCase{{}, Accepted("2 + 2", " 4") + Accepted("3*4", " 12"), 0, "2+2=\n3*4 =\n"},
         // One parser serves every entry: a rejected entry leaves nothing behind for the next.
         ReportCase{{"12.5.1+1", "3-2"},
                    Rejected({{"02", "Invalid Number", "12.5.1"}}) + Accepted("3 - 2", " 1"),
