@@ -509,6 +509,8 @@ bool InexactSquareRoot(Decimal x, Decimal& root) {
   return true;
 }
 
+}  // namespace
+
 // The square root of a value of 0 or more, correctly rounded to 34 digits, as the library's square
 // root gives it. A root that is not exact has 34 digits and is the one decimal nearest the root (a
 // square root never lies halfway between two of them), so it is worked out in integers: with N the
@@ -523,8 +525,6 @@ Decimal SquareRoot(Decimal x) {
     return root;
   return decimal_library::SquareRoot(x);
 }
-
-}  // namespace
 
 // A whole exponent up to a million is worked out by squaring, exact whenever the exact power fits
 // (the library's power misses some, such as 10^-6176), and a square rounded once; the square root
@@ -627,6 +627,48 @@ bool Less(Decimal a, Decimal b) {
 double Decimal::ToDouble() const {
   _IDEC_flags flags = 0;
   return __bid128_to_binary64(Bits(*this), kNearestEven, &flags);
+}
+
+// ln 1 is 0; any other logarithm is the library's.
+Decimal NaturalLogarithm(Decimal x) {
+  if (x == Decimal(1))
+    return {};
+  _IDEC_flags flags = 0;
+  return Value(__bid128_log(Bits(x), kNearestEven, &flags));
+}
+
+// A power of ten is a coefficient that is a power of ten: its logarithm is the whole number of its
+// exponent and the coefficient's zeros, worked out exactly. Any other is the library's.
+Decimal CommonLogarithm(Decimal x) {
+  const Decimal::Parts p = x.parts();
+  const int digits = DigitCount(p.coefficient);
+  if (digits > 0 && p.coefficient == kPowersOfTen[digits - 1])
+    return Decimal(p.exponent + digits - 1);
+  _IDEC_flags flags = 0;
+  return Value(__bid128_log10(Bits(x), kNearestEven, &flags));
+}
+
+// e^0 is 1; any other power of e is the library's.
+Decimal Exponential(Decimal x) {
+  if (x.IsZero())
+    return Decimal(1);
+  _IDEC_flags flags = 0;
+  return Value(__bid128_exp(Bits(x), kNearestEven, &flags));
+}
+
+Decimal ArcSineInRadians(Decimal x) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_asin(Bits(x), kNearestEven, &flags));
+}
+
+Decimal ArcCosineInRadians(Decimal x) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_acos(Bits(x), kNearestEven, &flags));
+}
+
+Decimal ArcTangentInRadians(Decimal x) {
+  _IDEC_flags flags = 0;
+  return Value(__bid128_atan(Bits(x), kNearestEven, &flags));
 }
 
 }  // namespace numora

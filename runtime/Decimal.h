@@ -157,6 +157,30 @@ class Decimal {
   std::uint64_t high_ = static_cast<std::uint64_t>(-kLeastExponent) << kExponentShift;
 };
 
+// The calculator's functions beyond the four operations, each on its own domain (the caller keeps
+// to it), within a few units of the 34th digit, and exact at the values people know by heart.
+// The square root of a value of 0 or more, correctly rounded: an exact root is exact.
+Decimal SquareRoot(Decimal x);
+// The natural logarithm of a value above 0: ln 1 is 0.
+Decimal NaturalLogarithm(Decimal x);
+// The logarithm to base 10 of a value above 0: every power of ten gives its exponent exactly.
+Decimal CommonLogarithm(Decimal x);
+// e to the power of a value: e^0 is 1; beyond the range BeyondRange(), too small 0.
+Decimal Exponential(Decimal x);
+// The inverse sine and cosine of a value from -1 to 1, and the inverse tangent of any value, in
+// radians.
+Decimal ArcSineInRadians(Decimal x);
+Decimal ArcCosineInRadians(Decimal x);
+Decimal ArcTangentInRadians(Decimal x);
+
+// pi and e to 34 digits, each rounded once from its true value.
+inline constexpr Decimal kPi = Decimal::FromParts(
+    static_cast<Uint128>(3141592653589793238ULL) * 1'000'000'000'000'000ULL + 462643383279503ULL,
+    -33, false);
+inline constexpr Decimal kE = Decimal::FromParts(
+    static_cast<Uint128>(2718281828459045235ULL) * 1'000'000'000'000'000ULL + 360287471352662ULL,
+    -33, false);
+
 // Most decimal digits every number below 2^128 has room for: a product of two coefficients of at
 // most this many digits together is worked out exactly in 128 bits.
 inline constexpr int kWideDigits = 38;

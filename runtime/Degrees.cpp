@@ -22,8 +22,36 @@ Decimal Magnitude(Decimal x) {
   return x.IsNegative() ? -x : x;
 }
 
+// Radians to degrees: 180 / pi to 34 digits.
+constexpr Decimal kDegreesPerRadian = Decimal::FromParts(
+    static_cast<Uint128>(5729577951308232087ULL) * 1000000000000000ULL + 679815481410517ULL, -32,
+    false);
+
 Decimal Radians(Decimal degrees) {
   return degrees * kRadiansPerDegree;
+}
+
+Decimal InDegrees(Decimal radians) {
+  return radians * kDegreesPerRadian;
+}
+
+// The angle an inverse function gives at a value it is exact at: `at` lists the values of 0 or
+// more with their angles, and a negative value gives the angle of its magnitude, negated, or that
+// angle taken from `mirror` (180 for the inverse cosine). False for any other value.
+struct KnownAngle {
+  Decimal value;
+  Decimal angle;
+};
+template <std::size_t N>
+bool AngleAt(Decimal x, const KnownAngle (&at)[N], Decimal mirror, Decimal& angle) {
+  const Decimal magnitude = Magnitude(x);
+  for (const KnownAngle& known : at) {
+    if (magnitude == known.value) {
+      angle = !x.IsNegative() ? known.angle : mirror.IsZero() ? -known.angle : mirror - known.angle;
+      return true;
+    }
+  }
+  return false;
 }
 
 // An angle of 0 or more brought into [0, 360) by the remainder of a division by a full turn, which
@@ -175,6 +203,32 @@ Decimal CosineOfDegrees(Decimal degrees) {
 Decimal TangentOfDegrees(Decimal degrees) {
   const Decimal tangent = KeptForQuarterDegrees<TangentOfReduced>(Reduced(Magnitude(degrees)));
   return degrees.IsNegative() && !tangent.beyondRange() ? -tangent : tangent;
+}
+
+Decimal ArcSineInDegrees(Decimal x) {
+  static constexpr KnownAngle kKnown[] = {
+      {Decimal(), Decimal()}, {kHalf, kSineIsHalf}, {Decimal(1), kRightAngle}};
+  Decimal angle;
+  if (AngleAt(x, kKnown, Decimal(), angle))
+    return angle;
+  return InDegrees(ArcSineInRadians(x));
+}
+
+Decimal ArcCosineInDegrees(Decimal x) {
+  static constexpr KnownAngle kKnown[] = {
+      {Decimal(), kRightAngle}, {kHalf, Decimal(60)}, {Decimal(1), Decimal()}};
+  Decimal angle;
+  if (AngleAt(x, kKnown, kHalfTurn, angle))
+    return angle;
+  return InDegrees(ArcCosineInRadians(x));
+}
+
+Decimal ArcTangentInDegrees(Decimal x) {
+  static constexpr KnownAngle kKnown[] = {{Decimal(), Decimal()}, {Decimal(1), kHalfRightAngle}};
+  Decimal angle;
+  if (AngleAt(x, kKnown, Decimal(), angle))
+    return angle;
+  return InDegrees(ArcTangentInRadians(x));
 }
 
 }  // namespace numora

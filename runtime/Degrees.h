@@ -15,4 +15,12 @@ Decimal CosineOfDegrees(Decimal degrees);
 // 0, it has no value and is BeyondRange().
 Decimal TangentOfDegrees(Decimal degrees);
 
+// The inverse sine and cosine of a value from -1 to 1 and the inverse tangent of any value, in
+// degrees, exact where the angle is a whole number of degrees: asin 0.5 is 30, asin 1 is 90,
+// acos 0 is 90, acos -1 is 180, atan 1 is 45, with the signs the arguments give. Elsewhere the
+// angle in radians goes to degrees times 180 / pi to 34 digits.
+Decimal ArcSineInDegrees(Decimal x);
+Decimal ArcCosineInDegrees(Decimal x);
+Decimal ArcTangentInDegrees(Decimal x);
+
 }  // namespace numora
