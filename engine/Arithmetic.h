@@ -1,22 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "engine/Errors.h"
+#include "engine/Functions.h"
 #include "engine/Private.h"
 #include "engine/Tokens.h"
-#include "runtime/Degrees.h"
 
 namespace numora {
 
 // The arithmetic of one evaluation step (an operator or a function call on its operands),
 // under the rules of evaluation at the head of engine/Evaluator.cpp.
-
-enum class Function : std::uint8_t { None, Sin, Cos, Tan };
-
-// The function a name calls, in any letter case: sin, cos or tan; None for any other name.
-Function FunctionNamed(std::u16string_view name);
 
 // What a step gave: its value, or the fault it is, whose part then counts as 1. Plain fields, which
 // the evaluation loop keeps in registers.
@@ -67,21 +61,13 @@ inline Step Combined(Symbol op, Decimal left, Decimal right) {
   return Faulty(ErrorKind::BadExpression);
 }
 
-// Sine, cosine and tangent take their argument in degrees; the tangent of an odd multiple of 90
-// degrees has no value and is an overflow.
-inline Step Applied(Function function, Decimal x) {
-  switch (function) {
-    case Function::Sin:
-      return {SineOfDegrees(x)};
-    case Function::Cos:
-      return {CosineOfDegrees(x)};
-    case Function::Tan:
-      return InRange(TangentOfDegrees(x));
-    case Function::None:
-      break;
-  }
-  // Only names of functions open a call.
-  return Faulty(ErrorKind::BadExpression);
+// A function's value (kFunctions); an argument outside its domain is an invalid argument of the
+// call.
+inline Step Applied(FunctionIndex function, Decimal x) {
+  const FunctionRule& rule = kFunctions[function];
+  if (!InDomain(rule.domain, x))
+    return Faulty(ErrorKind::InvalidArgument);
+  return InRange(rule.value(x));
 }
 
 }  // namespace numora

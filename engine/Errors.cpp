@@ -24,6 +24,7 @@ constexpr std::array kErrorTexts = {
     ErrorText{ErrorKind::InvalidPower, u"05", u"Invalid Power"},
     ErrorText{ErrorKind::TooLong, u"06", u"Expression too long"},
     ErrorText{ErrorKind::TooManyErrors, u"07", u"Too many errors"},
+    ErrorText{ErrorKind::InvalidArgument, u"08", u"Invalid Argument"},
 };
 
 constexpr bool TableInKindOrder() {

@@ -10,15 +10,16 @@ namespace numora {
 
 // Every fault the engine reports. Code and message of each stand in one table (Errors.cpp).
 enum class ErrorKind : std::uint8_t {
-  BadExpression,   // "00" a range of tokens that fits no known form, or an empty entry
-  NotDefined,      // "01" a lone name, bracket or operator where a number belongs
-  BadParentheses,  // "02" a closing bracket without an opening one, or "()"
-  InvalidNumber,   // "02" a number with a second decimal point or a comma
-  DivideByZero,    // "03" a division whose divisor is 0
-  Overflow,        // "04" a number or result beyond ±9.999…E+6144, or the tangent of 90
-  InvalidPower,    // "05" a power with no real result
-  TooLong,         // "06" an entry of more than 32,766 characters
-  TooManyErrors,   // "07" more faults than the report records
+  BadExpression,    // "00" a range of tokens that fits no known form, or an empty entry
+  NotDefined,       // "01" a lone name, bracket or operator where a number belongs
+  BadParentheses,   // "02" a closing bracket without an opening one, or "()"
+  InvalidNumber,    // "02" a number with a second decimal point or a comma
+  DivideByZero,     // "03" a division whose divisor is 0
+  Overflow,         // "04" a number or result beyond ±9.999…E+6144, or the tangent of 90
+  InvalidPower,     // "05" a power with no real result
+  TooLong,          // "06" an entry of more than 32,766 characters
+  TooManyErrors,    // "07" more faults than the report records
+  InvalidArgument,  // "08" a function called outside its domain (the square root of -1)
 };
 
 std::u16string_view ErrorCode(ErrorKind kind);

@@ -12,8 +12,8 @@ namespace numora {
 // which may end in an exponent: "E" or "e", an optional sign and digits, as in 1.5E+05) and
 // one-character symbols; blanks (a blank, a tab, a no-break space, a thin space) do not count,
 // and "×" and "⋅" read as "*", "÷" as "/", "−" as "-". A "+" or "-" is a sign when it is the
-// entry's first token or follows "(", an operator, a sign or a function's name (sin, cos or tan
-// in any letter case); every other one is an operator. An entry that is empty, longer than 32,766
+// entry's first token or follows "(", an operator, a sign or a function's name; every other one is
+// an operator. An entry that is empty, longer than 32,766
 // characters (counted before blanks are dropped) or holds a number with a second "." or a "," is
 // not evaluated. A range of tokens first..last (the whole entry to begin with) is evaluated by the
 // first of these five steps that applies:
@@ -22,7 +22,9 @@ namespace numora {
 //     depth does not come back to 0 before the ")") is evaluated without them; "()" is a bracket
 //     fault. In "(1)+(2)" the first and last brackets are no pair, so step 3 splits it.
 //  2. A single token: a number is its value, a decimal of 34 significant digits (runtime/Decimal.h;
-//     beyond ±9.999…E+6144 an overflow); a name, symbol or sign alone is out of place.
+//     beyond ±9.999…E+6144 an overflow); the constants pi and e are theirs, and ans is the value
+//     the entry was handed (that of the newest entry that had one); any other name, a symbol or a
+//     sign alone is out of place. Names are read in any letter case.
 //  3. An operator split. Five scans look for an operator, in this order: "+", "-", "*", "/", "^"
 //     (looser to tighter). Each walks the range from its first position to the one before its
 //     last, with a bracket depth from 0 that "(" raises and ")" lowers; an operator at depth 0
@@ -34,8 +36,10 @@ namespace numora {
 //     position, which decides the range as a bracket fault unless a "*" split came before it.
 //     Between the "/" scan and the "^" scan, a range whose first token is a sign is that sign
 //     applied to the rest of the range: -2^2 is -(2^2), 2^-2 is 2^(-2), 2*-3 is 2*(-3).
-//  4. A function: a name that is sin, cos or tan in any letter case, applied to the rest of the
-//     range as its argument, in degrees (sin30 is sin(30), sin-30 is sin(-30)).
+//  4. A function: a name of the function table (kFunctions in engine/Functions.h: sin, cos, tan,
+//     sqrt, abs, ln, log, exp, asin, acos, atan), applied to the rest of the range as its argument
+//     (sin30 is sin(30), sin-30 is sin(-30), sqrt16+9 is sqrt(16) + 9); angles are in degrees. An
+//     argument outside the function's domain is an invalid argument of the call.
 //  5. Otherwise the range is a bad expression.
 //
 // The operator table in engine/Tokens.h (kOperators) holds the order of the scans, where each
@@ -48,11 +52,31 @@ namespace numora {
 // range of decimals is an overflow.
 inline Decimal Evaluator::SingleToken(int k) {
   if (tokens_->ClassOf(k) != TokenClass::Number) [[unlikely]]
-    return RecordFault(ErrorKind::NotDefined, k, k);
+    return NamedValue(k);
   const Decimal number = tokens_->Number(k);
   if (number.beyondRange()) [[unlikely]]
     return RecordFault(ErrorKind::Overflow, k, k);
   return number;
+}
+
+// A name alone is a constant or ans, read in any letter case, or else out of place, as is a symbol
+// alone.
+Decimal Evaluator::NamedValue(int k) {
+  const Named named =
+      tokens_->ClassOf(k) == TokenClass::Name ? LookUpName(tokens_->Text(k)) : Named{};
+  switch (named.kind) {
+    case Named::Kind::Constant:
+      knownNames_.push_back(k);
+      return kConstants[named.index].value;
+    case Named::Kind::Answer:
+      knownNames_.push_back(k);
+      readAnswer_ = true;
+      return answer_;
+    case Named::Kind::None:
+    case Named::Kind::Function:
+      break;
+  }
+  return RecordFault(ErrorKind::NotDefined, k, k);
 }
 
 // An operator's step; a fault is recorded for the operation's range.
@@ -67,10 +91,12 @@ Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right, int first, in
 
 // The parts are evaluated on an explicit stack, so the deepest nesting costs memory, not call
 // depth; the scans (engine/Scans.h) answer steps 1 and 3.
-Decimal Evaluator::Evaluate(const Tokens& tokens) {
+Decimal Evaluator::Evaluate(const Tokens& tokens, Decimal answer) {
   tokens_ = &tokens;
+  answer_ = answer;
+  readAnswer_ = false;
   faults_.clear();
-  calledNames_.clear();
+  knownNames_.clear();
   IndexedScans& scans = scans_;
   scans.Prepare(tokens.symbols());
   const std::span<const Symbol> symbols = tokens.symbols();
@@ -120,12 +146,12 @@ Decimal Evaluator::Evaluate(const Tokens& tokens) {
             value = Combine(split.op, left, right, first, last);
             break;
           }
-          frames_[waiting++] = Frame{Frame::Phase::Right, first, last, split.position, split.op,
-                                     Function::None,      left};
+          frames_[waiting++] =
+              Frame{Frame::Phase::Right, first, last, split.position, split.op, 0, left};
           first = split.position + 1;
         } else {
           frames_[waiting++] =
-              Frame{Frame::Phase::Left, first, last, split.position, split.op, Function::None, {}};
+              Frame{Frame::Phase::Left, first, last, split.position, split.op, 0, {}};
           last = split.position - 1;
         }
         opened = true;
@@ -136,17 +162,18 @@ Decimal Evaluator::Evaluate(const Tokens& tokens) {
         // The sign waits for its operand, the rest of the range.
         const auto recorded = static_cast<int>(steps_ != nullptr ? steps_->size() : 0);
         frames_[waiting++] =
-            Frame{Frame::Phase::Sign, first, last, recorded, symbols[first], Function::None, {}};
+            Frame{Frame::Phase::Sign, first, last, recorded, symbols[first], 0, {}};
         ++first;
         opened = true;
         break;
       }
 
-      const Function function = FunctionNamed(tokens.Text(first));
-      if (function != Function::None) {
-        calledNames_.push_back(first);
+      const Named named =
+          tokens.ClassOf(first) == TokenClass::Name ? LookUpName(tokens.Text(first)) : Named{};
+      if (named.kind == Named::Kind::Function) {
+        knownNames_.push_back(first);
         frames_[waiting++] =
-            Frame{Frame::Phase::Argument, first, last, 0, Symbol::None, function, {}};
+            Frame{Frame::Phase::Argument, first, last, 0, Symbol::None, named.index, {}};
         ++first;
         opened = true;
         break;
@@ -236,7 +263,7 @@ Decimal Evaluator::ApplySign(const Frame& frame, Decimal value) {
 }
 
 // A function call's step; a fault is recorded for the call's range.
-Decimal Evaluator::Apply(Function function, Decimal x, int first, int last) {
+Decimal Evaluator::Apply(FunctionIndex function, Decimal x, int first, int last) {
   const Step step = Applied(function, x);
   if (step.faulty)
     return RecordFault(step.fault, first, last);

@@ -29,14 +29,17 @@ class Evaluator {
     int last;
   };
 
-  // The value of the whole token range; 1 when its outermost step is a fault.
-  Decimal Evaluate(const Tokens& tokens);
+  // The value of the whole token range; 1 when its outermost step is a fault. The name ans stands
+  // for `answer`.
+  Decimal Evaluate(const Tokens& tokens, Decimal answer);
 
   // The faults of the last evaluation, in the order they were found.
   const std::vector<Fault>& faults() const { return faults_; }
-  // The name tokens the last evaluation called as functions, in increasing order; they count as
-  // written in lower case.
-  const std::vector<int>& calledNames() const { return calledNames_; }
+  // The name tokens the last evaluation called as functions or read as a constant or as ans, in
+  // increasing order; they count as written in lower case.
+  const std::vector<int>& knownNames() const { return knownNames_; }
+  // Whether the last evaluation read ans.
+  bool readAnswer() const { return readAnswer_; }
 
   // Every step of the evaluations that follow is appended to `steps`, in the order the steps are
   // settled; none is recorded while `steps` is null.
@@ -51,14 +54,16 @@ class Evaluator {
     int last;
     int split;  // operator position, for Left and Right; for Sign, the steps recorded before it
     Symbol op;  // the operator, or the sign
-    Function function;
+    FunctionIndex function;
     Decimal left;
   };
 
   // Inline in the evaluation loop, which asks for one at nearly every part it settles.
   [[gnu::always_inline]] Decimal SingleToken(int k);
+  // Out of line: a name is rarer than a number.
+  [[gnu::noinline]] Decimal NamedValue(int k);
   Decimal Combine(Symbol op, Decimal left, Decimal right, int first, int last);
-  Decimal Apply(Function function, Decimal x, int first, int last);
+  Decimal Apply(FunctionIndex function, Decimal x, int first, int last);
   Decimal ApplySign(const Frame& frame, Decimal value);
   // Out of line: faults are rare, and the evaluation loop stays small without them.
   [[gnu::noinline]] Decimal RecordFault(ErrorKind kind, int first, int last);
@@ -69,7 +74,9 @@ class Evaluator {
   const Tokens* tokens_ = nullptr;  // during Evaluate
   std::vector<StepRecord>* steps_ = nullptr;
   std::vector<Fault> faults_;
-  std::vector<int> calledNames_;
+  Decimal answer_;
+  bool readAnswer_ = false;
+  std::vector<int> knownNames_;
   std::vector<Frame> frames_;
   IndexedScans scans_;
 };

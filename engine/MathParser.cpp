@@ -14,12 +14,13 @@ void MathParser::SetListing(TokenListing* listing) {
   parser_->SetListing(listing);
 }
 
-const Outcome& MathParser::Parse(std::u16string_view entry) {
-  return parser_->Parse(entry);
+const Outcome& MathParser::Parse(std::u16string_view entry, const Answer& answer) {
+  return parser_->Parse(entry, answer);
 }
 
-const Outcome& MathParser::ParseWithSteps(std::u16string_view entry, StepsView& steps) {
-  return parser_->ParseWithSteps(entry, steps);
+const Outcome& MathParser::ParseWithSteps(std::u16string_view entry, StepsView& steps,
+                                          const Answer& answer) {
+  return parser_->ParseWithSteps(entry, steps, answer);
 }
 
 const Outcome& MathParser::last() const {

@@ -33,14 +33,15 @@ class MathParser {
   // The listing shows the tokens of every entry that follows; none while `listing` is null.
   void SetListing(TokenListing* listing);
 
-  // Evaluates one entry. Blanks do not count, and one "=" at its end asks for its value; an empty
-  // entry, one over kMaxEntryLength and one with an invalid number each give one row and are not
-  // evaluated. The outcome belongs to the
-  // parser and holds until the next call.
-  const Outcome& Parse(std::u16string_view entry);
+  // Evaluates one entry, in which the name ans stands for `answer`. Blanks do not count, and one
+  // "=" at its end asks for its value; an empty entry, one over kMaxEntryLength and one with an
+  // invalid number each give one row and are not evaluated. The outcome belongs to the parser and
+  // holds until the next call.
+  const Outcome& Parse(std::u16string_view entry, const Answer& answer = {});
   // Evaluates one entry as Parse does and fills `steps` with how its value came about, from the
   // same evaluation; the view holds until the next entry.
-  const Outcome& ParseWithSteps(std::u16string_view entry, StepsView& steps);
+  const Outcome& ParseWithSteps(std::u16string_view entry, StepsView& steps,
+                                const Answer& answer = {});
   // The outcome of the last entry; empty before the first.
   const Outcome& last() const;
 

@@ -7,6 +7,14 @@
 
 namespace numora {
 
+// What the name ans stands for in an entry: the value of the newest entry that had one, with
+// whether that value was exact. Before any such entry it is 0. The window and numora-eval keep it
+// and hand it to each entry; the engine keeps none.
+struct Answer {
+  Decimal value;
+  bool exact = true;
+};
+
 // What the engine hands back for one entry.
 struct Outcome {
   // The normalised entry (a blank on each side of every "+" and "-", function names in lower
@@ -18,7 +26,16 @@ struct Outcome {
   // Every fault, in the order found; empty when the entry was accepted.
   ErrorList errors;
 
+  // Whether the value is exact: every number in it read without rounding and every step its true
+  // value.
+  bool exact = false;
+
   bool accepted() const { return errors.empty(); }
+  // What ans stands for after this entry: its value when accepted, otherwise what it stood for
+  // before.
+  Answer AnswerAfter(const Answer& before) const {
+    return accepted() && value ? Answer{*value, exact} : before;
+  }
 };
 
 }  // namespace numora

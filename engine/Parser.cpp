@@ -20,7 +20,7 @@ std::u16string_view WithoutClosingEquals(std::u16string_view entry) {
 
 // The stages in turn: tokens, listing, evaluation, then the normalised entry or the faults with the
 // text of the tokens each concerns.
-const Outcome& Parser::Parse(std::u16string_view entry) {
+const Outcome& Parser::Parse(std::u16string_view entry, const Answer& answer) {
   outcome_.text.clear();
   outcome_.value.reset();
   if (entry.size() > kMaxEntryLength) {
@@ -44,8 +44,8 @@ const Outcome& Parser::Parse(std::u16string_view entry) {
 
   if (steps_ != nullptr)
     steps_->Evaluated();
-  outcome_.value = evaluator_.Evaluate(tokens_);
-  tokens_.LowerCaseNames(evaluator_.calledNames());
+  outcome_.value = evaluator_.Evaluate(tokens_, answer.value);
+  tokens_.LowerCaseNames(evaluator_.knownNames());
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {
     tokens_.WriteNormalised(outcome_.text);
@@ -68,7 +68,8 @@ const Outcome& Parser::Parse(std::u16string_view entry) {
 
 // The evaluator records each step it settles into the view while the entry is parsed; the view
 // then keeps what it needs of the entry.
-const Outcome& Parser::ParseWithSteps(std::u16string_view entry, StepsView& steps) {
+const Outcome& Parser::ParseWithSteps(std::u16string_view entry, StepsView& steps,
+                                      const Answer& answer) {
   struct Recording {
     Parser& parser;
     ~Recording() {
@@ -80,8 +81,9 @@ const Outcome& Parser::ParseWithSteps(std::u16string_view entry, StepsView& step
   steps_ = &steps;
   evaluator_.RecordSteps(&steps.records_);
   const Recording recording{*this};
-  Parse(entry);
-  steps.Keep(outcome_, tokens_, evaluator_.calledNames());
+  Parse(entry, answer);
+  steps.Keep(outcome_, tokens_, evaluator_.knownNames(),
+             evaluator_.readAnswer() ? &answer : nullptr);
   return outcome_;
 }
 

@@ -22,8 +22,8 @@ class Parser {
   void SetListing(TokenListing* listing) { listing_ = listing; }
 
   // MathParser's Parse, ParseWithSteps and last.
-  const Outcome& Parse(std::u16string_view entry);
-  const Outcome& ParseWithSteps(std::u16string_view entry, StepsView& steps);
+  const Outcome& Parse(std::u16string_view entry, const Answer& answer);
+  const Outcome& ParseWithSteps(std::u16string_view entry, StepsView& steps, const Answer& answer);
   const Outcome& last() const { return outcome_; }
 
  private:

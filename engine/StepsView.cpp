@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "engine/Functions.h"
 #include "engine/Report.h"
 #include "engine/StepRecord.h"
 #include "engine/Tokens.h"
@@ -35,12 +36,12 @@ std::u16string LeftOut(std::size_t count) {
 class LineMaker {
  public:
   LineMaker(std::u16string_view entry, std::span<const std::uint32_t> starts,
-            std::span<const Symbol> symbols, const std::vector<bool>& called,
+            std::span<const Symbol> symbols, const std::vector<bool>& known,
             const std::vector<StepRecord>& records)
       : entry_(entry),
         starts_(starts),
         symbols_(symbols),
-        called_(called),
+        known_(known),
         records_(records),
         count_(static_cast<int>(symbols.size()) - 1),
         ends_(symbols.size() + 1, 0),
@@ -107,8 +108,9 @@ class LineMaker {
     }
   }
 
-  // Whether token k is a name called as a function.
-  bool Called(int k) const { return called_[static_cast<std::size_t>(k)]; }
+  // Whether token k is a name called as a function (or read as a constant or ans, which no
+  // bracket follows in a settled range).
+  bool Called(int k) const { return known_[static_cast<std::size_t>(k)]; }
 
   // The shown value of step i, made once.
   const std::u16string& ValueOf(std::size_t i) {
@@ -120,7 +122,7 @@ class LineMaker {
   std::u16string_view entry_;
   std::span<const std::uint32_t> starts_;
   std::span<const Symbol> symbols_;
-  const std::vector<bool>& called_;
+  const std::vector<bool>& known_;
   const std::vector<StepRecord>& records_;
   int count_;
   std::vector<int> ends_;               // by token: the last token of the range standing from it
@@ -139,8 +141,17 @@ void StepsView::Write(StepsSink& sink) const {
     return;
   const Outcome& outcome = outcome_;
   if (evaluated_) {
-    LineMaker lines(entry_, starts_, symbols_, called_, records_);
-    sink.Line(StepsLine::Entry, lines.Make());
+    LineMaker lines(entry_, starts_, symbols_, known_, records_);
+    if (answer_) {
+      std::u16string line(lines.Make());
+      line += u"      ";
+      line += kAnswerName;
+      line += u" = ";
+      line += ShownValue(answer_->value);
+      sink.Line(StepsLine::Entry, line);
+    } else {
+      sink.Line(StepsLine::Entry, lines.Make());
+    }
     const std::size_t count = records_.size();
     if (count == 0 && outcome.accepted())
       sink.Line(StepsLine::Step, ShownValue(outcome.value));
@@ -181,8 +192,11 @@ void StepsView::Begin() {
 }
 
 void StepsView::Keep(const Outcome& outcome, const Tokens& tokens,
-                     const std::vector<int>& calledNames) {
+                     const std::vector<int>& knownNames, const Answer* answer) {
   outcome_ = outcome;
+  answer_.reset();
+  if (answer != nullptr)
+    answer_ = *answer;
   if (!evaluated_)
     return;
   const int count = tokens.count();
@@ -192,9 +206,9 @@ void StepsView::Keep(const Outcome& outcome, const Tokens& tokens,
     starts_[static_cast<std::size_t>(k)] = tokens.Start(k);
   const std::span<const Symbol> symbols = tokens.symbols();
   symbols_.assign(symbols.begin(), symbols.end());
-  called_.assign(symbols.size(), false);
-  for (const int k : calledNames)
-    called_[static_cast<std::size_t>(k)] = true;
+  known_.assign(symbols.size(), false);
+  for (const int k : knownNames)
+    known_[static_cast<std::size_t>(k)] = true;
 }
 
 }  // namespace numora

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +31,8 @@ class StepsSink {
   virtual void Line(StepsLine kind, std::u16string_view text) = 0;
 };
 
-// How an entry's value came about: the normalised entry, then one line per step in the order the
+// How an entry's value came about: the normalised entry (beside it, when the entry reads ans, the
+// value ans stands for: `ans = 42`), then one line per step in the order the
 // evaluator settled them (left part before right part, by the rules of evaluation at the head of
 // engine/Evaluator.cpp), each the entry with every range settled so far standing as its value (a
 // sign is no step of its own: it goes with the step that settles its operand); a faulty entry
@@ -64,8 +66,9 @@ class StepsView {
   void Begin();
   void Evaluated() { evaluated_ = true; }
   // The entry's outcome and, when it was evaluated, its tokens, with the names called as
-  // functions.
-  void Keep(const Outcome& outcome, const Tokens& tokens, const std::vector<int>& calledNames);
+  // functions or read as constants or ans, and what ans stood for when it was read (else null).
+  void Keep(const Outcome& outcome, const Tokens& tokens, const std::vector<int>& knownNames,
+            const Answer* answer);
 
   bool parsed_ = false;
   bool evaluated_ = false;
@@ -73,7 +76,8 @@ class StepsView {
   std::u16string entry_;               // blank-stripped
   std::vector<std::uint32_t> starts_;  // where token k starts in entry_, from 1; then its end
   std::vector<Symbol> symbols_;        // by token, from 1
-  std::vector<bool> called_;           // by token, from 1: a name called as a function
+  std::vector<bool> known_;            // by token, from 1: a name called or read
+  std::optional<Answer> answer_;       // what ans stood for, when the entry read it
   std::vector<StepRecord> records_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Arithmetic.h"
+#include "engine/Functions.h"
 
 #include "runtime/Text.h"
 
@@ -104,7 +104,8 @@ void Tokens::Tokenize(std::u16string_view text) {
       while (++i < size && IsLetter(entry[i])) {
       }
       // A sign may stand after a function's name: sin-30 is sin(-30).
-      signMayStand = FunctionNamed({entry + starts[count], i - starts[count]}) != Function::None;
+      signMayStand =
+          LookUpName({entry + starts[count], i - starts[count]}).kind == Named::Kind::Function;
       continue;
     }
     signMayStand = false;

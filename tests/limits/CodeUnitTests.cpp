@@ -118,9 +118,12 @@ Seen CommaInNumber(std::vector<KeptToken> tokens) {
 }
 
 // c alone: a digit is its value, a point reads 0, a comma is an invalid number, a blank or "=" is
-// the empty entry, and any other code unit is a lone name or symbol.
+// the empty entry, "e" in either case is the constant, and any other code unit is a lone name or
+// symbol.
 Seen Alone(char16_t c) {
   const Kind kind = KindOf(c);
+  if (c == u'e' || c == u'E')
+    return Accepted(u"e", DecimalOf("2.718281828459045235360287471352662"), {{kName, Unit(c)}});
   switch (kind) {
     case Kind::Blank:
     case Kind::Equals:

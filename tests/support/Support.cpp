@@ -258,6 +258,9 @@ Row Overflow(std::u16string text) {
 Row InvalidPower(std::u16string text) {
   return {u"05", u"Invalid Power", std::move(text)};
 }
+Row InvalidArgument(std::u16string text) {
+  return {u"08", u"Invalid Argument", std::move(text)};
+}
 Row TooLong() {
   return {u"06", u"Expression too long", u""};
 }

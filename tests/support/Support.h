@@ -104,6 +104,7 @@ Row Overflow(std::u16string text);
 Row InvalidPower(std::u16string text);
 Row TooLong();
 Row TooManyErrors();
+Row InvalidArgument(std::u16string text);
 
 std::vector<Row> Rows(const ErrorList& errors);
 // The one row of a fault met `times` times.
