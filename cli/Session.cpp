@@ -136,11 +136,13 @@ void Session::RejectTooLong() {
   Run(overlong_, false);
 }
 
-// The entry is handed to the parser and its output gathered in the chosen form.
+// The entry is handed to the parser, with ans standing for the value of the newest entry of the
+// run that had one, and its output gathered in the chosen form.
 void Session::Run(std::u16string_view entry, bool kept) {
   listing_.Clear();
   const Outcome& outcome =
-      showSteps_ ? parser_.ParseWithSteps(entry, steps_) : parser_.Parse(entry);
+      showSteps_ ? parser_.ParseWithSteps(entry, steps_, answer_) : parser_.Parse(entry, answer_);
+  answer_ = outcome.AnswerAfter(answer_);
   if (format_ == OutputFormat::Json) {
     WriteJsonLine(outcome, kept ? &entry : nullptr);
   } else if (showSteps_) {

@@ -75,7 +75,8 @@ class Session {
   Output& out_;
   JsonListing listing_;
   MathParser parser_;
-  std::u16string input_;                      // a text given as UTF-8, decoded
+  Answer answer_;         // what ans stands for in the next entry: the newest value of the run
+  std::u16string input_;  // a text given as UTF-8, decoded
   std::vector<std::u16string_view> entries_;  // the entries of the text being evaluated
   std::u16string overlong_;  // an entry one code unit longer than the longest, made when needed
   bool allAccepted_ = true;

@@ -618,8 +618,10 @@ void FormNumora::TextInputKeyUp(int key) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i + 1 == entries.size()) {
       parser_.SetListing(&listing_);
+      newestAnswer_ = answer_;
     }
-    WriteReportOn(parser_.Parse(entries[i]), reports);
+    Evaluate(entries[i]);
+    WriteReportOn(parser_.last(), reports);
     ends.push_back(reports.size());
     Keep(entries[i]);
   }
@@ -633,6 +635,14 @@ void FormNumora::TextInputKeyUp(int key) {
   textInput_->SetText(last);
   textInput_->SelectAll();
   PutReports(std::move(reports), ends);
+}
+
+// An entry is evaluated with ans standing for the value of the newest entry that had one, which
+// it then is itself when it has a value.
+const Outcome& FormNumora::Evaluate(std::u16string_view entry) {
+  const Outcome& outcome = parser_.Parse(entry, answer_);
+  answer_ = outcome.AnswerAfter(answer_);
+  return outcome;
 }
 
 // The window keeps the latest entries for recall, oldest first. An empty entry is not kept, nor
@@ -675,7 +685,8 @@ void FormNumora::Command1Click() {
 // Command2 evaluates the fixed test expression and reports it as an entry typed and evaluated
 // with Enter would be; the input box is left as it is.
 void FormNumora::Command2Click() {
-  const Outcome& outcome = parser_.Parse(kTestExpression);
+  newestAnswer_ = answer_;
+  const Outcome& outcome = Evaluate(kTestExpression);
   newestEntry_ = kTestExpression;
   QString report;
   WriteReportOn(outcome, report);
@@ -790,7 +801,7 @@ void FormNumora::ShowSteps() {
   // engine evaluates the same way every time; an Enter does not pay for steps nobody looks at.
   // The token listing keeps showing what it shows.
   parser_.SetListing(nullptr);
-  parser_.ParseWithSteps(newestEntry_, stepsDialog_->view());
+  parser_.ParseWithSteps(newestEntry_, stepsDialog_->view(), newestAnswer_);
   parser_.SetListing(&listing_);
   stepsDialog_->Show();
 }

@@ -105,6 +105,7 @@ class FormNumora : public QWidget {
   void SetCounter(std::size_t value);
   void CopyResult();
   void ShowSteps();
+  const Outcome& Evaluate(std::u16string_view entry);
   void Keep(std::u16string_view entry);
   void Recall(bool back);
 
@@ -129,6 +130,8 @@ class FormNumora : public QWidget {
   TextBoxListing listing_;
   MathParser parser_;
   std::u16string newestEntry_;  // the entry of the newest report, whose steps Show Steps shows
+  Answer newestAnswer_;         // what ans stood for in that entry
+  Answer answer_;               // what ans stands for in the next entry
   std::int16_t counter_ = 0;
   // The entries Up and Down recall, oldest first, and the one the input box shows (the size of
   // the list when it shows none of them).

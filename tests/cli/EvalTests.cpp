@@ -228,6 +228,16 @@ INSTANTIATE_TEST_SUITE_P(
                    Accepted("1 - 2 - 3 - 4", "-8") + Accepted("sin(30)", " 0.5") +
                        Rejected({{"03", "Divide By Zero", "4/0"}}),
                    1},
+        // ans is the value of the newest argument that had one, 0 before any; an error leaves
+        // it as it was.
+        ReportCase{{"ans", "6*7", "ans+1", "1/0", "ans*2"},
+                   Accepted("ans", " 0") + Accepted("6*7", " 42") + Accepted("ans + 1", " 43") +
+                       Rejected({{"03", "Divide By Zero", "1/0"}}) + Accepted("ans*2", " 86"),
+                   1},
+        // Each line of an argument in order.
+        ReportCase{{"2\n1+ans\nans*ans"},
+                   Accepted("2", " 2") + Accepted("1 + ans", " 3") + Accepted("ans*ans", " 9"),
+                   0},
         // Input is UTF-8: a character outside ASCII comes back as it was typed, an invalid
         // byte as U+FFFD.
         ReportCase{{"1+\xC3\xA9"}, Rejected({{"01", kNotDefined, "\xC3\xA9"}}), 1},
@@ -445,6 +455,15 @@ INSTANTIATE_TEST_SUITE_P(
             R"("errors":[{"code":"03","message":"Divide By Zero","text":"1/0","count":1}],)"
             R"("tokens":[{"class":"N","text":"2"},{"class":"S","text":"+"},)"
             R"({"class":"N","text":"1"},{"class":"S","text":"/"},{"class":"N","text":"0"}]})"},
+        // ans stands as its name in the text and the tokens.
+        ExactCase{"Ans", "2^10\nans/4\n",
+                  R"({"input":"2^10","text":"2^10","value":"1024","number":1024,)"
+                  R"("errors":[],"tokens":[{"class":"N","text":"2"},{"class":"S","text":"^"},)"
+                  R"({"class":"N","text":"10"}]})"
+                  "\n"
+                  R"({"input":"ans/4","text":"ans/4","value":"256","number":256,)"
+                  R"("errors":[],"tokens":[{"class":"L","text":"ans"},{"class":"S","text":"/"},)"
+                  R"({"class":"N","text":"4"}]})"},
         ExactCase{"TooLongToKeep", std::string(40'000, '1') + "\n",
                   R"({"input":null,"text":null,"value":null,"number":null,)"
                   R"("errors":[{"code":"06","message":"Expression too long","text":"","count":1}],)"
@@ -545,7 +564,12 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("2*\xC3\xA9\n= 2*1      \xC3\xA9: 01 ") + kNotDefined +
                       ", counts as 1\n= 2\nError\n  01, " + kNotDefined + ", \"\xC3\xA9\"\n",
                   1},
-        StepsCase{{}, "1 + 2\n= 3\n\n3*4\n= 12\n", 0, "1+2\n3*4\n"}, StepsCase{{}, "", 0, ""}),
+        StepsCase{{}, "1 + 2\n= 3\n\n3*4\n= 12\n", 0, "1+2\n3*4\n"}, StepsCase{{}, "", 0, ""},
+        // ans stands as its name, and what it stands for goes beside the entry.
+        StepsCase{{"6*7", "ans*2+1", "sqrt(ans)"},
+                  "6*7\n= 42\n\nans*2 + 1      ans = 42\n= 84 + 1\n= 85\n\nsqrt(ans)      ans = "
+                  "85\n= 9.21954445729289\n",
+                  0}),
     [](const auto& info) {
       return info.param.args.empty() ? "StandardInput_" + NameOf(info.param.input)
                                      : NameOf(info.param.args);
@@ -851,6 +875,11 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"EmptyAndBlankLinesAreSkipped", "1+2\n\n   \r\n\r3-2\n \n",
                   Accepted("1 + 2", " 3") + Accepted("3 - 2", " 1")},
         InputCase{"LoneNewline", "\n", ""},
+        // ans is the newest value of the run; a skipped line is no entry.
+        InputCase{"AnsIsTheNewestValue", "6*7\n\nans+1\nsqrt(0-ans)\nans",
+                  Accepted("6*7", " 42") + Accepted("ans + 1", " 43") +
+                      Rejected({{"08", "Invalid Argument", "sqrt(0-ans)"}}) +
+                      Accepted("ans", " 43")},
         InputCase{"LoneCrEndsALine", "1+2\r3*4", Accepted("1 + 2", " 3") + Accepted("3*4", " 12")},
         InputCase{"CrThenCrLf", "1\r\r\n2\n\r", Accepted("1", " 1") + Accepted("2", " 2")},
         InputCase{"LfThenCr", "1\n\r2", Accepted("1", " 1") + Accepted("2", " 2")},

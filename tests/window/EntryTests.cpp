@@ -2,6 +2,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <clocale>
@@ -10,6 +11,7 @@
 
 #include "WindowFixture.h"
 #include "tests/support/Support.h"
+#include "window/StepsDialog.h"
 
 namespace numora::test {
 namespace {
@@ -274,7 +276,13 @@ INSTANTIATE_TEST_SUITE_P(
         PastedRow{u"  7 \r\n   \r\n2 ^ 3\n", u"2 ^ 3", u"2^3\r\n 8\r\n\r\n7\r\n 7\r\n\r\n",
                   u"N, 2\r\nS, ^\r\nN, 3\r\n", 21},
         // Line breaks only: the one empty entry.
-        PastedRow{u"\r\n\n\r", u"", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", u"", 2}),
+        PastedRow{u"\r\n\n\r", u"", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", u"", 2},
+        // Each line's ans is the value of the line before it that had one; 15 characters read, 2
+        // for Enter, plus one.
+        PastedRow{u"6*7\n1/0\nans+1", u"ans+1",
+                  u"ans + 1\r\n 43\r\n\r\nError\r\n  03, Divide By Zero, \"1/0\"\r\n\r\n6*7\r\n "
+                  u"42\r\n\r\n",
+                  u"L, ans\r\nS, +\r\nN, 1\r\n", 18}),
     [](const ::testing::TestParamInfo<PastedRow>& info) {
       return test::TestName(info.param.pasted);
     });
@@ -418,6 +426,44 @@ TEST_F(EntryTest, ReportsStackNewestFirst) {
             Lines({u"2^10", u" 1024", u"", u"Error", u"  03, Divide By Zero, \"1/0\"",
                    u"  03, Divide By Zero, \"2/0\"", u"", u"1 + 2", u" 3", u"", u""}));
   EXPECT_EQ(debug->Text(), u"N, 2\r\nS, ^\r\nN, 10\r\n");
+}
+
+// ans is the value of the newest entry that had one, typed or Command2's, and 0 before any; an
+// error report leaves it as it was.
+TEST_F(EntryTest, AnsIsTheNewestValue) {
+  FocusInput();
+  Evaluate("ans");
+  EXPECT_EQ(output->Text(), u"ans\r\n 0\r\n\r\n");
+  const struct {
+    const char* entry;  // typed and Enter, or Command2 when null
+    std::u16string report;
+  } steps[] = {
+      {"6*7", u"6*7\r\n 42\r\n\r\n"},
+      {"ans+1", u"ans + 1\r\n 43\r\n\r\n"},
+      {"1/0", u"Error\r\n  03, Divide By Zero, \"1/0\"\r\n\r\n"},
+      {"sqrt(-ans)", u"Error\r\n  08, Invalid Argument, \"sqrt(-ans)\"\r\n\r\n"},
+      {"ANS*2", u"ans*2\r\n 86\r\n\r\n"},
+      {nullptr, u"(3 + 2)*5\r\n 25\r\n\r\n"},
+      {"ans-5", u"ans - 5\r\n 20\r\n\r\n"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.entry ? step.entry : "Command2");
+    const std::u16string before = output->Text();
+    if (step.entry) {
+      input->selectAll();
+      Evaluate(QString::fromLatin1(step.entry));
+    } else {
+      Click(command2);
+    }
+    EXPECT_EQ(output->Text(), step.report + before);
+  }
+  // The steps of the newest entry show what ans stood for in it.
+  QTest::keyClick(input, Qt::Key_E, Qt::ControlModifier);
+  auto* dialog = form->findChild<StepsDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_EQ(dialog->findChild<QPlainTextEdit*>(QStringLiteral("StepsText"))->toPlainText(),
+            QStringLiteral("ans - 5      ans = 25\n= 20"));
 }
 
 // What the user typed into the output box stays below the new report, and the report is put in
