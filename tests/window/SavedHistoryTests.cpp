@@ -1,3 +1,4 @@
+#include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -219,6 +221,194 @@ TEST_F(SavedHistoryTest, AKillASecondAfterAnEnterLosesNothing) {
   EXPECT_EQ(output->Text(), report);
   EXPECT_EQ(Recalled(), std::vector<std::u16string>{u"6*7"});
 }
+
+// A file system that really fills: a tmpfs of 64 KiB, or a limit on the size of the files this
+// process writes. Fill leaves no room beyond the end of the history file's last block (the
+// tmpfs) or 5 bytes past its end (the limit), so that a save's write starts and then fails; Free
+// gives the room back.
+class SmallFileSystem {
+ public:
+  enum Kind { kTmpfs, kFileSizeLimit };
+  SmallFileSystem(Kind kind, QString folder) : kind_(kind), folder_(std::move(folder)) {}
+  ~SmallFileSystem() { Free(); }
+
+  void Fill(const QString& history) {
+    if (kind_ == kFileSizeLimit) {
+      const rlimit limit{static_cast<rlim_t>(QFileInfo(history).size() + 5), RLIM_INFINITY};
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+      return;
+    }
+    QFile filler(Filler());
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) > 0) {
+    }
+    while (filler.write(block.left(1)) > 0) {
+    }
+  }
+  void Free() {
+    if (kind_ == kFileSizeLimit) {
+      const rlimit limit{RLIM_INFINITY, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    } else {
+      QFile::remove(Filler());
+    }
+  }
+
+ private:
+  QString Filler() const { return QDir(folder_).filePath("filler"); }
+  Kind kind_;
+  QString folder_;
+};
+
+// A full disk never empties the history nor replaces a good file by a worse one: a save that
+// fails leaves the file as it was, byte for byte, says so in the window's title and once on
+// standard error, and is tried again with the next changes, which clears the title once it
+// succeeds. The window then closes while the disk is still full, or the disk is freed and the
+// user goes on, or the user edits the output box while it is full (a save of the whole file).
+// Each row runs in a child process of its own, which mounts the tmpfs or sets the limit.
+struct FullDiskRow {
+  const char* name;
+  SmallFileSystem::Kind kind;
+  enum Then { kQuitWhileFull, kFreeAndEnter, kEditWhileFull } then;
+};
+
+void PrintTo(const FullDiskRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class FullDiskTest : public SavedHistoryTest, public ::testing::WithParamInterface<FullDiskRow> {
+ protected:
+  // Runs this test's row again in a child process on a small file system of `kind`, and waits
+  // for it, at most two minutes.
+  void RunInChild(SmallFileSystem::Kind kind) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("NUMORA_TEST_SMALL_FILE_SYSTEM",
+               (kind == SmallFileSystem::kTmpfs ? "tmpfs:" : "limit:") + folder.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=%1.%2")
+             .arg(QString::fromLatin1(test.test_suite_name()), QString::fromLatin1(test.name()))});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    if (!child.waitForFinished(120000)) {
+      child.kill();
+      child.waitForFinished(10000);
+      FAIL() << "the child did not end within two minutes:\n" << child.readAll().toStdString();
+    }
+    const std::string said = child.readAll().toStdString();
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 77) {
+      GTEST_SKIP() << said;
+    }
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(child.exitCode(), 0) << said;
+    EXPECT_NE(said.find("[  PASSED  ] 1 test"), std::string::npos) << said;
+  }
+};
+
+TEST_P(FullDiskTest, NeverEmptiesTheHistory) {
+  const FullDiskRow& row = GetParam();
+  const char* const setting = std::getenv("NUMORA_TEST_SMALL_FILE_SYSTEM");
+  if (setting == nullptr) {
+    RunInChild(row.kind);
+    return;
+  }
+  const QString folder = QString::fromLocal8Bit(setting + 6);
+  const QString path = QDir(folder).filePath("history");
+  const auto bytes = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const auto notSaved = [this] { return form->windowTitle().contains("not being saved"); };
+  SmallFileSystem disk(row.kind, folder);
+  OpenWindow(FormNumora::Options{false, folder});
+  WaitForWholeHistory();
+  Evaluate("1+1");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bytes().contains("1 + 1\n 2\n\n"); }, 10000));
+  ASSERT_EQ(form->windowTitle(), "Numora");
+  std::vector<std::u16string> recalled{u"1+1"};  // newest first
+
+  CapturedStderr err;
+  disk.Fill(path);
+  // Entries go on until a save fails: the tmpfs has room left in the history file's last block.
+  QByteArray good = bytes();
+  std::u16string savedOutput = output->Text();
+  std::vector<std::u16string> savedRecalled = recalled;
+  for (int i = 2; !notSaved() && i < 100; ++i) {
+    const QString entry = QStringLiteral("%1+%1").arg(i);
+    const QByteArray report = QStringLiteral("%1 + %1\n %2\n\n").arg(i).arg(2 * i).toUtf8();
+    Evaluate(entry);
+    recalled.insert(recalled.begin(), entry.toStdU16String());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notSaved() || bytes().contains(report); }, 10000));
+    if (!notSaved()) {
+      good = bytes();
+      savedOutput = output->Text();
+      savedRecalled = recalled;
+    }
+  }
+  ASSERT_TRUE(notSaved()) << form->windowTitle().toStdString();
+  EXPECT_EQ(bytes(), good);
+  if (row.then == FullDiskRow::kEditWhileFull) {
+    Run(Step{Step::kTypeIntoOutput, "note "});
+  } else {
+    Evaluate("9*9");
+    recalled.insert(recalled.begin(), u"9*9");
+  }
+  // That save is tried, and fails as well.
+  QTest::qWait(2000);
+  EXPECT_EQ(bytes(), good);
+  EXPECT_FALSE(QFile::exists(path + ".new"));
+  EXPECT_TRUE(notSaved()) << form->windowTitle().toStdString();
+
+  std::u16string expected = savedOutput;
+  if (row.then == FullDiskRow::kQuitWhileFull) {
+    form.reset();
+    EXPECT_EQ(bytes(), good);
+    recalled = savedRecalled;
+  } else {
+    disk.Free();
+    Evaluate("4*4");
+    recalled.insert(recalled.begin(), u"4*4");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->windowTitle() == "Numora"; }, 10000))
+        << form->windowTitle().toStdString();
+    expected = output->Text();
+    form.reset();
+  }
+  const std::string said = err.Text();
+  EXPECT_NE(said.find("cannot save the history"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+
+  disk.Free();
+  {
+    CapturedStderr quiet;
+    OpenWindow(FormNumora::Options{false, folder});
+    WaitForWholeHistory();
+    EXPECT_EQ(quiet.Text(), "");
+  }
+  EXPECT_EQ(output->Text(), expected);
+  EXPECT_EQ(Recalled(100), recalled);
+  EXPECT_EQ(form->windowTitle(), "Numora");
+  EXPECT_FALSE(QFile::exists(path + ".bad"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, FullDiskTest,
+    ::testing::Values(
+        FullDiskRow{"TmpfsQuitWhileFull", SmallFileSystem::kTmpfs, FullDiskRow::kQuitWhileFull},
+        FullDiskRow{"TmpfsFreedThenEnter", SmallFileSystem::kTmpfs, FullDiskRow::kFreeAndEnter},
+        FullDiskRow{"TmpfsEditWhileFull", SmallFileSystem::kTmpfs, FullDiskRow::kEditWhileFull},
+        FullDiskRow{"LimitQuitWhileFull", SmallFileSystem::kFileSizeLimit,
+                    FullDiskRow::kQuitWhileFull},
+        FullDiskRow{"LimitFreedThenEnter", SmallFileSystem::kFileSizeLimit,
+                    FullDiskRow::kFreeAndEnter},
+        FullDiskRow{"LimitEditWhileFull", SmallFileSystem::kFileSizeLimit,
+                    FullDiskRow::kEditWhileFull}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Once the user leaves an edited output box alone, its whole text is saved, read a part at a
 // time while the window goes on. Whatever changes the box meanwhile, a report on top, a count at

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "window/FormNumora.h"
 
@@ -31,6 +37,62 @@ int EnterAndWait(int argc, char* argv[]) {
   return QApplication::exec();
 }
 
+// Writes `text` into a file of /proc/self, for the mappings of a new user namespace.
+bool WriteProcFile(const char* name, const std::string& text) {
+  FILE* file = std::fopen(name, "w");
+  if (file == nullptr) {
+    return false;
+  }
+  const bool written = std::fputs(text.c_str(), file) >= 0;
+  return std::fclose(file) == 0 && written;
+}
+
+// A file system of 64 KiB on `folder`, seen by this process alone: a tmpfs mounted in a mount
+// namespace of its own, as root or else in a user namespace of its own. Needs a process with one
+// thread, before Qt starts any.
+bool MountSmallFileSystem(const char* folder) {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        !WriteProcFile("/proc/self/setgroups", "deny") ||
+        !WriteProcFile("/proc/self/uid_map",
+                       std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !WriteProcFile("/proc/self/gid_map",
+                       std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+      return false;
+    }
+  }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("tmpfs", folder, "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+}
+
+// A history test that fills a file system runs in a child process, which
+// NUMORA_TEST_SMALL_FILE_SYSTEM tells where its folder is and how it fills: "tmpfs:FOLDER" mounts
+// a small file system there (exit status 77 when this system lets it mount none), "limit:FOLDER"
+// is filled by a limit on the size of the files the process writes, and writing past it fails
+// with EFBIG instead of a signal.
+int PrepareSmallFileSystem() {
+  const char* const setting = std::getenv("NUMORA_TEST_SMALL_FILE_SYSTEM");
+  if (setting == nullptr) {
+    return 0;
+  }
+  if (std::strncmp(setting, "tmpfs:", 6) == 0) {
+    if (!MountSmallFileSystem(setting + 6)) {
+      std::perror("numora-window-tests: cannot mount a small file system");
+      return 77;
+    }
+  } else if (std::strncmp(setting, "limit:", 6) == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+  } else {
+    std::fputs(
+        "numora-window-tests: NUMORA_TEST_SMALL_FILE_SYSTEM is tmpfs:FOLDER or limit:FOLDER\n",
+        stderr);
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // The window tests drive real widgets; without a display they run on Qt's offscreen platform.
@@ -40,6 +102,9 @@ int EnterAndWait(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+  if (const int status = PrepareSmallFileSystem(); status != 0) {
+    return status;
   }
   if (argc == 3 && std::strcmp(argv[1], "--enter-and-wait") == 0) {
     return EnterAndWait(argc, argv);
