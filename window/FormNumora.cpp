@@ -121,8 +121,8 @@ constexpr int kEditSaveDelay = 1000;  // ms
 }  // namespace
 
 // The window is built with every control in its place, then loaded; the focus starts in the
-// input box, on the selected prompt, so that the first keystrokes are an entry. The tab order
-// still starts at the output box.
+// empty input box, so that the first keystrokes are an entry. The tab order still starts at the
+// output box.
 FormNumora::FormNumora(QWidget* parent) : FormNumora(Options{}, parent) {}
 
 FormNumora::FormNumora(const Options& options, QWidget* parent)
@@ -587,27 +587,31 @@ void FormNumora::changeEvent(QEvent* event) {
   }
 }
 
-// The input box opens with the prompt, wholly selected, so that the first character typed into it
-// replaces the prompt.
+// The input box opens empty, showing the prompt as its placeholder until something is typed; the
+// prompt is never part of an entry.
 void FormNumora::Load() {
-  textInput_->SetText(u"Enter Expression Here");
-  textInput_->Select(0, static_cast<int>(textInput_->Text().size()));
+  textInput_->setPlaceholderText(tr("Enter Expression Here"));
 }
 
 // When Enter goes up in the input box, the line break it put in is taken out again, so that Enter
 // anywhere in an entry evaluates the whole entry. Every other line break separates entries: each
 // line in turn is evaluated and its report goes on top of the output box, the last line's report
 // newest. The input box then holds the last line's entry, wholly selected, and the token listing
-// shows its tokens. Other keys do nothing here.
+// shows its tokens. A box with no entry in it, empty or blanks only, makes no report: Enter then
+// only takes its line break out again, and the count stays. Other keys do nothing here.
 void FormNumora::TextInputKeyUp(int key) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) {
     return;
   }
   bool enterBreak = false;
   const std::u16string boxText = textInput_->TextWithoutEnterBreak(enterBreak);
+  const std::vector<std::u16string_view> entries = EntryLines(boxText);
+  if (entries.size() == 1 && entries.front().empty()) {
+    textInput_->TakeOutEnterBreak();
+    return;
+  }
   // The count of characters read, line breaks included, plus one; it stops at 32,767.
   const std::size_t read = boxText.size() + (enterBreak ? 2 : 0) + 1;
-  const std::vector<std::u16string_view> entries = EntryLines(boxText);
 
   // Only the last entry's tokens are listed: the listing of each earlier one would be replaced at
   // once. The reports are written one after another into one text, each ending where `ends` says.

@@ -127,6 +127,21 @@ std::u16string TextBox::TextWithoutEnterBreak(bool& taken) const {
   return LongText::Read(*document(), taken ? enterBreak_.blockNumber() : -1);
 }
 
+// The line break goes in the same undo step as its Enter, so that the step changes nothing.
+void TextBox::TakeOutEnterBreak() {
+  bool there = false;
+  (void)TextWithoutEnterBreak(there);
+  if (!there) {
+    return;
+  }
+  QTextCursor cursor = enterBreak_;
+  cursor.joinPreviousEditBlock();
+  cursor.deletePreviousChar();
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+  enterBreak_ = QTextCursor();
+}
+
 // Replacing the text also empties the undo history.
 void TextBox::SetText(std::u16string_view text) {
   const ProgramEdit edit(this);

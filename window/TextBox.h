@@ -47,6 +47,9 @@ class TextBox : public QPlainTextEdit {
   // The same text without the line break that the last press of Enter put in, when it is still
   // there; `taken` tells whether it was.
   std::u16string TextWithoutEnterBreak(bool& taken) const;
+  // Takes out the line break that the last press of Enter put in, when it is still there, as if
+  // that Enter had not been pressed; the caret goes back where it was.
+  void TakeOutEnterBreak();
   // Replaces the whole text; CR LF, CR, LF, U+2028 and U+2029 each become one line break.
   void SetText(std::u16string_view text);
   // Puts `text` before everything in the box, or after it; the box's own line breaks are LF.

@@ -77,10 +77,10 @@ TEST_F(CommandTest, Command2ReportsTheTestExpression) {
   EXPECT_EQ(debug->Text(), u"S, (\r\nN, 3\r\nS, +\r\nN, 2\r\nS, )\r\nS, *\r\nN, 5\r\n");
 }
 
-TEST_F(CommandTest, Command2LeavesThePromptAlone) {
+TEST_F(CommandTest, Command2LeavesTheInputBoxAlone) {
   Click(command2);
   EXPECT_EQ(output->Text(), u"(3 + 2)*5\r\n 25\r\n\r\n");
-  EXPECT_EQ(input->Text(), u"Enter Expression Here");
+  EXPECT_TRUE(input->Text().empty());
   EXPECT_EQ(form->counter(), 0);
 }
 

@@ -48,7 +48,7 @@ TEST_P(TypedEntryTest, EnterReportsTheEntryOnTopOfTheOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, TypedEntryTest,
     ::testing::Values(
-        // One entry for each form of report: a result, one fault, several faults, no entry.
+        // One entry for each form of report: a result, one fault, several faults.
         EntryRow{"1+ 2", u"1 + 2\r\n 3\r\n\r\n", 7},
         EntryRow{"1..2", u"Error\r\n  02, Invalid Number, \"1..2\"\r\n\r\n", 2},
         // A closing "=" asks for the value: the entry is evaluated without it.
@@ -58,9 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         EntryRow{")1+2(", u"Error\r\n  02, Bad parentheses, \")1+2(\" (9 times)\r\n\r\n", 2},
         EntryRow{"1/0+2/0",
                  u"Error\r\n  03, Divide By Zero, \"1/0\"\r\n  03, Divide By Zero, \"2/0\"\r\n\r\n",
-                 3},
-        // Blanks alone are no entry: the empty entry is evaluated and stays in the box.
-        EntryRow{"   ", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", 2, u""}),
+                 3}),
     [](const ::testing::TestParamInfo<EntryRow>& info) {
       return TestName(ToU16(QString::fromUtf8(info.param.typed)));
     });
@@ -275,8 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A line of blanks and a line break at the end leave no entry; blanks inside a line stay.
         PastedRow{u"  7 \r\n   \r\n2 ^ 3\n", u"2 ^ 3", u"2^3\r\n 8\r\n\r\n7\r\n 7\r\n\r\n",
                   u"N, 2\r\nS, ^\r\nN, 3\r\n", 21},
-        // Line breaks only: the one empty entry.
-        PastedRow{u"\r\n\n\r", u"", u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n", u"", 2},
         // Each line's ans is the value of the line before it that had one; 15 characters read, 2
         // for Enter, plus one.
         PastedRow{u"6*7\n1/0\nans+1", u"ans+1",
@@ -406,14 +402,71 @@ INSTANTIATE_TEST_SUITE_P(
                        {kType, "6*7", u"6*7", u"6*7\r\n 42\r\n\r\n", 2},
                        {kUp, "", u"5*8", u"6*7\r\n 42\r\n\r\n", 2},
                        {kEnter, "", u"5*8", u"5*8\r\n 40\r\n\r\n6*7\r\n 42\r\n\r\n", 3}}},
-        // The prompt, selected at the start, is an entry like any other.
-        EnterAgainRow{"EnterOnThePrompt",
-                      {{kEnter, "", u"Enter Expression Here", u"Error\r\n", 1}}}),
+        // The prompt is a placeholder, no entry: Enter at the start reports nothing.
+        EnterAgainRow{"EnterAtTheStart", {{kEnter, "", u"", u"", 0}}}),
     [](const ::testing::TestParamInfo<EnterAgainRow>& info) {
       return std::string(info.param.name);
     });
 
-// A typed character replaces the prompt; reports stack newest first with one empty line between
+// A click into the input box at the start and the keys typed there are the entry, with nothing of
+// the prompt in it.
+TEST_F(EntryTest, ClickAndTypeAtTheStart) {
+  command1->setFocus();
+  QTest::mouseClick(input->viewport(), Qt::LeftButton, {}, input->viewport()->rect().center());
+  ASSERT_EQ(QApplication::focusWidget(), input);
+  QTest::keyClicks(input, "2+2");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(output->Text(), u"2 + 2\r\n 4\r\n\r\n");
+  EXPECT_EQ(input->Text(), u"2+2");
+}
+
+// An input box with no entry in it, typed or pasted over the last entry, and Enter.
+struct NoEntryRow {
+  const char* name;
+  const char* text;    // typed, or pasted when it holds a line break
+  std::u16string box;  // the input box afterwards
+};
+
+void PrintTo(const NoEntryRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class NoEntryTest : public WindowTest, public ::testing::WithParamInterface<NoEntryRow> {};
+
+// Enter on a box that is empty or holds only blanks makes no report: the line break Enter put in
+// goes again, the output box, the token listing and the count stay, and Command1 counts on from
+// the count the last report left.
+TEST_P(NoEntryTest, EnterMakesNoReport) {
+  Evaluate("1+2");
+  const std::u16string output = this->output->Text();
+  const std::u16string listing = debug->Text();
+  ASSERT_EQ(form->counter(), 6);
+  QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Delete);
+  const QString text = QString::fromLatin1(GetParam().text);
+  if (text.contains(u'\n')) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+  } else {
+    QTest::keyClicks(input, text);
+  }
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(input->Text(), GetParam().box) << "Enter's line break stayed";
+  EXPECT_EQ(this->output->Text(), output);
+  EXPECT_EQ(debug->Text(), listing);
+  EXPECT_EQ(form->counter(), 6);
+  Click(command1);
+  EXPECT_EQ(this->output->Text(), output + u"\r\n 7\r\n 8\r\n 9\r\n 10");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoEntry, NoEntryTest,
+    ::testing::Values(NoEntryRow{"Empty", "", u""}, NoEntryRow{"Blanks", "   ", u"   "},
+                      NoEntryRow{"BlankLines", "  \n \r\n", u"  \r\n \r\n"},
+                      NoEntryRow{"LineBreaksOnly", "\r\n\n\r", u"\r\n\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<NoEntryRow>& info) { return std::string(info.param.name); });
+
+// Reports stack newest first with one empty line between
 // them, and the token box shows the tokens of the last entry only.
 TEST_F(EntryTest, ReportsStackNewestFirst) {
   FocusInput();

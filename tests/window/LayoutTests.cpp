@@ -26,7 +26,7 @@ struct ControlRow {
 const ControlRow kControls[] = {
     {"TextInput",
      "numora::TextBox",
-     "Enter Expression Here",
+     "",
      {120, 360, 4455, 1455},
      QAccessible::EditableText,
      "Input",
@@ -141,13 +141,49 @@ TEST_F(LayoutTest, WindowHasItsCaptionAndClientSize) {
   EXPECT_TRUE(form->isWindow());
 }
 
-// The window opens with the focus in the input box and the prompt wholly selected there.
-TEST_F(LayoutTest, OpensWithFocusOnTheSelectedPrompt) {
+// The darkest pixel of the input box's first line, right of where the caret stands, and how many
+// pixels there are drawn darker than the box's background.
+struct Ink {
+  int darkest = 255;
+  int drawn = 0;
+};
+Ink InkOfFirstLine(TextBox* box) {
+  const QImage shown = box->viewport()->grab().toImage();
+  const int base = qGray(box->palette().color(QPalette::Base).rgb());
+  const int lineBottom = std::min(shown.height(), 2 * box->fontMetrics().lineSpacing());
+  Ink ink;
+  for (int y = 0; y < lineBottom; ++y) {
+    for (int x = shown.width() / 16; x < shown.width(); ++x) {
+      const int gray = qGray(shown.pixel(x, y));
+      ink.darkest = std::min(ink.darkest, gray);
+      ink.drawn += gray < base ? 1 : 0;
+    }
+  }
+  return ink;
+}
+
+// The window opens with the focus in the input box, which is empty and shows the prompt as its
+// placeholder, drawn in the placeholder colour (nothing darker than it), not as text.
+TEST_F(LayoutTest, OpensWithFocusInTheEmptyInputBoxShowingThePrompt) {
   EXPECT_EQ(QApplication::focusWidget(), input);
-  EXPECT_EQ(input->Text(), u"Enter Expression Here");
-  EXPECT_EQ(input->textCursor().selectionStart(), 0);
-  EXPECT_EQ(input->textCursor().selectionEnd(), 21);
+  EXPECT_TRUE(input->Text().empty());
+  EXPECT_EQ(input->placeholderText(), "Enter Expression Here");
   EXPECT_EQ(form->counter(), 0);
+  const QColor placeholder = input->palette().color(QPalette::PlaceholderText);
+  const QColor base = input->palette().color(QPalette::Base);
+  // The placeholder colour may be see-through: it is drawn over the background.
+  const double alpha = placeholder.alphaF();
+  const int placeholderGray = static_cast<int>(
+      std::lround(alpha * qGray(placeholder.rgb()) + (1 - alpha) * qGray(base.rgb())));
+  const Ink prompt = InkOfFirstLine(input);
+  EXPECT_GT(prompt.drawn, 20) << "the prompt is not shown";
+  EXPECT_GE(prompt.darkest, placeholderGray - 8);
+  // Typed text is drawn in the text colour, darker than the prompt, and the prompt goes.
+  QTest::keyClicks(input, "888888888888");
+  EXPECT_LT(InkOfFirstLine(input).darkest, placeholderGray - 8);
+  QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(input, Qt::Key_Backspace);
+  EXPECT_EQ(InkOfFirstLine(input).drawn, prompt.drawn);
 }
 
 // The first keys typed after the start replace the prompt and Enter evaluates them; the output
@@ -183,7 +219,7 @@ TEST_F(LayoutTest, TabWalksTheTabOrder) {
   }
   EXPECT_EQ(Find<QLabel>("LabelInput")->focusPolicy(), Qt::NoFocus);
   EXPECT_EQ(Find<QLabel>("LabelOutput")->focusPolicy(), Qt::NoFocus);
-  EXPECT_EQ(input->Text(), u"Enter Expression Here");
+  EXPECT_TRUE(input->Text().empty());
   EXPECT_TRUE(output->Text().empty());
   EXPECT_EQ(debug->Text(), u"Text1");
 }

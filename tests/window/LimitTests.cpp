@@ -11,7 +11,7 @@ namespace {
 
 class LimitTest : public WindowTest {
  protected:
-  // Pastes `text` over the selected prompt of the input box and presses Enter.
+  // Pastes `text` into the empty input box and presses Enter.
   void EnterPasted(const std::u16string& text) {
     QGuiApplication::clipboard()->setText(ToQString(text));
     FocusInput();
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LongRow>& info) { return std::string(info.param.name); });
 
 // The length of an entry is counted in code units before the blanks are taken out, and a line of
-// nothing but blanks is no entry whatever its length (a box of none is the empty entry): the
-// same rule as numora-eval's for an argument and a line of its input.
+// nothing but blanks is no entry whatever its length, and a box of no entry makes no report: the
+// same length rule as numora-eval's for an argument and a line of its input.
 struct BlankRow {
   const char* name;
   std::u16string pasted;
@@ -102,13 +102,11 @@ TEST_P(EntryLengthTest, CountsBlanksAndSkipsBlankLines) {
       << "the report is " << QString(ToQString(report).left(60)).toStdString();
 }
 
-const std::u16string kEmptyEntry = u"Error\r\n  00, Bad Expression, \"\"\r\n\r\n";
-
 INSTANTIATE_TEST_SUITE_P(
     Limits, EntryLengthTest,
     ::testing::Values(
-        BlankRow{"BlanksOneMoreThanTheLongest", std::u16string(32767, u' '), kEmptyEntry},
-        BlankRow{"ManyBlanks", std::u16string(100'000, u' '), kEmptyEntry},
+        BlankRow{"BlanksOneMoreThanTheLongest", std::u16string(32767, u' '), u""},
+        BlankRow{"ManyBlanks", std::u16string(100'000, u' '), u""},
         BlankRow{"DigitThenBlanksLongest", u"1" + std::u16string(32765, u' '), u"1\r\n 1\r\n\r\n"},
         BlankRow{"DigitThenBlanksOneMore", u"1" + std::u16string(32766, u' '), kTooLong},
         BlankRow{"LongBlankLineThenAnEntry", std::u16string(40000, u' ') + u"\n2",

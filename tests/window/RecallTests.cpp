@@ -86,8 +86,7 @@ const RecallRow kRecallRows[] = {
                {kDown, "", u""},
                {kDown, "", u""},
                {kUp, "", u"3+3"}}},
-    RecallRow{"NothingToRecallYet",
-              {{kUp, "", u"Enter Expression Here"}, {kDown, "", u"Enter Expression Here"}}},
+    RecallRow{"NothingToRecallYet", {{kUp, "", u""}, {kDown, "", u""}}},
     RecallRow{"TypingLeavesTheListAsItIs",
               {{kEnter, "1+1", u"1+1"},
                {kEnter, "2+2", u"2+2"},
@@ -111,12 +110,10 @@ const RecallRow kRecallRows[] = {
                {kEnter, "", u"2+2"},
                {kUp, "", u"1+1"},
                {kDown, "", u"2+2"}}},
-    // An empty entry and blank lines are not kept; the first Up gives the newest entry.
+    // Enter on blanks evaluates nothing and keeps nothing; the first Up gives the newest entry.
     RecallRow{"EmptyEntriesAreNotKept",
               {{kEnter, "1+1", u"1+1"},
-               {kEnter, "  ", u""},
-               {kPaste, "\n \n", u"\r\n \r\n", false},
-               {kEnter, "", u""},
+               {kEnter, "  ", u"  ", false},
                {kUp, "", u"1+1"},
                {kUp, "", u"1+1"}}},
     // In a box of two lines Up and Down move the caret between them; only from the first

@@ -76,10 +76,11 @@ class WindowTest : public ::testing::Test {
     return form->findChild<W*>(QString::fromLatin1(name));
   }
 
-  // The focus starts in the input box, on the selected prompt.
+  // The focus starts in the input box, which is empty and shows its prompt as a placeholder.
   void FocusInput() {
     ASSERT_EQ(QApplication::focusWidget(), input);
-    ASSERT_EQ(InputSelection(), u"Enter Expression Here");
+    ASSERT_TRUE(input->Text().empty());
+    ASSERT_EQ(input->placeholderText(), "Enter Expression Here");
   }
 
   // Types an entry into the input box (replacing the selection) and presses Enter.
