@@ -73,6 +73,10 @@ TEST(Report, CodesTableExamples) {
       {u"(0-8)^0.5", u"  05, Invalid Power, \"(0-8)^0.5\""},
       {u"0^(0-1)", u"  05, Invalid Power, \"0^(0-1)\""},
       {tooLong, u"  06, Expression too long, \"\""},
+      {u"sqrt(-1)", u"  08, Invalid Argument, \"sqrt(-1)\""},
+      {u"ln0", u"  08, Invalid Argument, \"ln0\""},
+      {u"log(-10)", u"  08, Invalid Argument, \"log(-10)\""},
+      {u"asin(1.0000000001)", u"  08, Invalid Argument, \"asin(1.0000000001)\""},
       {tooMany, u"  02, Bad parentheses, \"" + tooMany + u"\" (1000 times)"},
   };
   for (const ReportCase& c : cases) {
