@@ -62,12 +62,16 @@ static_assert(WholePixels(kTextInput) && WholePixels(kTextOutput) && WholePixels
               WholePixels(kLabelOutput));
 static_assert(Px(10665) == FormNumora::kClientWidth && Px(7020) == FormNumora::kClientHeight);
 
-// A control takes its name and the name assistive tools announce: the caption it shows, or for a
-// box the caption of its label (the token listing box has none and is named by what it holds), so
-// that people who speak commands can call it by what they see.
-void Setup(QWidget* control, const char* name, const QString& accessibleName) {
+// A control takes its name and the name assistive tools announce, which starts with the caption
+// it shows, or for a box the caption of its label (the token listing box has none and is named by
+// what it holds), so that people who speak commands can call it by what they see. What it does
+// is its tooltip and, for assistive tools, its description.
+void Setup(QWidget* control, const char* name, const QString& accessibleName,
+           const QString& whatItDoes = QString()) {
   control->setObjectName(QString::fromLatin1(name));
   control->setAccessibleName(accessibleName);
+  control->setToolTip(whatItDoes);
+  control->setAccessibleDescription(whatItDoes);
 }
 
 // The default places in pixels, and the room the window keeps around the column of the input and
@@ -150,18 +154,17 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
   // waits that long for it.
   QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
 
-  Setup(textInput_, "TextInput", tr("Input"));
-  Setup(textOutput_, "TextOutput", tr("Output"));
-  Setup(textDebug_, "TextDebug", tr("Token listing"));
-  Setup(command1_, "Command1", tr("Command1"));
-  Setup(command2_, "Command2", tr("Command2"));
+  Setup(textInput_, "TextInput", tr("Input"),
+        tr("Type an expression, such as (3 + 2)*5, and press Enter to evaluate it"));
+  Setup(textOutput_, "TextOutput", tr("Output"),
+        tr("Every report so far, the newest on top: the expression and its value, or its errors"));
+  Setup(textDebug_, "TextDebug", tr("Token listing"),
+        tr("The tokens of the last expression, one a line: N number, L name, S symbol"));
+  Setup(command1_, "Command1", tr("Command1, count up to ten"),
+        tr("Counts up to ten in the output box"));
+  Setup(command2_, "Command2", tr("Command2, evaluate (3 + 2)*5"), tr("Evaluates (3 + 2)*5"));
   Setup(labelInput_, "LabelInput", tr("Input"));
   Setup(labelOutput_, "LabelOutput", tr("Output"));
-  textInput_->setAccessibleDescription(tr("Type an expression and press Enter to evaluate it"));
-  textOutput_->setAccessibleDescription(tr("Every report so far, the newest first"));
-  textDebug_->setAccessibleDescription(tr("The tokens of the last expression, one a line"));
-  command1_->setAccessibleDescription(tr("Count up to ten"));
-  command2_->setAccessibleDescription(tr("Evaluate the test expression"));
   labelInput_->setBuddy(textInput_);
   labelOutput_->setBuddy(textOutput_);
 

@@ -2,6 +2,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "WindowFixture.h"
 
@@ -16,7 +17,8 @@ struct ControlRow {
   const char* kind;  // Qt class the control is made of
   QString caption;   // label or button caption, or the initial text of a box
   QRect twips;       // left, top, width, height
-  // What assistive tools are told: the name holds the text the control shows.
+  // What assistive tools are told: the name starts with the text the control shows, the
+  // description says what the control does, and so does its tooltip.
   QAccessible::Role role;
   QString accessibleName;
   QString description;
@@ -30,7 +32,7 @@ const ControlRow kControls[] = {
      {120, 360, 4455, 1455},
      QAccessible::EditableText,
      "Input",
-     "Type an expression and press Enter to evaluate it",
+     "Type an expression, such as (3 + 2)*5, and press Enter to evaluate it",
      Qt::ScrollBarAlwaysOn},
     {"TextOutput",
      "numora::TextBox",
@@ -38,7 +40,7 @@ const ControlRow kControls[] = {
      {120, 2280, 4455, 4575},
      QAccessible::EditableText,
      "Output",
-     "Every report so far, the newest first",
+     "Every report so far, the newest on top: the expression and its value, or its errors",
      Qt::ScrollBarAlwaysOn},
     {"TextDebug",
      "numora::TextBox",
@@ -46,23 +48,23 @@ const ControlRow kControls[] = {
      {4920, 2280, 1455, 4575},
      QAccessible::EditableText,
      "Token listing",
-     "The tokens of the last expression, one a line",
+     "The tokens of the last expression, one a line: N number, L name, S symbol",
      Qt::ScrollBarAlwaysOff},
     {"Command1",
      "QPushButton",
      "Command1",
      {5400, 360, 1335, 615},
      QAccessible::Button,
-     "Command1",
-     "Count up to ten",
+     "Command1, count up to ten",
+     "Counts up to ten in the output box",
      {}},
     {"Command2",
      "QPushButton",
      "Command2",
      {7080, 360, 1335, 615},
      QAccessible::Button,
-     "Command2",
-     "Evaluate the test expression",
+     "Command2, evaluate (3 + 2)*5",
+     "Evaluates (3 + 2)*5",
      {}},
     {"LabelInput",
      "QLabel",
@@ -114,6 +116,10 @@ TEST_F(LayoutTest, EveryControlHasItsNameKindCaptionPlaceAndRole) {
     EXPECT_EQ(accessible->role(), row.role);
     EXPECT_EQ(accessible->text(QAccessible::Name), row.accessibleName);
     EXPECT_EQ(accessible->text(QAccessible::Description), row.description);
+    if (qobject_cast<TextBox*>(control) == nullptr) {
+      EXPECT_TRUE(row.accessibleName.startsWith(Caption(control)));
+    }
+    EXPECT_EQ(control->toolTip(), row.description);
     EXPECT_EQ(accessible->parent(), QAccessible::queryAccessibleInterface(form.get()));
     if (auto* box = qobject_cast<TextBox*>(control)) {
       EXPECT_FALSE(box->isReadOnly());
@@ -121,6 +127,29 @@ TEST_F(LayoutTest, EveryControlHasItsNameKindCaptionPlaceAndRole) {
       EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     }
   }
+}
+
+// Resting the mouse on a box or a button shows what it does as a tooltip; over the labels and
+// the window's background none comes up.
+TEST_F(LayoutTest, TheMouseRestingOnAControlShowsWhatItDoes) {
+  for (const ControlRow& row : kControls) {
+    SCOPED_TRACE(row.name);
+    auto* control = Find<QWidget>(row.name);
+    auto* box = qobject_cast<TextBox*>(control);
+    QWidget* under = box != nullptr ? box->viewport() : control;
+    QTest::mouseMove(form.get(), QPoint(2, 2));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    QTest::mouseMove(under, under->rect().center());
+    if (row.description.isEmpty()) {
+      QTest::qWait(1500);
+      EXPECT_FALSE(QToolTip::isVisible());
+    } else {
+      ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+      EXPECT_EQ(QToolTip::text(), row.description);
+    }
+  }
+  QToolTip::hideText();
 }
 
 // Assistive tools see a window named by its caption, holding the seven controls.
