@@ -763,8 +763,9 @@ void FormNumora::Newest(const Outcome& outcome) {
 
 // Reports go on top of the output box in one write, the last of them newest, above every older
 // report and without touching what is already there; the box then shows its top, where the new
-// reports are. `reports` holds them oldest first, each ending where `ends` says; they are put in
-// the newest first in place, so that a long text of reports is never held twice while it goes in.
+// reports are, and nothing in it stays selected, the caret staying where it was. `reports` holds
+// them oldest first, each ending where `ends` says; they are put in the newest first in place, so
+// that a long text of reports is never held twice while it goes in.
 void FormNumora::PutReports(QString reports, const std::vector<qsizetype>& ends) {
   if (ends.size() > 1) {
     // Turned round whole, the reports stand newest first, each turned round, and are turned back
@@ -783,6 +784,11 @@ void FormNumora::PutReports(QString reports, const std::vector<qsizetype>& ends)
   if (saver_ != nullptr) {
     saver_->Prepend(reports);
     SaveSoon();
+  }
+  QTextCursor caret = textOutput_->textCursor();
+  if (caret.hasSelection()) {
+    caret.clearSelection();
+    textOutput_->setTextCursor(caret);
   }
   textOutput_->verticalScrollBar()->setValue(textOutput_->verticalScrollBar()->minimum());
 }

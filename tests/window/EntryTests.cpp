@@ -519,6 +519,52 @@ TEST_F(EntryTest, AnsIsTheNewestValue) {
             QStringLiteral("ans - 5      ans = 25\n= 20"));
 }
 
+// A selection in the output box, made with the keys or the mouse, and what brings the next report.
+struct SelectionRow {
+  const char* name;
+  bool withMouse;  // a double-click on the number of the first line, else Ctrl+A in the box
+  Step report;
+};
+
+void PrintTo(const SelectionRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class OutputSelectionTest : public WindowTest,
+                            public ::testing::WithParamInterface<SelectionRow> {};
+
+// A new report clears the selection in the output box, so that nothing highlighted is left on
+// older reports; the newest report stands on top.
+TEST_P(OutputSelectionTest, ANewReportClearsIt) {
+  const SelectionRow& row = GetParam();
+  Evaluate("12345+1");
+  if (row.withMouse) {
+    QTextCursor at(output->document());
+    at.setPosition(2);
+    QTest::mouseDClick(output->viewport(), Qt::LeftButton, {}, output->cursorRect(at).center());
+    ASSERT_EQ(output->SelectedText(), u"12345");
+  } else {
+    output->setFocus();
+    QTest::keyClick(output, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(output->SelectedText(), output->Text());
+  }
+  Run(row.report);
+  EXPECT_FALSE(output->textCursor().hasSelection());
+  EXPECT_TRUE(output->SelectedText().empty());
+  const std::u16string top = row.report.kind == Step::kCommand2 ? u"(3 + 2)*5" : u"7 + 8";
+  EXPECT_EQ(output->Text().substr(0, top.size()), top);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, OutputSelectionTest,
+    ::testing::Values(SelectionRow{"SelectAllThenEnter", false, {Step::kEnter, "7+8"}},
+                      SelectionRow{"DoubleClickThenEnter", true, {Step::kEnter, "7+8"}},
+                      SelectionRow{"SelectAllThenCommand2", false, {Step::kCommand2}},
+                      SelectionRow{"DoubleClickThenCommand2", true, {Step::kCommand2}}),
+    [](const ::testing::TestParamInfo<SelectionRow>& info) {
+      return std::string(info.param.name);
+    });
+
 // What the user typed into the output box stays below the new report, and the report is put in
 // at the top without taking anything out, however long the history is; the box then shows it.
 TEST_F(EntryTest, ReportGoesOnTopOfALongHistory) {
