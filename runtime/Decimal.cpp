@@ -1,5 +1,7 @@
 #include "runtime/Decimal.h"
 
+#include "runtime/Precise.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -78,53 +80,6 @@ Decimal RoundedCoefficient(Uint128 coefficient, std::int64_t exponent, bool nega
                           more ? Decimal::Tail::BelowHalf : Decimal::Tail::None);
 }
 
-// A decimal rounded to at most `digits` significant digits, to nearest, ties to even.
-Decimal RoundedToDigits(Decimal x, int digits) {
-  const Decimal::Parts p = x.parts();
-  if (DigitCount(p.coefficient) <= digits)
-    return x;
-  const RoundedDigits r =
-      RoundDigits(p.coefficient, p.exponent, Tail::None, digits, kLeastExponent, Ties::ToEven);
-  return Decimal::Rounded(r.coefficient, r.exponent, p.negative, Tail::None);
-}
-
-// An exponent of the form p/q in lowest terms, with q small enough that the q-th power of a
-// power is worth computing to see whether it is exact.
-struct Fraction {
-  Decimal numerator;
-  std::int64_t denominator = 0;  // 0: not such a fraction
-};
-
-Fraction SmallFraction(Decimal y) {
-  constexpr int kMostFractionDigits = 3;  // denominators up to 1000
-  const Decimal::Parts p = y.parts();
-  if (p.exponent >= 0 || p.exponent < -kMostFractionDigits)
-    return {};
-  std::uint64_t numerator = 0;
-  if (p.coefficient > kPowersOfTen[18])
-    return {};
-  numerator = static_cast<std::uint64_t>(p.coefficient);
-  std::uint64_t denominator = static_cast<std::uint64_t>(kPowersOfTen[-p.exponent]);
-  while (numerator % 2 == 0 && denominator % 2 == 0) {
-    numerator /= 2;
-    denominator /= 2;
-  }
-  while (numerator % 5 == 0 && denominator % 5 == 0) {
-    numerator /= 5;
-    denominator /= 5;
-  }
-  const Decimal n(numerator);
-  return {p.negative ? -n : n, static_cast<std::int64_t>(denominator)};
-}
-
-// An exact power, or nothing when the library's power of a whole exponent is not exact.
-bool ExactPower(Decimal base, Decimal exponent, Decimal& power) {
-  _IDEC_flags flags = 0;
-  const BID_UINT128 r = __bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags);
-  power = Value(r);
-  return Exact(flags) && !power.beyondRange();
-}
-
 // A whole exponent of at most a million, as an integer.
 bool SmallWholeNumber(Decimal y, std::int64_t& n) {
   constexpr std::int64_t kMost = 1'000'000;
@@ -146,8 +101,7 @@ bool SmallWholeNumber(Decimal y, std::int64_t& n) {
 }
 
 // The power of a whole exponent by squaring, when every product is exact: a negative exponent
-// raises the reciprocal, when that is exact. Returns false when a step rounds; a power beyond the
-// range is BeyondRange(), which a base above 1 keeps whatever follows.
+// raises the reciprocal, when that is exact. Returns false when a step rounds or leaves the range.
 bool PowerBySquaring(Decimal base, std::int64_t n, Decimal& power) {
   _IDEC_flags flags = 0;
   // A product, exactly or else by the library, noting whether it rounded.
@@ -172,7 +126,7 @@ bool PowerBySquaring(Decimal base, std::int64_t n, Decimal& power) {
       factor = times(factor, factor);
   }
   power = result;
-  return Exact(flags) || power.beyondRange();
+  return Exact(flags) && !power.beyondRange();
 }
 
 }  // namespace
@@ -526,41 +480,30 @@ Decimal SquareRoot(Decimal x) {
   return decimal_library::SquareRoot(x);
 }
 
-// A whole exponent up to a million is worked out by squaring, exact whenever the exact power fits
-// (the library's power misses some, such as 10^-6176), and a square rounded once; the square root
-// is correctly rounded (SquareRoot). For an exponent p/q with a small q, the library's
-// power within a few units is the exact power when, rounded to 30 digits, its q-th power is exactly
-// the base to the p: the positive q-th root is one number.
+// A power of 0.5 is the square root (SquareRoot), of 2 the square rounded once; a whole exponent up
+// to a million is worked out by squaring while every product is exact (the exact power then fits,
+// and comes out with its fewest digits). Any other power, and a base of 0 or beyond the range, as
+// the library has it for 0 and otherwise by the accurate path, correctly rounded for a whole
+// exponent (precise::Power).
 Decimal Power(Decimal base, Decimal exponent) {
-  _IDEC_flags flags = 0;
   decimal_integers::Small half;
   if (decimal_integers::SmallParts(exponent, half) && !half.negative && half.exponent < 0 &&
       half.exponent >= -19 &&
       static_cast<Uint128>(half.coefficient) * 2 == kPowersOfTen[-half.exponent])
     return SquareRoot(base);
+  if (base.IsZero() || base.beyondRange() || exponent.beyondRange()) {
+    _IDEC_flags flags = 0;
+    return Value(__bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags));
+  }
   std::int64_t whole = 0;
   Decimal exact;
-  if (SmallWholeNumber(exponent, whole) && exponent.IsInteger() && !base.IsZero()) {
-    // A square is the one product of the base with itself, rounded once.
+  if (SmallWholeNumber(exponent, whole) && exponent.IsInteger()) {
     if (whole == 2)
       return base * base;
     if (PowerBySquaring(base, whole, exact))
       return exact;
   }
-  const Decimal power = Value(__bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags));
-  if (Exact(flags) || power.beyondRange() || power.IsZero() || exponent.IsInteger())
-    return power;
-  const Fraction f = SmallFraction(exponent);
-  if (f.denominator == 0)
-    return power;
-  constexpr int kCleanDigits = 30;
-  const Decimal candidate = RoundedToDigits(power, kCleanDigits);
-  Decimal rooted;
-  Decimal raised;
-  if (ExactPower(candidate, Decimal(f.denominator), rooted) &&
-      ExactPower(base, f.numerator, raised) && rooted == raised)
-    return candidate;
-  return power;
+  return precise::Power(base, exponent);
 }
 
 Decimal Remainder(Decimal a, Decimal divisor) {

@@ -109,9 +109,10 @@ class Decimal {
   friend Decimal operator/(Decimal a, Decimal b);
 
   // The base to the power of the exponent, for a base of 0 or more, or a whole exponent; a base of
-  // 0 takes an exponent of 0 or more. A power whose exact value has at most 34 digits is that
-  // value, a power of 0.5 the square root rounded once; any other is the library's power, within a
-  // few units of the 34th digit.
+  // 0 takes an exponent of 0 or more. A power of a whole exponent is the exact power rounded once
+  // (that value itself when it has at most 34 digits), a power of 0.5 the square root rounded
+  // once; any other is within one unit of the 34th digit, and exact where the exact power is a
+  // decimal.
   friend Decimal Power(Decimal base, Decimal exponent);
   // The remainder of a division by a positive divisor, exactly, with the sign of the dividend.
   friend Decimal Remainder(Decimal a, Decimal divisor);
