@@ -592,6 +592,11 @@ INSTANTIATE_TEST_SUITE_P(
                   DamageRow::kDamaged,
                   kAll,
                   {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"AnAppendedKindWithALongerHeaderLineThanAnyAtTheEnd",
+                  kFile + "P " + QByteArray(80, '1'),
+                  DamageRow::kDamaged,
+                  kAll,
+                  {u"4*4", u"2*3", u"1+1"}},
         DamageRow{"ShortGarbageAtTheEnd",
                   kFile + "xyz",
                   DamageRow::kDamaged,
@@ -662,6 +667,82 @@ TEST_F(SavedHistoryTest, AFilePastTheBoundKeepsItsNewestLines) {
   Evaluate("1+1");
   form.reset();
   EXPECT_LE(ReadHistory().size(), History::kKeptOutput + History::kKeptOutput / 64);
+}
+
+// The file's header line says how many of its bytes were written whole; the rest are appended.
+qint64 WrittenWhole(const QByteArray& bytes) {
+  return bytes.mid(kHeader.indexOf(' ', 17) + 1, 16).toLongLong(nullptr, 16);
+}
+
+// Appends go on the end of the file until the part appended since it was last written whole
+// passes 1 MiB; the save after that writes it whole, and nothing of it is lost.
+struct CompactionRow {
+  const char* name;
+  qsizetype appended;  // bytes of reports appended to the file as found
+  bool writtenWhole;   // whether the next save writes it whole
+};
+
+void PrintTo(const CompactionRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class CompactionTest : public SavedHistoryTest,
+                       public ::testing::WithParamInterface<CompactionRow> {};
+
+TEST_P(CompactionTest, WritesTheFileWholeOnceTheAppendsPassTheBound) {
+  const CompactionRow& row = GetParam();
+  const QByteArray whole = Record('T', "6*7\n 42\n\n", 1);
+  const QByteArray line = QByteArray(999, 'x') + "\n";
+  const QByteArray appended = Record('P', line.repeated(row.appended / line.size()), 2);
+  const QByteArray file = Header(kHeader.size() + whole.size()) + whole + appended;
+  WriteHistory(file);
+  Restart();
+  const std::u16string before = output->Text();
+  Evaluate("1+1");
+  const QByteArray report = "1 + 1\n 2\n\n";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadHistory().contains(report); }, 10000));
+  const QByteArray saved = ReadHistory();
+  if (row.writtenWhole) {
+    EXPECT_EQ(WrittenWhole(saved), saved.size());
+  } else {
+    EXPECT_TRUE(saved.startsWith(file));
+    EXPECT_EQ(WrittenWhole(saved), WrittenWhole(file));
+  }
+  Restart();
+  const std::u16string shown = output->Text();
+  EXPECT_TRUE(shown == Lines({u"1 + 1", u" 2", u"", u""}) + before)
+      << "the next window shows " << shown.size() << " characters, not " << before.size() + 13;
+}
+
+INSTANTIATE_TEST_SUITE_P(History, CompactionTest,
+                         ::testing::Values(CompactionRow{"BelowTheBoundAppends", 64 * 1024, false},
+                                           CompactionRow{"PastTheBoundWritesWhole", 1100 * 1024,
+                                                         true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file of more than 1,000 entries (one that many windows added to, say) gives the newest 1,000
+// for recall, and holds no more once it is written whole.
+TEST_F(SavedHistoryTest, OfMoreThanAThousandEntriesTheNewestAreKept) {
+  QByteArray file = kHeader + Record('T', "6*7\n 42\n\n", 1);
+  for (int i = 1; i <= 1005; ++i) {
+    file += Record('K', QByteArray::number(i), i + 1);
+  }
+  WriteHistory(file);
+  Restart();
+  const std::vector<std::u16string> recalled = Recalled(1010);
+  ASSERT_EQ(recalled.size(), 1000u);
+  EXPECT_EQ(recalled.front(), u"1005");
+  EXPECT_EQ(recalled.back(), u"6");
+  // An edit of the output box writes the file whole.
+  Run(Step{Step::kTypeIntoOutput, "note "});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadHistory().contains("note "); }, 10000));
+  QString fault;
+  std::optional<HistoryReader> reader = HistoryReader::Open(HistoryPath(), fault);
+  ASSERT_TRUE(reader) << fault.toStdString();
+  const History saved = reader->Finish();
+  ASSERT_EQ(saved.recalled.size(), 1000);
+  EXPECT_EQ(saved.recalled.front(), "6");
+  EXPECT_EQ(saved.recalled.back(), "1005");
 }
 
 // Reports put on top of a full output keep what the whole text would keep, however the bound
