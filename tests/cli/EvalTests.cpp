@@ -1368,8 +1368,8 @@ TEST(Conversation, AnswersEachLineBeforeTheNextArrives) {
 
 // At a terminal (a pseudo-terminal here) the tool prompts, and the line is edited as typed: Up
 // brings back the line before, Left moves into the line, Ctrl+R searches the lines typed, Enter
-// evaluates, a blank line is skipped, and Ctrl+D on an empty line ends the run. The wait is
-// only a guard against a test that would otherwise hang.
+// evaluates, a blank line is skipped and not recalled, and Ctrl+D on an empty line ends the run.
+// The wait is only a guard against a test that would otherwise hang.
 TEST(Terminal, EditsAndRecallsTheLinesTyped) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   ASSERT_GE(master, 0);
@@ -1435,6 +1435,8 @@ TEST(Terminal, EditsAndRecallsTheLinesTyped) {
   EXPECT_TRUE(showsAfter("3*4\x1b[D\x1b[D0\r", hundredTwenty, 1)) << "Left twice: " << shown;
   // A blank line gives no report, only the next prompt: the final check finds no error "00".
   EXPECT_TRUE(showsAfter("   \r", "   \r\n> ", 1)) << "blank line: " << shown;
+  // Nor does it go into the lines Up brings back: Up gives the line before it.
+  EXPECT_TRUE(showsAfter("\x1b[A\r", hundredTwenty, 2)) << "Up after a blank line: " << shown;
   EXPECT_TRUE(
       showsAfter("\x12"
                  "1+\r",

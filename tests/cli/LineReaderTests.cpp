@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -239,6 +240,37 @@ TEST(LineSeparators, EndLinesWhereverTheyFall) {
       EXPECT_TRUE(text == line) << c.name << ": " << text.size() << " units, not " << line.size();
     }
     EXPECT_EQ(reader.Next(text), LineReader::Result::End) << c.name;
+  }
+}
+
+// A line whose break ends what a read brought in is given at once, before the reader waits for
+// more input, so that an answer comes as soon as its line is sent: over a pipe whose writer stays
+// open, the reader must not ask for more until the line is out. Asking for more before the line is
+// given counts as holding it back; the writer is closed then, so that the case cannot hang.
+TEST(LineSeparators, EndingWhatWasReadGiveTheLineWithoutWaiting) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"Lf", "\n"}, {"LineSeparator", "\xE2\x80\xA8"}, {"ParagraphSeparator", "\xE2\x80\xA9"}};
+  for (const auto& [name, lineBreak] : cases) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const std::string sent = "1+2" + lineBreak;
+    ASSERT_EQ(::write(pipe[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    int waits = 0;
+    bool heldBack = false;
+    LineReader reader(pipe[0], kLongest, [&] {
+      if (++waits > 1 && pipe[1] >= 0) {
+        heldBack = true;
+        ::close(pipe[1]);
+        pipe[1] = -1;
+      }
+    });
+    std::u16string_view text;
+    EXPECT_EQ(reader.Next(text), LineReader::Result::Line) << name;
+    EXPECT_EQ(text, u"1+2") << name;
+    EXPECT_FALSE(heldBack) << name << ": the line waited for more input";
+    if (pipe[1] >= 0)
+      ::close(pipe[1]);
+    ::close(pipe[0]);
   }
 }
 
