@@ -97,9 +97,9 @@ Outcome RunEvalOn(const std::vector<std::string>& args, const std::string& inPat
   EXPECT_EQ(spawned, 0) << "cannot start " << NUMORA_EVAL;
   if (spawned != 0)
     return outcome;
-  int wstatus = 0;
-  ::waitpid(pid, &wstatus, 0);
-  outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  const ChildEnd end = WaitForChild(pid, std::chrono::seconds(60));
+  EXPECT_FALSE(end.timedOut) << "numora-eval did not end within a minute";
+  outcome.status = end.status;
   struct stat file {};
   if (::stat(outPath.c_str(), &file) == 0 && S_ISREG(file.st_mode)) {
     std::ifstream written(outPath, std::ios::binary);
@@ -1189,17 +1189,9 @@ BrokenRun RunWithBrokenOutput(const std::vector<std::string>& args, BrokenOutput
         break;
       fed += static_cast<std::size_t>(n);
     }
-    int wstatus = 0;
-    for (int waited = 0; waited < 3000 && !run.ended; ++waited) {
-      run.ended = ::waitpid(pid, &wstatus, WNOHANG) == pid;
-      if (!run.ended)
-        ::usleep(10'000);
-    }
-    if (!run.ended) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &wstatus, 0);
-    }
-    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    const ChildEnd end = WaitForChild(pid, std::chrono::seconds(30));
+    run.ended = !end.timedOut;
+    run.status = end.status;
   }
   ::close(in[1]);
   run.err = err.Read();
@@ -1301,9 +1293,9 @@ class PipedTool {
   // The exit status, or -1 when the tool did not exit by itself.
   int Finish() {
     CloseEnd(toTool_[1]);
-    int wstatus = 0;
-    ::waitpid(pid_, &wstatus, 0);
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    const ChildEnd end = WaitForChild(pid_, std::chrono::seconds(30));
+    EXPECT_FALSE(end.timedOut) << "numora-eval did not end once its input was closed";
+    return end.timedOut || end.status >= 128 ? -1 : end.status;
   }
 
  private:
@@ -1444,20 +1436,10 @@ TEST(Terminal, EditsAndRecallsTheLinesTyped) {
       << "Ctrl+R: " << shown;
   type("\x04");
   // A tool that does not end is stopped, and the test fails instead of waiting for it forever.
-  int wstatus = 0;
-  const auto until = Clock::now() + std::chrono::seconds(30);
-  while (::waitpid(pid, &wstatus, WNOHANG) == 0) {
-    if (Clock::now() >= until) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &wstatus, 0);
-      ADD_FAILURE() << "Ctrl+D did not end the run: " << shown;
-      break;
-    }
-    ::usleep(1000);
-  }
+  const ChildEnd end = WaitForChild(pid, std::chrono::seconds(30));
+  EXPECT_FALSE(end.timedOut) << "Ctrl+D did not end the run: " << shown;
   ::close(master);
-  EXPECT_TRUE(WIFEXITED(wstatus));
-  EXPECT_EQ(WEXITSTATUS(wstatus), 0);
+  EXPECT_EQ(end.status, 0);
   EXPECT_EQ(shown.find("Error"), std::string::npos) << "a key reached the engine: " << shown;
 }
 

@@ -1,5 +1,10 @@
 #include "tests/support/Support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -393,6 +398,28 @@ std::string Differences(const Seen& got, const Seen& want) {
   if (got.shows == 0)
     out += " the listing was not replaced;";
   return out;
+}
+
+// The child is looked at every millisecond until it has ended or the limit has passed.
+ChildEnd WaitForChild(int pid, std::chrono::milliseconds limit) {
+  ChildEnd end;
+  int wstatus = 0;
+  const auto until = std::chrono::steady_clock::now() + limit;
+  pid_t ended = 0;
+  while ((ended = ::waitpid(pid, &wstatus, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() >= until) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &wstatus, 0);
+      end.timedOut = true;
+      break;
+    }
+    ::usleep(1000);
+  }
+  if (ended < 0) {
+    return end;
+  }
+  end.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return end;
 }
 
 }  // namespace numora::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -156,5 +157,16 @@ std::string Differences(const Seen& got, const Seen& want);
 // repeated more than eight times in a row is written once with its count, {x16000}, so that a
 // long entry stays readable.
 std::string Escape(std::u16string_view text);
+
+// How a child process ended: its exit status, or 128 + the signal that ended it; `timedOut` when
+// it was still running once the wait's limit had passed, and was killed.
+struct ChildEnd {
+  int status = -1;
+  bool timedOut = false;
+};
+
+// Waits for the child `pid` to end, at most `limit`; a child still running then is killed with
+// SIGKILL and reaped, so that a test that would hang fails instead.
+ChildEnd WaitForChild(int pid, std::chrono::milliseconds limit);
 
 }  // namespace numora::test

@@ -1,15 +1,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/Support.h"
 
 extern char** environ;
 
@@ -102,9 +106,9 @@ Ran RunNumora(const std::vector<std::string>& args, const std::vector<std::strin
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0) << "cannot start " << NUMORA_PROGRAM;
   if (spawned == 0) {
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    ran.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    const numora::test::ChildEnd end = numora::test::WaitForChild(pid, std::chrono::seconds(60));
+    EXPECT_FALSE(end.timedOut) << "the program did not end within a minute";
+    ran.status = end.status;
   }
   if (scratchOut) {
     ran.out = ReadFile(outPath);
@@ -127,7 +131,7 @@ class VirtualDisplay {
   ~VirtualDisplay() {
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+      numora::test::WaitForChild(pid_, std::chrono::seconds(10));
     }
   }
 
@@ -160,9 +164,11 @@ class VirtualDisplay {
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
+    // The display's number comes within a while, or the tests go on without a display.
     std::string number;
     char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') {
+    pollfd ready{fds[0], POLLIN, 0};
+    while (::poll(&ready, 1, 20000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
       number += c;
     }
     ::close(fds[0]);
