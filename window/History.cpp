@@ -163,8 +163,14 @@ std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& f
   }
   const QByteArray& bytes = reader.bytes_;
   if (!history::ReadHeader(bytes, reader.header_)) {
-    fault = QStringLiteral("not a history file");
-    return std::nullopt;
+    // A file of Numora 0.3 is read as the same history in this version's records; the first
+    // save writes it anew.
+    std::optional<QByteArray> upgraded = history::FromVersion1(bytes);
+    if (!upgraded || !history::ReadHeader(*upgraded, reader.header_)) {
+      fault = QStringLiteral("not a history file");
+      return std::nullopt;
+    }
+    reader.bytes_ = std::move(*upgraded);
   }
   const history::Scan scan =
       history::ScanRecords(bytes, history::HeaderLength(), reader.header_.base, false);
@@ -487,13 +493,16 @@ bool HistorySaver::WriteWhole(QString& fault) {
       fault = SystemError();
       return false;
     }
-    if (!history::ReadHeader(file.bytes, header)) {
+    const std::optional<QByteArray> upgraded =
+        history::ReadHeader(file.bytes, header) ? std::nullopt : history::FromVersion1(file.bytes);
+    const QByteArray& bytes = upgraded ? *upgraded : file.bytes;
+    if (!history::ReadHeader(bytes, header)) {
       damage = QStringLiteral("not a history file");
     } else {
       const history::Scan scan =
-          history::ScanRecords(file.bytes, history::HeaderLength(), header.base, true);
+          history::ScanRecords(bytes, history::HeaderLength(), header.base, true);
       damage = scan.damage;
-      journal.Replay(file.bytes, scan.records);
+      journal.Replay(bytes, scan.records);
       journal.nextNumber = std::max(journal.nextNumber, header.nextNumber);
     }
   } else if (errno != ENOENT) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QStringEncoder>
+#include <QStringList>
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
@@ -218,6 +219,78 @@ bool ReadHeader(const QByteArray& bytes, Header& header) {
   }
   header.base = static_cast<qint64>(base);
   return true;
+}
+
+// The older format's records are read in one pass: P, A and K put on top of the output, at its
+// end and on the entries; T holds the output as last written whole, E the entries then, one a
+// line. The new file keeps their order, so the output reads as it did.
+std::optional<QByteArray> FromVersion1(const QByteArray& bytes) {
+  constexpr char kOldMagic[] = "Numora history 1 ";
+  constexpr qsizetype kOldHeader = sizeof kOldMagic - 1 + kNumberDigits + 1;
+  constexpr qsizetype kOldLongestLine = 1 + 1 + 10 + 1 + 8 + 1;
+  if (bytes.size() < kOldHeader || !bytes.startsWith(kOldMagic) || bytes[kOldHeader - 1] != '\n') {
+    return std::nullopt;
+  }
+  std::vector<std::pair<Role, QString>> output;
+  QStringList entries;
+  for (qsizetype at = kOldHeader; at < bytes.size();) {
+    const char* const start = bytes.constData() + at;
+    const qsizetype left = bytes.size() - at;
+    const auto* lineEnd = static_cast<const char*>(
+        std::memchr(start, '\n', static_cast<std::size_t>(std::min(left, kOldLongestLine))));
+    if (lineEnd == nullptr) {
+      if (left < kOldLongestLine) {
+        break;  // the last save, cut short
+      }
+      return std::nullopt;
+    }
+    const char kind = start[0];
+    const char* field = start + 2;
+    qsizetype length = 0;
+    std::uint32_t sum = 0;
+    if (std::strchr("TEPAK", kind) == nullptr || kind == '\0' || start[1] != ' ' ||
+        lineEnd - start < 12 || !Field(field, lineEnd, length, 10) || lineEnd - field != 8 ||
+        !Field(field, lineEnd, sum, 16) || length > kRecordLimit) {
+      return std::nullopt;
+    }
+    const qsizetype offset = lineEnd + 1 - bytes.constData();
+    if (length > bytes.size() - offset) {
+      break;  // the last save, cut short
+    }
+    if (Sum(bytes.constData() + offset, length) != sum) {
+      return std::nullopt;
+    }
+    QString text = QString::fromUtf8(bytes.constData() + offset, length);
+    switch (kind) {
+      case 'T':
+        output.emplace_back(Role::kPiece, std::move(text));
+        break;
+      case 'P':
+        output.emplace_back(Role::kTop, std::move(text));
+        break;
+      case 'A':
+        output.emplace_back(Role::kEnd, std::move(text));
+        break;
+      case 'E':
+        entries = text.isEmpty() ? QStringList() : text.split(u'\n');
+        break;
+      default:
+        entries.append(std::move(text));
+    }
+    at = offset + length;
+  }
+  if (entries.size() > History::kKeptEntries) {
+    entries.erase(entries.begin(), entries.end() - History::kKeptEntries);
+  }
+  QByteArray records;
+  std::uint64_t number = 1;
+  for (const QString& entry : entries) {
+    PutRecord(records, Role::kEntry, 0, number++, entry);
+  }
+  for (const auto& [role, text] : output) {
+    PutRecord(records, role, 0, number++, text);
+  }
+  return HeaderLine({0, HeaderLength() + records.size(), number}) + records;
 }
 
 // The text is encoded straight into `out`, past room for the longest header line, and moved up

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace numora::history {
@@ -52,6 +53,13 @@ qsizetype HeaderLength();
 QByteArray HeaderLine(const Header& header);
 // Whether the bytes start with a history file's header line.
 bool ReadHeader(const QByteArray& bytes, Header& header);
+
+// A history file as Numora 0.3 wrote it (version 1: a header line with the writing window's
+// session, then records of a letter, a length and a CRC-32), made into a file of this version
+// holding the same output text and entries, all as written whole. nullopt unless every record
+// stands whole with its check sum holding; only a last one cut short, as a crash during a save
+// leaves it, is left out.
+std::optional<QByteArray> FromVersion1(const QByteArray& bytes);
 
 // A record found in the file: its role, the window that wrote it, its number (every record of
 // the file has its own, in the order written), where its header line starts, where its text

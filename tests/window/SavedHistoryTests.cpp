@@ -610,12 +610,49 @@ INSTANTIATE_TEST_SUITE_P(
         DamageRow{"NotAHistory", "1+1\n 2\n", DamageRow::kUnreadable, u"", {}},
         DamageRow{"Empty", "", DamageRow::kUnreadable, u"", {}},
         DamageRow{"AnotherVersion",
-                  "Numora history 1 00000000000000aa\n" + kWhole,
+                  "Numora history 3 00000000000000aa\n" + kWhole,
                   DamageRow::kUnreadable,
                   u"",
                   {}},
         DamageRow{"NotReadable", kFile, DamageRow::kUnreadable, u"", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A history file of Numora 0.3 (the records' format before each named its window) opens as it
+// was, without a word, a save cut short at its end left out; the first save writes it in today's
+// format, with the new report on top.
+TEST_F(SavedHistoryTest, AFileOfTheFormerFormatOpensAsItWas) {
+  const auto old = [](char kind, const QByteArray& text) {
+    const auto sum =
+        crc32(0L, reinterpret_cast<const Bytef*>(text.constData()), static_cast<uInt>(text.size()));
+    return kind + (" " + QByteArray::number(text.size()) + " ") +
+           QByteArray::number(static_cast<qulonglong>(sum), 16).rightJustified(8, '0') + "\n" +
+           text;
+  };
+  WriteHistory("Numora history 1 00000000000000aa\n" + old('T', "1 + 1\n 2\n\n") + old('E', "1+1") +
+               old('P', "2*3\n 6\n\n") + old('K', "2*3") + old('P', "9*9\n 81\n\n").chopped(3));
+  std::string said;
+  {
+    CapturedStderr err;
+    Restart();
+    said = err.Text();
+  }
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(output->Text(), Lines({u"2*3", u" 6", u"", u"1 + 1", u" 2", u"", u""}));
+  EXPECT_EQ(Recalled(), (std::vector<std::u16string>{u"2*3", u"1+1"}));
+  QTest::keySequence(input, QKeySequence::SelectAll);
+  Evaluate("4*4");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] {
+        const QByteArray bytes = ReadHistory();
+        return bytes.startsWith("Numora history 2 ") && bytes.contains("4*4\n 16\n\n");
+      },
+      10000));
+  const std::u16string shown = output->Text();
+  Restart();
+  EXPECT_EQ(output->Text(), shown);
+  EXPECT_EQ(Recalled(), (std::vector<std::u16string>{u"4*4", u"2*3", u"1+1"}));
+  EXPECT_FALSE(QFile::exists(HistoryPath() + ".bad"));
+}
 
 // Damage far down a long output, found only after the newest part is shown, takes only the piece
 // it is in.
