@@ -191,10 +191,23 @@ std::u16string WithoutBlanks(std::u16string_view entry) {
   return out;
 }
 
-// sin, cos and tan, in any letter case.
+// The calculator's functions, in any letter case: the three of trigonometry, their inverses, the
+// square root, the magnitude, the two logarithms and the exponential.
 bool IsFunctionName(std::u16string_view name) {
+  static const std::u16string_view kNames[] = {u"sin",  u"cos", u"tan", u"asin", u"acos", u"atan",
+                                               u"sqrt", u"abs", u"ln",  u"log",  u"exp"};
   const std::u16string lower = LowerCase(name);
-  return lower == u"sin" || lower == u"cos" || lower == u"tan";
+  for (const std::u16string_view known : kNames) {
+    if (lower == known)
+      return true;
+  }
+  return false;
+}
+
+// pi, e and ans, in any letter case: the names that stand for a value.
+bool IsValueName(std::u16string_view name) {
+  const std::u16string lower = LowerCase(name);
+  return lower == u"pi" || lower == u"e" || lower == u"ans";
 }
 
 // The normalised entry of an accepted expression: the token texts, function names in lower case,
@@ -493,8 +506,8 @@ void CheckOutcome(const Place& place, const Outcome& o) {
 
   if (errors.empty()) {
     for (const Token& t : tokens) {
-      if (t.cls == TokenClass::Name && !IsFunctionName(t.text))
-        Fail(place, "a name other than a function");
+      if (t.cls == TokenClass::Name && !IsFunctionName(t.text) && !IsValueName(t.text))
+        Fail(place, "a name other than a function, a constant or ans");
     }
     if (o.text != Rebuilt(tokens))
       Fail(place, "the text is not the rebuilt token texts");

@@ -15,8 +15,9 @@ namespace {
 // or open too early.
 std::u16string RandomEntry(std::mt19937& random, int pieces) {
   static const std::u16string_view kPieces[] = {
-      u"1", u"2", u"0", u"10",  u"0.5", u"39", u"(",   u"(", u")", u")", u"+", u"-",
-      u"*", u"/", u"^", u"sin", u"COS", u"x",  u"tan", u"(", u")", u"+", u"-", u"3"};
+      u"1", u"2", u"0", u"10", u"0.5",  u"39",  u"(",   u"(", u")",   u")",
+      u"+", u"-", u"*", u"/",  u"^",    u"sin", u"COS", u"x", u"tan", u"(",
+      u")", u"+", u"-", u"3",  u"sqrt", u"Ln",  u"pi",  u"e", u"ans", u"asin"};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(kPieces) - 1);
   std::u16string entry;
   for (int i = 0; i < pieces; ++i)
@@ -30,12 +31,14 @@ std::u16string RandomEntry(std::mt19937& random, int pieces) {
 // Some steps are faults (a division by zero, a power without a real result, an overflow) and some
 // numbers are long or split by a blank.
 std::u16string WellFormedEntry(std::mt19937& random, int depth) {
-  static const std::u16string_view kNumbers[] = {u"1",       u"2",   u"0",  u"10",
-                                                 u"0.5",     u"39",  u"3.", u".25",
-                                                 u"90",      u"1 2", u"1e", u"123456789012345678",
-                                                 u"99999999"};
+  static const std::u16string_view kNumbers[] = {u"1",        u"2",   u"0",  u"10",
+                                                 u"0.5",      u"39",  u"3.", u".25",
+                                                 u"90",       u"1 2", u"1e", u"123456789012345678",
+                                                 u"99999999", u"pi",  u"E",  u"ans"};
   static const std::u16string_view kOperators[] = {u"+", u"-", u"*", u"/", u"^"};
-  static const std::u16string_view kFunctions[] = {u"sin", u"COS", u"Tan", u"s in"};
+  static const std::u16string_view kFunctions[] = {u"sin",  u"COS",  u"Tan",  u"s in",
+                                                   u"sqrt", u"ABS",  u"ln",   u"log",
+                                                   u"Exp",  u"asin", u"acos", u"atan"};
   static const std::u16string_view kSigns[] = {u"-", u"+", u"--", u"- "};
   const auto pick = [&](auto& table) { return table[random() % std::size(table)]; };
   const auto operand = [&]() -> std::u16string {
@@ -181,7 +184,8 @@ TEST_P(Scans, EngineScansAgreeWithTheWalkAtTheBoundOfTheWalkedEntries) {
   }
 }
 
-// Well-formed entries, most of them accepted, give what the literal rules give.
+// Well-formed entries, many of them accepted (the rest mostly a function outside its domain or a
+// division by zero), give what the literal rules give.
 TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
   MathParser parser;
   KeptListing listing;
@@ -194,7 +198,7 @@ TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnWellFormedEntries) {
       return;
     accepted += parser.last().accepted();
   }
-  EXPECT_GT(accepted, 10000);
+  EXPECT_GT(accepted, 8000);
 }
 
 TEST_P(Scans, EngineAgreesWithTheLiteralRulesOnEntriesThatReachTheRowCap) {

@@ -1,11 +1,27 @@
 #include "tests/support/ReferenceEvaluator.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/MathParser.h"
 #include "runtime/Degrees.h"
 #include "runtime/NumberText.h"
 #include "runtime/Text.h"
 
 namespace numora::test {
+
+namespace {
+
+// The names that call a function, in lower case.
+constexpr std::array<std::u16string_view, 11> kFunctionNames = {
+    u"sin", u"cos", u"tan", u"sqrt", u"abs", u"ln", u"log", u"exp", u"asin", u"acos", u"atan"};
+
+bool IsFunction(const std::u16string& lowerCaseName) {
+  return std::find(kFunctionNames.begin(), kFunctionNames.end(), lowerCaseName) !=
+         kFunctionNames.end();
+}
+
+}  // namespace
 
 // A "+" or "-" is a sign when it is the first token, or follows "(", one of the five operators
 // (a sign among them) or the name of a function.
@@ -18,8 +34,7 @@ ReferenceEvaluator::ReferenceEvaluator(const std::vector<KeptToken>& tokens) {
     const std::u16string name = LowerCase(before);
     const bool afterSignPlace = texts_.size() == 1 || before == u"(" || before == u"+" ||
                                 before == u"-" || before == u"*" || before == u"/" ||
-                                before == u"^" || name == u"sin" || name == u"cos" ||
-                                name == u"tan";
+                                before == u"^" || IsFunction(name);
     signs_.push_back(afterSignPlace && (t.text == u"+" || t.text == u"-"));
     texts_.push_back(t.text);
     classes_.push_back(t.cls);
@@ -82,19 +97,44 @@ Decimal ReferenceEvaluator::Combine(char16_t op, Decimal left, Decimal right, st
   return value;
 }
 
-// sin, cos and tan of x degrees are the runtime's; the landmark and symmetry tables check those
-// on their own, so what the reference checks here is which range each call takes, and that a
-// tangent without a value is an overflow.
+// Each function is the runtime's, whose own tests check its values; what the reference checks
+// here is which range each call takes, and its domain: no square root below 0, no logarithm at or
+// below 0, no inverse sine or cosine beyond -1 and 1. A value that is no number is an overflow.
 Decimal ReferenceEvaluator::Function(const std::u16string& name, Decimal x, std::size_t first,
                                      std::size_t last) {
+  const Decimal zero;
+  const Decimal one(1);
+  const bool outside = ((name == u"sqrt") && x < zero) ||
+                       ((name == u"ln" || name == u"log") && !(zero < x)) ||
+                       ((name == u"asin" || name == u"acos") && (x < -one || one < x));
+  if (outside)
+    return Record(ErrorKind::InvalidArgument, first, last);
+  Decimal value;
   if (name == u"sin")
-    return SineOfDegrees(x);
-  if (name == u"cos")
-    return CosineOfDegrees(x);
-  const Decimal tangent = TangentOfDegrees(x);
-  if (tangent.beyondRange())
+    value = SineOfDegrees(x);
+  else if (name == u"cos")
+    value = CosineOfDegrees(x);
+  else if (name == u"tan")
+    value = TangentOfDegrees(x);
+  else if (name == u"sqrt")
+    value = SquareRoot(x);
+  else if (name == u"abs")
+    value = x < zero ? -x : x;
+  else if (name == u"ln")
+    value = NaturalLogarithm(x);
+  else if (name == u"log")
+    value = CommonLogarithm(x);
+  else if (name == u"exp")
+    value = Exponential(x);
+  else if (name == u"asin")
+    value = ArcSineInDegrees(x);
+  else if (name == u"acos")
+    value = ArcCosineInDegrees(x);
+  else
+    value = ArcTangentInDegrees(x);
+  if (value.beyondRange())
     return Record(ErrorKind::Overflow, first, last);
-  return tangent;
+  return value;
 }
 
 // The "(" at first and the ")" at last are one pair: the depth counted from first does not come
@@ -114,13 +154,15 @@ bool ReferenceEvaluator::Paired(std::size_t first, std::size_t last) const {
 
 // What a range is worth, by the first of these that fits it:
 // - it is wrapped in one pair of brackets: what is inside them ("()" is a bracket fault);
-// - it is one token: a number's value (a number past the range of decimals is an overflow); any
-//   other token is out of place;
+// - it is one token: a number's value (a number past the range of decimals is an overflow), the
+//   constants pi and e to 34 digits, ans as 0 (the reference is handed no answer); any other token
+//   is out of place;
 // - one of "+", "-", "*", "/", "^", tried in that order, stands outside every bracket somewhere
 //   after the range's first token: the operator applied to the two sides of its leftmost place
 //   ("-" and "/": its rightmost); a ")" that closes more than was opened is a bracket fault at
 //   every place the "+" and "-" searches pass, and ends the other searches as a fault;
-// - it starts with sin, cos or tan, in any letter case: that function of the rest, in degrees;
+// - it starts with the name of a function, in any letter case: that function of the rest (angles
+//   in degrees);
 // - otherwise it is a bad expression.
 Decimal ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
   if (texts_[first] == u"(" && texts_[last] == u")" && Paired(first, last)) {
@@ -129,6 +171,15 @@ Decimal ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
     return Record(ErrorKind::BadParentheses, first, last);
   }
   if (first == last) {
+    if (classes_[first] == TokenClass::Name) {
+      const std::u16string name = LowerCase(texts_[first]);
+      if (name == u"pi" || name == u"e" || name == u"ans") {
+        texts_[first] = name;
+        return name == u"pi"  ? TextToNumber(u"3.141592653589793238462643383279503")
+               : name == u"e" ? TextToNumber(u"2.718281828459045235360287471352662")
+                              : Decimal();
+      }
+    }
     if (classes_[first] != TokenClass::Number)
       return Record(ErrorKind::NotDefined, first, last);
     const Decimal number = TextToNumber(texts_[first]);
@@ -172,7 +223,7 @@ Decimal ReferenceEvaluator::Evaluate(std::size_t first, std::size_t last) {
     }
   }
   const std::u16string name = LowerCase(texts_[first]);
-  if (name == u"sin" || name == u"cos" || name == u"tan") {
+  if (IsFunction(name)) {
     texts_[first] = name;
     const Decimal x = Evaluate(first + 1, last);
     return Function(name, x, first, last);
