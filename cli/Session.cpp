@@ -177,7 +177,7 @@ void Session::WriteJsonLine(const Outcome& outcome, const std::u16string_view* i
     out_.Put(",\"value\":");
     Bytes& out = out_.buffer();
     char shown[kMaxDisplayText];
-    const char* const end = WriteDisplayText(value, shown);
+    const char* const end = WriteDisplayText(value, outcome.exact, shown);
     const std::string_view bare =
         BareDisplayText(std::string_view(shown, static_cast<std::size_t>(end - shown)));
     out.push_back('"');

@@ -50,28 +50,28 @@ namespace numora {
 
 // A range of one token is a number, or else a name or symbol out of place; a number beyond the
 // range of decimals is an overflow.
-inline Decimal Evaluator::SingleToken(int k) {
+inline Worked Evaluator::SingleToken(int k) {
   if (tokens_->ClassOf(k) != TokenClass::Number) [[unlikely]]
     return NamedValue(k);
   const Decimal number = tokens_->Number(k);
   if (number.beyondRange()) [[unlikely]]
     return RecordFault(ErrorKind::Overflow, k, k);
-  return number;
+  return {number, tokens_->ReadExactly(k)};
 }
 
 // A name alone is a constant or ans, read in any letter case, or else out of place, as is a symbol
-// alone.
-Decimal Evaluator::NamedValue(int k) {
+// alone. A constant is rounded; ans is as exact as the answer it stands for.
+Worked Evaluator::NamedValue(int k) {
   const Named named =
       tokens_->ClassOf(k) == TokenClass::Name ? LookUpName(tokens_->Text(k)) : Named{};
   switch (named.kind) {
     case Named::Kind::Constant:
       knownNames_.push_back(k);
-      return kConstants[named.index].value;
+      return {kConstants[named.index].value, false};
     case Named::Kind::Answer:
       knownNames_.push_back(k);
       readAnswer_ = true;
-      return answer_;
+      return {answer_.value, answer_.exact};
     case Named::Kind::None:
     case Named::Kind::Function:
       break;
@@ -79,19 +79,21 @@ Decimal Evaluator::NamedValue(int k) {
   return RecordFault(ErrorKind::NotDefined, k, k);
 }
 
-// An operator's step; a fault is recorded for the operation's range.
-Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right, int first, int last) {
-  const Step step = Combined(op, left, right);
+// An operator's step; a fault is recorded for the operation's range. The result is exact when both
+// operands are and the step gave its true value.
+Worked Evaluator::Combine(Symbol op, Worked left, Worked right, int first, int last) {
+  const Step step = Combined(op, left.value, right.value);
   if (step.faulty) [[unlikely]]
     return RecordFault(step.fault, first, last);
+  const Worked result{step.value, left.exact && right.exact && step.exact};
   if (steps_ != nullptr) [[unlikely]]
-    NoteStep(first, last, step.value, std::nullopt);
-  return step.value;
+    NoteStep(first, last, result, std::nullopt);
+  return result;
 }
 
 // The parts are evaluated on an explicit stack, so the deepest nesting costs memory, not call
 // depth; the scans (engine/Scans.h) answer steps 1 and 3.
-Decimal Evaluator::Evaluate(const Tokens& tokens, Decimal answer) {
+Worked Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
   tokens_ = &tokens;
   answer_ = answer;
   readAnswer_ = false;
@@ -107,7 +109,7 @@ Decimal Evaluator::Evaluate(const Tokens& tokens, Decimal answer) {
   std::size_t waiting = 0;
   int first = 1;
   int last = tokens.count();
-  Decimal value;
+  Worked value;
   for (;;) {
     // Settle first..last, or open frames for its parts and go on with the first part.
     bool opened = false;
@@ -140,9 +142,9 @@ Decimal Evaluator::Evaluate(const Tokens& tokens, Decimal answer) {
         if (split.position == first + 1) {
           // A left side of one token is settled at once; only the right side waits, unless it is
           // one token too.
-          const Decimal left = SingleToken(first);
+          const Worked left = SingleToken(first);
           if (split.position + 1 == last) {
-            const Decimal right = SingleToken(last);
+            const Worked right = SingleToken(last);
             value = Combine(split.op, left, right, first, last);
             break;
           }
@@ -219,17 +221,17 @@ Decimal Evaluator::Evaluate(const Tokens& tokens, Decimal answer) {
 }
 
 // A fault is recorded for its range, which counts as 1.
-Decimal Evaluator::RecordFault(ErrorKind kind, int first, int last) {
+Worked Evaluator::RecordFault(ErrorKind kind, int first, int last) {
   AppendError(kind, first, last);
-  const Decimal one = Faulty(kind).value;
+  const Worked one{Faulty(kind).value};
   if (steps_ != nullptr) [[unlikely]]
     NoteStep(first, last, one, kind);
   return one;
 }
 
 // A settled range is a step of the evaluation, when steps are recorded.
-void Evaluator::NoteStep(int first, int last, Decimal value, std::optional<ErrorKind> fault) {
-  steps_->push_back({first, last, value, fault});
+void Evaluator::NoteStep(int first, int last, Worked value, std::optional<ErrorKind> fault) {
+  steps_->push_back({first, last, value.value, value.exact, fault});
 }
 
 // A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
@@ -253,23 +255,25 @@ int Evaluator::RowsLeft() const {
 // A sign applied to its operand's value. It is no step of its own: when steps are recorded, the
 // step that settled the operand, unless that is a fault, takes in the sign and stands for the
 // signed range.
-Decimal Evaluator::ApplySign(const Frame& frame, Decimal value) {
-  const Decimal signedValue = frame.op == Symbol::Negative ? -value : value;
+Worked Evaluator::ApplySign(const Frame& frame, Worked value) {
+  const Worked signedValue{frame.op == Symbol::Negative ? -value.value : value.value, value.exact};
   if (steps_ != nullptr && steps_->size() > static_cast<std::size_t>(frame.split) &&
       !steps_->back().fault) {
-    steps_->back() = {frame.first, frame.last, signedValue, std::nullopt};
+    steps_->back() = {frame.first, frame.last, signedValue.value, signedValue.exact, std::nullopt};
   }
   return signedValue;
 }
 
-// A function call's step; a fault is recorded for the call's range.
-Decimal Evaluator::Apply(FunctionIndex function, Decimal x, int first, int last) {
-  const Step step = Applied(function, x);
+// A function call's step; a fault is recorded for the call's range. The value is exact when the
+// argument is and the function gave its true value there.
+Worked Evaluator::Apply(FunctionIndex function, Worked x, int first, int last) {
+  const Step step = Applied(function, x.value);
   if (step.faulty)
     return RecordFault(step.fault, first, last);
+  const Worked result{step.value, x.exact && step.exact};
   if (steps_ != nullptr) [[unlikely]]
-    NoteStep(first, last, step.value, std::nullopt);
-  return step.value;
+    NoteStep(first, last, result, std::nullopt);
+  return result;
 }
 
 }  // namespace numora

@@ -29,9 +29,9 @@ class Evaluator {
     int last;
   };
 
-  // The value of the whole token range; 1 when its outermost step is a fault. The name ans stands
-  // for `answer`.
-  Decimal Evaluate(const Tokens& tokens, Decimal answer);
+  // The value of the whole token range, with whether it is exact; 1 when its outermost step is a
+  // fault. The name ans stands for `answer`.
+  Worked Evaluate(const Tokens& tokens, const Answer& answer);
 
   // The faults of the last evaluation, in the order they were found.
   const std::vector<Fault>& faults() const { return faults_; }
@@ -55,26 +55,26 @@ class Evaluator {
     int split;  // operator position, for Left and Right; for Sign, the steps recorded before it
     Symbol op;  // the operator, or the sign
     FunctionIndex function;
-    Decimal left;
+    Worked left;
   };
 
   // Inline in the evaluation loop, which asks for one at nearly every part it settles.
-  [[gnu::always_inline]] Decimal SingleToken(int k);
+  [[gnu::always_inline]] Worked SingleToken(int k);
   // Out of line: a name is rarer than a number.
-  [[gnu::noinline]] Decimal NamedValue(int k);
-  Decimal Combine(Symbol op, Decimal left, Decimal right, int first, int last);
-  Decimal Apply(FunctionIndex function, Decimal x, int first, int last);
-  Decimal ApplySign(const Frame& frame, Decimal value);
+  [[gnu::noinline]] Worked NamedValue(int k);
+  Worked Combine(Symbol op, Worked left, Worked right, int first, int last);
+  Worked Apply(FunctionIndex function, Worked x, int first, int last);
+  Worked ApplySign(const Frame& frame, Worked value);
   // Out of line: faults are rare, and the evaluation loop stays small without them.
-  [[gnu::noinline]] Decimal RecordFault(ErrorKind kind, int first, int last);
+  [[gnu::noinline]] Worked RecordFault(ErrorKind kind, int first, int last);
   void AppendError(ErrorKind kind, int first, int last);
-  void NoteStep(int first, int last, Decimal value, std::optional<ErrorKind> fault);
+  void NoteStep(int first, int last, Worked value, std::optional<ErrorKind> fault);
   int RowsLeft() const;
 
   const Tokens* tokens_ = nullptr;  // during Evaluate
   std::vector<StepRecord>* steps_ = nullptr;
   std::vector<Fault> faults_;
-  Decimal answer_;
+  Answer answer_;
   bool readAnswer_ = false;
   std::vector<int> knownNames_;
   std::vector<Frame> frames_;

@@ -23,6 +23,7 @@ std::u16string_view WithoutClosingEquals(std::u16string_view entry) {
 const Outcome& Parser::Parse(std::u16string_view entry, const Answer& answer) {
   outcome_.text.clear();
   outcome_.value.reset();
+  outcome_.exact = false;
   if (entry.size() > kMaxEntryLength) {
     // An entry that is not tokenized leaves no tokens and an empty listing.
     tokens_.Clear();
@@ -44,7 +45,9 @@ const Outcome& Parser::Parse(std::u16string_view entry, const Answer& answer) {
 
   if (steps_ != nullptr)
     steps_->Evaluated();
-  outcome_.value = evaluator_.Evaluate(tokens_, answer.value);
+  const Worked worked = evaluator_.Evaluate(tokens_, answer);
+  outcome_.value = worked.value;
+  outcome_.exact = worked.exact;
   tokens_.LowerCaseNames(evaluator_.knownNames());
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {

@@ -52,7 +52,7 @@ void WriteReport(const Outcome& outcome, std::string_view newline, Append&& appe
   if (errors.empty()) {
     append(std::u16string_view(outcome.text));
     char rest[3 * kMaxNewline + kMaxDisplayText];
-    char* end = WriteDisplayText(outcome.value, addNewline(rest));
+    char* end = WriteDisplayText(outcome.value, outcome.exact, addNewline(rest));
     end = addNewline(addNewline(end));
     append(std::string_view(rest, static_cast<std::size_t>(end - rest)));
     return;

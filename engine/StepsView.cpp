@@ -12,14 +12,9 @@ namespace numora {
 
 namespace {
 
-// A value as the steps view shows it.
-std::u16string ShownValue(const Value& value) {
-  return std::u16string(BareDisplayText(std::u16string_view(DisplayText(value))));
-}
-
-// A step's value.
-std::u16string ShownValue(Decimal number) {
-  return ShownValue(Value(number));
+// A value as the steps view shows it, by the display's rule for an exact value or one that is not.
+std::u16string ShownValue(const Value& value, bool exact) {
+  return std::u16string(BareDisplayText(std::u16string_view(DisplayText(value, exact))));
 }
 
 // The line that stands for the steps left out.
@@ -115,7 +110,7 @@ class LineMaker {
   // The shown value of step i, made once.
   const std::u16string& ValueOf(std::size_t i) {
     if (values_[i].empty())
-      values_[i] = ShownValue(records_[i].value);
+      values_[i] = ShownValue(records_[i].value, records_[i].exact);
     return values_[i];
   }
 
@@ -147,14 +142,14 @@ void StepsView::Write(StepsSink& sink) const {
       line += u"      ";
       line += kAnswerName;
       line += u" = ";
-      line += ShownValue(answer_->value);
+      line += ShownValue(answer_->value, answer_->exact);
       sink.Line(StepsLine::Entry, line);
     } else {
       sink.Line(StepsLine::Entry, lines.Make());
     }
     const std::size_t count = records_.size();
     if (count == 0 && outcome.accepted())
-      sink.Line(StepsLine::Step, ShownValue(outcome.value));
+      sink.Line(StepsLine::Step, ShownValue(outcome.value, outcome.exact));
     const bool cut = count > kMaxShownSteps + 1;
     for (std::size_t i = 0; i < count; ++i) {
       lines.Settle(i);

@@ -14,6 +14,7 @@ void Tokens::Clear() {
   spacedCount_ = 0;
   secondPoint_ = false;
   comma_ = false;
+  rounded_.clear();
   invalidStart_ = invalidEnd_ = 0;
 }
 
@@ -75,6 +76,7 @@ void Tokens::Tokenize(std::u16string_view text) {
   int count = 0;
   int spacedCount = 0;
   bool secondPoint = false;
+  rounded_.clear();
   invalidStart_ = invalidEnd_ = 0;
   std::uint32_t end = size;  // where the last token ends
   std::uint32_t i = 0;
@@ -113,6 +115,8 @@ void Tokens::Tokenize(std::u16string_view text) {
     // go on with the token, which is then not evaluated.
     const NumberRead read = ReadNumber(entry + i, entry + size);
     read.value.StoreAt(numbers[count]);
+    if (read.rounded) [[unlikely]]
+      rounded_.push_back(count);
     i += static_cast<std::uint32_t>(read.length);
     if (i == size)
       break;

@@ -266,6 +266,10 @@ class Tokens {
   }
   // The value of number token k, read as it was split off (BeyondRange() beyond the range).
   Decimal Number(int k) const { return numbers_[k]; }
+  // Whether number token k was read without rounding: it holds its value whole in 34 digits.
+  bool ReadExactly(int k) const {
+    return rounded_.empty() || !std::binary_search(rounded_.begin(), rounded_.end(), k);
+  }
   // Where token k starts in the entry; Start(count() + 1) is where the last one ends.
   std::uint32_t Start(int k) const { return starts_[k]; }
   // What each token means to the scans, from index 1; index 0 is unused.
@@ -286,6 +290,7 @@ class Tokens {
   std::size_t size_ = 0;
   std::vector<std::uint32_t> starts_;
   std::vector<Decimal> numbers_;  // by token, the value of each number
+  std::vector<int> rounded_;      // the number tokens whose value was rounded, in order
   std::vector<Symbol> symbols_;
   std::vector<std::int32_t> spaced_;  // the spaced tokens (Spaced), in their first spacedCount_
   int count_ = 0;

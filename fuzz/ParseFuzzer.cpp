@@ -66,6 +66,7 @@ struct Outcome {
   const std::u16string& text = parsed.text;
   const Value& value = parsed.value;
   const ErrorList& errors = parsed.errors;
+  const bool& exact = parsed.exact;
 
   Outcome() = default;
   Outcome(const Outcome&) = delete;
@@ -91,7 +92,8 @@ using test::ValueText;
                         " code units): " + Escape(place.entry) + "\n";
   if (const Outcome* o = place.outcome) {
     message += "  text on return: " + Escape(o->text) + "\n  value: " + ValueText(o->value) + " " +
-               Escape(DisplayText(o->value)) + "\n  rows: " + DigitsOf(o->errors.size()) + "\n";
+               Escape(DisplayText(o->value, o->exact)) + "\n  rows: " + DigitsOf(o->errors.size()) +
+               "\n";
     for (std::size_t i = 0; i < o->errors.size() && i < 20; ++i) {
       message += "    " + Escape(o->errors.code(i)) + " " + Escape(o->errors.message(i)) + " " +
                  Escape(o->errors.text(i)) + "\n";
@@ -321,10 +323,11 @@ class RunFinder {
   std::size_t searches_ = 0;
 };
 
-// The display text of an accepted value reads back as that value to its 15 significant digits,
-// with a blank before a value of 0 or more and "-" before a negative one.
-void CheckDisplayText(const Place& place, const Value& value) {
-  const std::u16string shown = DisplayText(value);
+// The display text of an accepted value reads back as that value: an exact value with every digit,
+// one that is not to its 15 significant digits; a blank before a value of 0 or more and "-" before
+// a negative one.
+void CheckDisplayText(const Place& place, const Value& value, bool exactValue) {
+  const std::u16string shown = DisplayText(value, exactValue);
   const Decimal exact = *value;
   if (shown.empty() || shown[0] != (exact.IsNegative() ? u'-' : u' ')) {
     Fail(place, "display text does not start with the sign place");
@@ -343,8 +346,13 @@ void CheckDisplayText(const Place& place, const Value& value) {
   const Decimal read = TextToNumber(number);
   if (read.beyondRange())
     Fail(place, "display text " + Escape(shown) + " reads back as an overflow");
-  // Half a unit in the last shown digit.
   const Decimal magnitude = exact.IsNegative() ? -exact : exact;
+  if (exactValue) {
+    if (!(read == magnitude))
+      Fail(place, "display text " + Escape(shown) + " of an exact value is not all of it");
+    return;
+  }
+  // Half a unit in the last shown digit.
   const Decimal difference = read - magnitude;
   const Decimal bound = magnitude * Decimal::FromParts(5, -15, false);
   if (bound < difference || difference < -bound) {
@@ -377,7 +385,8 @@ void CompareWithReference(const Place& place, const Outcome& o) {
   const auto& faults = reference.faults();
   if (!SameValue(value, o.value)) {
     Fail(place, "the value differs from the literal evaluation's, " + ValueText(value) + " " +
-                    Escape(DisplayText(value)) + " with " + DigitsOf(faults.size()) + " rows");
+                    Escape(DisplayText(value, false)) + " with " + DigitsOf(faults.size()) +
+                    " rows");
   }
   // The literal faults, one row each, collapsed as the report lists them.
   std::vector<test::Row> met;
@@ -515,7 +524,7 @@ void CheckOutcome(const Place& place, const Outcome& o) {
       Fail(place, "an accepted entry gives no value");
     if (o.value->beyondRange())
       Fail(place, "an accepted entry gives no number");
-    CheckDisplayText(place, o.value);
+    CheckDisplayText(place, o.value, o.exact);
     return;
   }
 
@@ -563,7 +572,7 @@ void CompareSteps(const Place& place, const Outcome& session, MathParser& parser
     return;
   const numora::Outcome& parsed = parser.ParseWithSteps(place.entry, steps);
   bool same = parsed.text == session.text && SameValue(parsed.value, session.value) &&
-              parsed.errors.size() == session.errors.size();
+              parsed.exact == session.exact && parsed.errors.size() == session.errors.size();
   for (std::size_t i = 0; same && i < parsed.errors.size(); ++i)
     same = parsed.errors.kind(i) == session.errors.kind(i) &&
            parsed.errors.text(i) == session.errors.text(i) &&
@@ -590,11 +599,14 @@ void CompareSteps(const Place& place, const Outcome& session, MathParser& parser
   if (stepLines > StepsView::kMaxShownSteps + 1)
     Fail(place, "the steps view shows " + DigitsOf(stepLines) + " step lines");
   if (session.errors.empty()) {
-    std::u16string value = DisplayText(session.value);
+    std::u16string value = DisplayText(session.value, session.exact);
     if (value.starts_with(u' '))
       value.erase(0, 1);
+    // An entry that reads ans, which is 0 here, says so beside its text.
+    const bool readsAns = session.text.find(u"ans") != std::u16string::npos;
+    const std::u16string entryLine = session.text + (readsAns ? u"      ans = 0" : u"");
     if (lines.kinds.size() < 2 || lines.kinds.front() != StepsLine::Entry ||
-        lines.first != session.text || lines.kinds.back() != StepsLine::Step || lines.last != value)
+        lines.first != entryLine || lines.kinds.back() != StepsLine::Step || lines.last != value)
       Fail(place, "the steps view of an accepted entry reads " + Escape(lines.first) + " ... " +
                       Escape(lines.last));
     return;
@@ -614,7 +626,7 @@ void CompareFreshParser(const Place& place, const Outcome& session) {
   MathParser parser(&fresh.listing);
   fresh.Keep(parser.Parse(place.entry));
   bool same = fresh.text == session.text && SameValue(fresh.value, session.value) &&
-              fresh.errors.size() == session.errors.size() &&
+              fresh.exact == session.exact && fresh.errors.size() == session.errors.size() &&
               fresh.listing.tokens == session.listing.tokens;
   for (std::size_t i = 0; same && i < fresh.errors.size(); ++i) {
     same = fresh.errors.kind(i) == session.errors.kind(i) &&
@@ -624,7 +636,7 @@ void CompareFreshParser(const Place& place, const Outcome& session) {
   if (!same) {
     Fail(place, "a fresh parser gives another outcome (" + DigitsOf(fresh.errors.size()) +
                     " rows, text " + Escape(fresh.text) + ", value " + ValueText(fresh.value) +
-                    " " + Escape(DisplayText(fresh.value)) + ")");
+                    " " + Escape(DisplayText(fresh.value, fresh.exact)) + ")");
   }
 }
 

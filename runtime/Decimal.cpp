@@ -75,9 +75,9 @@ inline Uint128 DividedBy(Uint128 n, std::uint32_t divisor, std::uint64_t& remain
 // something other than 0 follows the coefficient's last digit (a remainder; it needs at least one
 // digit dropped).
 Decimal RoundedCoefficient(Uint128 coefficient, std::int64_t exponent, bool negative,
-                           bool more = false) {
+                           bool more = false, bool* inexact = nullptr) {
   return Decimal::Rounded(coefficient, exponent, negative,
-                          more ? Decimal::Tail::BelowHalf : Decimal::Tail::None);
+                          more ? Decimal::Tail::BelowHalf : Decimal::Tail::None, inexact);
 }
 
 // A whole exponent of at most a million, as an integer.
@@ -230,7 +230,7 @@ bool Decimal::LibraryLess(Decimal a, Decimal b) {
 // rounded here; any other sum is the library's. A value of 34 digits (a quotient, a sine) and a
 // number as typed add in about 26 ns here against 30 ns in the library (the same bits, checked on
 // 80 million sums and differences of every shape).
-Decimal Decimal::RoundedSum(Decimal a, Decimal b, bool subtract) {
+Decimal Decimal::RoundedSum(Decimal a, Decimal b, bool subtract, bool* inexact) {
   if (!a.beyondRange() && !b.beyondRange()) {
     const Parts x = a.parts();
     const Parts y = b.parts();
@@ -244,10 +244,11 @@ Decimal Decimal::RoundedSum(Decimal a, Decimal b, bool subtract) {
       bool negative = false;
       const Uint128 c =
           decimal_integers::SignedSum(cx, x.negative, cy, y.negative, subtract, negative);
-      return RoundedCoefficient(c, std::min(x.exponent, y.exponent), negative);
+      return RoundedCoefficient(c, std::min(x.exponent, y.exponent), negative, false, inexact);
     }
   }
-  return subtract ? decimal_library::Difference(a, b) : decimal_library::Sum(a, b);
+  return subtract ? decimal_library::Difference(a, b, inexact)
+                  : decimal_library::Sum(a, b, inexact);
 }
 
 // A number below 10^19 * 2^64 split at its last 19 digits: what stands above them, returned, and
@@ -298,7 +299,7 @@ int WideProduct(Uint128 x, Uint128 y, int digits, Uint128& kept, bool& more) {
 // does about 3 per cent fewer instructions on typical entries. A longer product, such as the square
 // of a quotient or a degree in radians, is cut to its first 37 or 38 digits, with what was cut off
 // as the tail, and rounded by that rounding too: about 60 ns against 150 ns in the library.
-Decimal Decimal::RoundedProduct(Decimal a, Decimal b) {
+Decimal Decimal::RoundedProduct(Decimal a, Decimal b, bool* inexact) {
   const Parts x = a.parts();
   const Parts y = b.parts();
   if (a.beyondRange() || b.beyondRange())
@@ -307,11 +308,11 @@ Decimal Decimal::RoundedProduct(Decimal a, Decimal b) {
   const std::int64_t exponent = std::int64_t{x.exponent} + y.exponent;
   const bool negative = x.negative != y.negative;
   if (digits <= kWideDigits)
-    return RoundedCoefficient(x.coefficient * y.coefficient, exponent, negative);
+    return RoundedCoefficient(x.coefficient * y.coefficient, exponent, negative, false, inexact);
   Uint128 kept = 0;
   bool more = false;
   const int cut = WideProduct(x.coefficient, y.coefficient, digits, kept, more);
-  return RoundedCoefficient(kept, exponent + cut, negative, more);
+  return RoundedCoefficient(kept, exponent + cut, negative, more, inexact);
 }
 
 // The exact quotient rounded once. A divisor of at most four digits leaves a quotient of at least
@@ -321,7 +322,7 @@ Decimal Decimal::RoundedProduct(Decimal a, Decimal b) {
 // also gives an exact one its fewest digits. Most divisors of everyday entries are such numbers as
 // typed: such a quotient takes about 55 ns here against 81 ns in the library (the same bits,
 // checked on 80 million quotients of every shape).
-Decimal Decimal::RoundedQuotient(Decimal a, Decimal b) {
+Decimal Decimal::RoundedQuotient(Decimal a, Decimal b, bool* inexact) {
   constexpr std::uint64_t kMostDivisor = 9999;
   const Parts x = a.parts();
   const Parts y = b.parts();
@@ -342,10 +343,11 @@ Decimal Decimal::RoundedQuotient(Decimal a, Decimal b) {
     }
     const int drop = digits - kDecimalDigits;
     if (remainder != 0 || quotient % kPowersOfTen[drop] != 0) {
-      return RoundedCoefficient(quotient, exponent, x.negative != y.negative, remainder != 0);
+      return RoundedCoefficient(quotient, exponent, x.negative != y.negative, remainder != 0,
+                                inexact);
     }
   }
-  return decimal_library::Quotient(a, b);
+  return decimal_library::Quotient(a, b, inexact);
 }
 
 namespace {
@@ -473,37 +475,92 @@ bool InexactSquareRoot(Decimal x, Decimal& root) {
 // (whose exponent the library chooses) and 0 go to the library. Measured: 10 million roots of 2
 // and 3 in a loop, about 57 ns a root against the library's 113 ns; the one-shot `2^0.5` from
 // 169 ns to 120 ns (fastest of four runs of each build, in turn).
-Decimal SquareRoot(Decimal x) {
+Decimal SquareRoot(Decimal x, bool* inexact) {
   Decimal root;
-  if (InexactSquareRoot(x, root))
+  if (InexactSquareRoot(x, root)) {
+    if (inexact != nullptr)
+      *inexact = true;
     return root;
-  return decimal_library::SquareRoot(x);
+  }
+  return decimal_library::SquareRoot(x, inexact);
 }
+
+namespace {
+
+// An exponent p/q in lowest terms with q up to 1000, as p and q; q is 0 for any other exponent.
+void SmallFraction(Decimal y, Decimal& numerator, std::int64_t& denominator) {
+  constexpr int kMostFractionDigits = 3;
+  denominator = 0;
+  const Decimal::Parts p = y.parts();
+  if (p.exponent >= 0 || p.exponent < -kMostFractionDigits || p.coefficient > kPowersOfTen[18])
+    return;
+  auto n = static_cast<std::uint64_t>(p.coefficient);
+  auto d = static_cast<std::uint64_t>(kPowersOfTen[-p.exponent]);
+  for (const std::uint64_t prime : {2u, 5u}) {
+    while (n % prime == 0 && d % prime == 0) {
+      n /= prime;
+      d /= prime;
+    }
+  }
+  numerator = p.negative ? -Decimal(n) : Decimal(n);
+  denominator = static_cast<std::int64_t>(d);
+}
+
+// Whether a power the accurate path gave is the exact power: it rounds every power it works out, so
+// a whole exponent's power there is not exact (squaring found no exact one) unless the base is 1 or
+// -1; a power of an exponent p/q is exact when its q-th power is exactly the base to the p, both by
+// exact squaring.
+bool ExactAccuratePower(Decimal base, Decimal exponent, Decimal power) {
+  if (power.beyondRange() || power.IsZero())
+    return false;
+  if (exponent.IsInteger())
+    return base == Decimal(1) || base == Decimal(-1);
+  Decimal numerator;
+  std::int64_t denominator = 0;
+  SmallFraction(exponent, numerator, denominator);
+  std::int64_t p = 0;
+  Decimal rooted;
+  Decimal raised;
+  return denominator != 0 && SmallWholeNumber(numerator, p) &&
+         PowerBySquaring(power, denominator, rooted) && PowerBySquaring(base, p, raised) &&
+         !rooted.beyondRange() && rooted == raised;
+}
+
+}  // namespace
 
 // A power of 0.5 is the square root (SquareRoot), of 2 the square rounded once; a whole exponent up
 // to a million is worked out by squaring while every product is exact (the exact power then fits,
 // and comes out with its fewest digits). Any other power, and a base of 0 or beyond the range, as
 // the library has it for 0 and otherwise by the accurate path, correctly rounded for a whole
-// exponent (precise::Power).
-Decimal Power(Decimal base, Decimal exponent) {
+// exponent (precise::Power). What the accurate path gives is exact only as ExactAccuratePower
+// tells.
+Decimal Power(Decimal base, Decimal exponent, bool* inexact) {
+  bool ignored = false;
+  bool& rounded = inexact != nullptr ? *inexact : ignored;
   decimal_integers::Small half;
   if (decimal_integers::SmallParts(exponent, half) && !half.negative && half.exponent < 0 &&
       half.exponent >= -19 &&
       static_cast<Uint128>(half.coefficient) * 2 == kPowersOfTen[-half.exponent])
-    return SquareRoot(base);
+    return SquareRoot(base, &rounded);
   if (base.IsZero() || base.beyondRange() || exponent.beyondRange()) {
     _IDEC_flags flags = 0;
-    return Value(__bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags));
+    const Decimal power = Value(__bid128_pow(Bits(base), Bits(exponent), kNearestEven, &flags));
+    rounded = !Exact(flags);
+    return power;
   }
   std::int64_t whole = 0;
   Decimal exact;
   if (SmallWholeNumber(exponent, whole) && exponent.IsInteger()) {
     if (whole == 2)
-      return base * base;
-    if (PowerBySquaring(base, whole, exact))
+      return ProductOf(base, base, &rounded);
+    if (PowerBySquaring(base, whole, exact)) {
+      rounded = false;
       return exact;
+    }
   }
-  return precise::Power(base, exponent);
+  const Decimal power = precise::Power(base, exponent);
+  rounded = !ExactAccuratePower(base, exponent, power);
+  return power;
 }
 
 Decimal Remainder(Decimal a, Decimal divisor) {
@@ -527,32 +584,38 @@ namespace {
 
 // One of the library's operations of two decimals, rounded to nearest, ties to even.
 template <BID_UINT128 (*Operation)(BID_UINT128, BID_UINT128, _IDEC_round, _IDEC_flags*)>
-Decimal Of(Decimal a, Decimal b) {
+Decimal Of(Decimal a, Decimal b, bool* inexact) {
   _IDEC_flags flags = 0;
-  return Value(Operation(Bits(a), Bits(b), kNearestEven, &flags));
+  const Decimal result = Value(Operation(Bits(a), Bits(b), kNearestEven, &flags));
+  if (inexact != nullptr)
+    *inexact = !Exact(flags);
+  return result;
 }
 
 }  // namespace
 
-Decimal Sum(Decimal a, Decimal b) {
-  return Of<__bid128_add>(a, b);
+Decimal Sum(Decimal a, Decimal b, bool* inexact) {
+  return Of<__bid128_add>(a, b, inexact);
 }
 
-Decimal Difference(Decimal a, Decimal b) {
-  return Of<__bid128_sub>(a, b);
+Decimal Difference(Decimal a, Decimal b, bool* inexact) {
+  return Of<__bid128_sub>(a, b, inexact);
 }
 
-Decimal Product(Decimal a, Decimal b) {
-  return Of<__bid128_mul>(a, b);
+Decimal Product(Decimal a, Decimal b, bool* inexact) {
+  return Of<__bid128_mul>(a, b, inexact);
 }
 
-Decimal Quotient(Decimal a, Decimal b) {
-  return Of<__bid128_div>(a, b);
+Decimal Quotient(Decimal a, Decimal b, bool* inexact) {
+  return Of<__bid128_div>(a, b, inexact);
 }
 
-Decimal SquareRoot(Decimal x) {
+Decimal SquareRoot(Decimal x, bool* inexact) {
   _IDEC_flags flags = 0;
-  return Value(__bid128_sqrt(Bits(x), kNearestEven, &flags));
+  const Decimal root = Value(__bid128_sqrt(Bits(x), kNearestEven, &flags));
+  if (inexact != nullptr)
+    *inexact = !Exact(flags);
+  return root;
 }
 
 bool Equal(Decimal a, Decimal b) {

@@ -108,12 +108,6 @@ class Decimal {
   // The divisor is not 0.
   friend Decimal operator/(Decimal a, Decimal b);
 
-  // The base to the power of the exponent, for a base of 0 or more, or a whole exponent; a base of
-  // 0 takes an exponent of 0 or more. A power of a whole exponent is the exact power rounded once
-  // (that value itself when it has at most 34 digits), a power of 0.5 the square root rounded
-  // once; any other is within one unit of the 34th digit, and exact where the exact power is a
-  // decimal.
-  friend Decimal Power(Decimal base, Decimal exponent);
   // The remainder of a division by a positive divisor, exactly, with the sign of the dividend.
   friend Decimal Remainder(Decimal a, Decimal divisor);
   // Sine and cosine of an angle in radians, within a few units of the 34th digit.
@@ -146,22 +140,39 @@ class Decimal {
 
   // The operations for what the integer paths below do not take: comparisons are the library's;
   // a sum or quotient whose exact value fits 128 bits is worked out there and rounded once, any
-  // other is the library's; every product is worked out in integers and rounded once.
+  // other is the library's; every product is worked out in integers and rounded once. `inexact`,
+  // when given, is set to whether the rounding dropped anything.
   static bool LibraryEqual(Decimal a, Decimal b);
   static bool LibraryLess(Decimal a, Decimal b);
-  static Decimal RoundedSum(Decimal a, Decimal b, bool subtract);
-  static Decimal RoundedProduct(Decimal a, Decimal b);
-  static Decimal RoundedQuotient(Decimal a, Decimal b);
+  static Decimal RoundedSum(Decimal a, Decimal b, bool subtract, bool* inexact);
+  static Decimal RoundedProduct(Decimal a, Decimal b, bool* inexact);
+  static Decimal RoundedQuotient(Decimal a, Decimal b, bool* inexact);
+
+  friend Decimal SumOf(Decimal a, Decimal b, bool* inexact);
+  friend Decimal DifferenceOf(Decimal a, Decimal b, bool* inexact);
+  friend Decimal ProductOf(Decimal a, Decimal b, bool* inexact);
+  friend Decimal QuotientOf(Decimal a, Decimal b, bool* inexact);
 
   friend struct DecimalBits;
   std::uint64_t low_ = 0;
   std::uint64_t high_ = static_cast<std::uint64_t>(-kLeastExponent) << kExponentShift;
 };
 
+// The base to the power of the exponent, for a base of 0 or more, or a whole exponent; a base of
+// 0 takes an exponent of 0 or more. A power of a whole exponent is the exact power rounded once
+// (that value itself when it has at most 34 digits), a power of 0.5 the square root rounded
+// once; any other is within one unit of the 34th digit, and exact where the exact power is a
+// decimal. `inexact`, when given, is set to whether the power is other than the exact one.
+Decimal Power(Decimal base, Decimal exponent, bool* inexact = nullptr);
+
 // The calculator's functions beyond the four operations, each on its own domain (the caller keeps
 // to it), within a few units of the 34th digit, and exact at the values people know by heart.
-// The square root of a value of 0 or more, correctly rounded: an exact root is exact.
-Decimal SquareRoot(Decimal x);
+// The square root of a value of 0 or more, correctly rounded: an exact root is exact, and
+// `inexact`, when given, tells whether the root is.
+Decimal SquareRoot(Decimal x, bool* inexact);
+inline Decimal SquareRoot(Decimal x) {
+  return SquareRoot(x, nullptr);
+}
 // The natural logarithm of a value above 0: ln 1 is 0.
 Decimal NaturalLogarithm(Decimal x);
 // The logarithm to base 10 of a value above 0: every power of ten gives its exponent exactly.
@@ -389,12 +400,13 @@ inline bool ExactOrder(Decimal a, Decimal b, int& order) {
 // The decimal library's own operations, each rounded once by the library, beside which the integer
 // paths above and the square root in integers give the same bits; the tests and the fuzzer hold
 // them to it.
+// `inexact`, when given, is set to whether the library's rounding dropped anything.
 namespace decimal_library {
-Decimal Sum(Decimal a, Decimal b);
-Decimal Difference(Decimal a, Decimal b);
-Decimal Product(Decimal a, Decimal b);
-Decimal Quotient(Decimal a, Decimal b);
-Decimal SquareRoot(Decimal x);
+Decimal Sum(Decimal a, Decimal b, bool* inexact = nullptr);
+Decimal Difference(Decimal a, Decimal b, bool* inexact = nullptr);
+Decimal Product(Decimal a, Decimal b, bool* inexact = nullptr);
+Decimal Quotient(Decimal a, Decimal b, bool* inexact = nullptr);
+Decimal SquareRoot(Decimal x, bool* inexact = nullptr);
 bool Equal(Decimal a, Decimal b);
 bool Less(Decimal a, Decimal b);
 }  // namespace decimal_library
@@ -413,32 +425,64 @@ inline bool operator<(Decimal a, Decimal b) {
   return Decimal::LibraryLess(a, b);
 }
 
-inline Decimal operator+(Decimal a, Decimal b) {
+// The four operations, exact in integers when they can be, else rounded once; each sets
+// `inexact`, when given, to whether its result is other than the exact one. The operators are these
+// without it.
+inline Decimal SumOf(Decimal a, Decimal b, bool* inexact) {
   Decimal sum;
-  if (decimal_integers::ExactSum(a, b, false, sum))
+  if (decimal_integers::ExactSum(a, b, false, sum)) {
+    if (inexact != nullptr)
+      *inexact = false;
     return sum;
-  return Decimal::RoundedSum(a, b, false);
+  }
+  return Decimal::RoundedSum(a, b, false, inexact);
+}
+
+inline Decimal DifferenceOf(Decimal a, Decimal b, bool* inexact) {
+  Decimal difference;
+  if (decimal_integers::ExactSum(a, b, true, difference)) {
+    if (inexact != nullptr)
+      *inexact = false;
+    return difference;
+  }
+  return Decimal::RoundedSum(a, b, true, inexact);
+}
+
+inline Decimal ProductOf(Decimal a, Decimal b, bool* inexact) {
+  Decimal product;
+  if (decimal_integers::ExactProduct(a, b, product)) {
+    if (inexact != nullptr)
+      *inexact = false;
+    return product;
+  }
+  return Decimal::RoundedProduct(a, b, inexact);
+}
+
+// The divisor is not 0.
+inline Decimal QuotientOf(Decimal a, Decimal b, bool* inexact) {
+  Decimal quotient;
+  if (decimal_integers::ExactQuotient(a, b, quotient)) {
+    if (inexact != nullptr)
+      *inexact = false;
+    return quotient;
+  }
+  return Decimal::RoundedQuotient(a, b, inexact);
+}
+
+inline Decimal operator+(Decimal a, Decimal b) {
+  return SumOf(a, b, nullptr);
 }
 
 inline Decimal operator-(Decimal a, Decimal b) {
-  Decimal difference;
-  if (decimal_integers::ExactSum(a, b, true, difference))
-    return difference;
-  return Decimal::RoundedSum(a, b, true);
+  return DifferenceOf(a, b, nullptr);
 }
 
 inline Decimal operator*(Decimal a, Decimal b) {
-  Decimal product;
-  if (decimal_integers::ExactProduct(a, b, product))
-    return product;
-  return Decimal::RoundedProduct(a, b);
+  return ProductOf(a, b, nullptr);
 }
 
 inline Decimal operator/(Decimal a, Decimal b) {
-  Decimal quotient;
-  if (decimal_integers::ExactQuotient(a, b, quotient))
-    return quotient;
-  return Decimal::RoundedQuotient(a, b);
+  return QuotientOf(a, b, nullptr);
 }
 
 }  // namespace numora

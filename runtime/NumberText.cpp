@@ -190,16 +190,16 @@ char* WriteNumber(Decimal value, const NumberForm& form, char* out) {
   return out + (t - text);
 }
 
-char* WriteDisplayText(const Value& value, char* out) {
+char* WriteDisplayText(const Value& value, bool exact, char* out) {
   if (!value)
     return out;
-  return WriteNumber(*value, kDisplayForm, out);
+  return WriteNumber(*value, exact ? kExactDisplayForm : kDisplayForm, out);
 }
 
 // Written as ASCII, then widened.
-std::u16string DisplayText(const Value& value) {
+std::u16string DisplayText(const Value& value, bool exact) {
   char text[kMaxDisplayText];
-  const char* const end = WriteDisplayText(value, text);
+  const char* const end = WriteDisplayText(value, exact, text);
   return {static_cast<const char*>(text), end};
 }
 

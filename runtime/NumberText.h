@@ -12,11 +12,13 @@
 namespace numora {
 
 // What reading a number gives: its value (BeyondRange() beyond the range), how many code units
-// it took, and whether it holds a decimal point or an exponent, after which no point may follow.
+// it took, whether it holds a decimal point or an exponent, after which no point may follow, and
+// whether its value was rounded (a 35th digit other than 0, or a number too small for a decimal).
 struct NumberRead {
   Decimal value;
   std::size_t length = 0;
   bool pointOrExponent = false;
+  bool rounded = false;
 };
 
 // A number's coefficient and exponent that are not a decimal's as they stand, rounded once
@@ -25,8 +27,8 @@ struct NumberRead {
 // through memory; kept out, the tokenizer takes about 1 per cent fewer instructions and 2 per
 // cent less time on typical entries (callgrind; paired runs).
 [[gnu::noinline]] inline Decimal RoundedNumber(Uint128 coefficient, std::int64_t exponent,
-                                               Decimal::Tail tail) {
-  return Decimal::Rounded(coefficient, exponent, false, tail);
+                                               Decimal::Tail tail, bool* inexact) {
+  return Decimal::Rounded(coefficient, exponent, false, tail, inexact);
 }
 
 // Reads the number at the start of [first, last): digits with at most one "." as the decimal
@@ -98,10 +100,11 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
   NumberRead read;
   read.length = static_cast<std::size_t>(p - first);
   read.pointOrExponent = point;
-  read.value = kept <= kDecimalDigits && exponent >= kLeastExponent && exponent <= kGreatestExponent
-                   ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
-                   : RoundedNumber(coefficient, exponent,
-                                   more ? Decimal::Tail::BelowHalf : Decimal::Tail::None);
+  read.value =
+      kept <= kDecimalDigits && exponent >= kLeastExponent && exponent <= kGreatestExponent
+          ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
+          : RoundedNumber(coefficient, exponent,
+                          more ? Decimal::Tail::BelowHalf : Decimal::Tail::None, &read.rounded);
   return read;
 }
 
@@ -127,12 +130,16 @@ struct NumberForm {
   bool blankBeforePositive;
 };
 
-// Most significant digits a display text shows.
+// Most significant digits the display shows of a value that is not exact.
 inline constexpr int kDisplayDigits = 15;
 
-// The calculator's display: 15 digits, fixed notation from 1E-04 up to below 1E+15 (0.0001,
-// 100000000000000, 1E+15, 1E-05), a blank before a value of 0 or more.
-inline constexpr NumberForm kDisplayForm{kDisplayDigits, -4, kDisplayDigits - 1, 'E', 2, true};
+// The calculator's display of a value that is not exact: 15 digits, fixed notation from 1E-06 up
+// to below 1E+15 (0.000001, 100000000000000, 1E+15, 1E-07), a blank before a value of 0 or more.
+inline constexpr NumberForm kDisplayForm{kDisplayDigits, -6, kDisplayDigits - 1, 'E', 2, true};
+
+// The display of an exact value: the same, with every one of its digits (up to 34) and fixed
+// notation up to below 1E+34.
+inline constexpr NumberForm kExactDisplayForm{kDecimalDigits, -6, kDecimalDigits - 1, 'E', 2, true};
 
 // A JSON number as JavaScript writes it: every digit of the value, fixed notation for magnitudes
 // from 10^-6 up to below 10^21, otherwise e-notation (1.5e-7, 1e+309).
@@ -148,12 +155,13 @@ char* WriteNumber(Decimal value, const NumberForm& form, char* out);
 // The most bytes a display text takes.
 inline constexpr std::size_t kMaxDisplayText = kMaxNumberText;
 
-// The text the calculator shows for a value, in ASCII, in the display form; no value gives the
-// empty text. Written at `out`, which has room for kMaxDisplayText bytes; returns where it ends.
-char* WriteDisplayText(const Value& value, char* out);
+// The text the calculator shows for a value, in ASCII, in the display form of an exact value or of
+// one that is not; no value gives the empty text. Written at `out`, which has room for
+// kMaxDisplayText bytes; returns where it ends.
+char* WriteDisplayText(const Value& value, bool exact, char* out);
 
 // The display text of a value (WriteDisplayText) as a 16-bit text.
-std::u16string DisplayText(const Value& value);
+std::u16string DisplayText(const Value& value, bool exact);
 
 // A display text as a value shows standing on its own (a step of the steps view, the result Copy
 // Result copies, numora-eval's JSON value): without the blank before a value of 0 or more.

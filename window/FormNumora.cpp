@@ -713,7 +713,7 @@ void FormNumora::CountUp() {
   QString lines;
   do {
     ++counter_;
-    lines += QStringLiteral("\n") + ToQString(DisplayText(Value(counter_)));
+    lines += QStringLiteral("\n") + ToQString(DisplayText(Value(counter_), true));
   } while (counter_ < 10);
   if (restAt_ < restOfOutput_.size()) {
     // The count goes after the whole history, so the rest of it goes in first.
@@ -752,7 +752,8 @@ void FormNumora::WriteReportOn(const Outcome& outcome, QString& reports) {
 // stands at the number of errors plus one.
 void FormNumora::Newest(const Outcome& outcome) {
   if (outcome.accepted()) {
-    newestValue_ = ToQString(BareDisplayText(std::u16string_view(DisplayText(outcome.value))));
+    newestValue_ =
+        ToQString(BareDisplayText(std::u16string_view(DisplayText(outcome.value, outcome.exact))));
   } else {
     SetCounter(outcome.errors.size() + 1);
     newestValue_.clear();

@@ -234,6 +234,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Accepted("ans", " 0") + Accepted("6*7", " 42") + Accepted("ans + 1", " 43") +
                        Rejected({{"03", "Divide By Zero", "1/0"}}) + Accepted("ans*2", " 86"),
                    1},
+        // ans is as exact as the answer it stands for, and shown so.
+        ReportCase{{"2^100", "ans", "1/3", "ans*3"},
+                   Accepted("2^100", " 1267650600228229401496703205376") +
+                       Accepted("ans", " 1267650600228229401496703205376") +
+                       Accepted("1/3", " 0.333333333333333") + Accepted("ans*3", " 1"),
+                   0},
         // Each line of an argument in order.
         ReportCase{{"2\n1+ans\nans*ans"},
                    Accepted("2", " 2") + Accepted("1 + ans", " 3") + Accepted("ans*ans", " 9"),
@@ -455,6 +461,18 @@ INSTANTIATE_TEST_SUITE_P(
             R"("errors":[{"code":"03","message":"Divide By Zero","text":"1/0","count":1}],)"
             R"("tokens":[{"class":"N","text":"2"},{"class":"S","text":"+"},)"
             R"({"class":"N","text":"1"},{"class":"S","text":"/"},{"class":"N","text":"0"}]})"},
+        // The value is the shown text, an exact value in full; the number keeps the value's own
+        // digits.
+        ExactCase{"ExactValueInFull", "2^100\n",
+                  R"({"input":"2^100","text":"2^100","value":"1267650600228229401496703205376",)"
+                  R"("number":1.267650600228229401496703205376e+30,"errors":[],)"
+                  R"("tokens":[{"class":"N","text":"2"},{"class":"S","text":"^"},)"
+                  R"({"class":"N","text":"100"}]})"},
+        ExactCase{"InexactValueToFifteenDigits", "2/3\n",
+                  R"({"input":"2/3","text":"2/3","value":"0.666666666666667",)"
+                  R"("number":0.6666666666666666666666666666666667,"errors":[],)"
+                  R"("tokens":[{"class":"N","text":"2"},{"class":"S","text":"/"},)"
+                  R"({"class":"N","text":"3"}]})"},
         // ans stands as its name in the text and the tokens.
         ExactCase{"Ans", "2^10\nans/4\n",
                   R"({"input":"2^10","text":"2^10","value":"1024","number":1024,)"

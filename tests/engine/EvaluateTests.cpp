@@ -467,22 +467,42 @@ TEST(Evaluate, InexactPowersAreWithinAFewUnitsOfTheLastDigit) {
   }
 }
 
-// What the report shows: at most 15 significant digits, rounded from the 34 with ties away from
-// zero, and never a minus zero.
-TEST(Evaluate, ReportShowsFifteenDigitsAtMost) {
+// What the report shows: an exact value with all its significant digits, any other with at most
+// 15, rounded from the 34 with ties away from zero; plain digits from 1E-06 up to below 10^34 for
+// an exact value and 10^15 for any other, judged after rounding; never a minus zero.
+TEST(Evaluate, ReportShowsExactValuesInFullAndOthersToFifteenDigits) {
   const ShownCase cases[] = {
       {u"100-99.9", u" 0.1"},
       {u"50-49.99", u" 0.01"},
       {u"0-155.32+146.42", u"-8.9"},
       {u"1/3*3", u" 1"},
       {u"10^14", u" 100000000000000"},
-      {u"10^15", u" 1E+15"},
-      {u"0.00001", u" 1E-05"},
+      {u"2^100", u" 1267650600228229401496703205376"},
+      {u"12345678901234567890*10", u" 123456789012345678900"},
+      {u"10^15", u" 1000000000000000"},
+      {u"10^33", u" 1000000000000000000000000000000000"},
+      {u"10^34", u" 1E+34"},
+      {u"0.00001", u" 0.00001"},
+      {u"0.000001", u" 0.000001"},
+      {u"10^-7", u" 1E-07"},
+      {u"2^-20", u" 9.5367431640625E-07"},
       {u"0.0001", u" 0.0001"},
-      {u"123456789012345678", u" 1.23456789012346E+17"},
-      {u"1.000000000000005", u" 1.00000000000001"},
-      {u"1.0000000000000049999", u" 1"},
-      {u"0-1.000000000000005", u"-1.00000000000001"},
+      {u"123456789012345678", u" 123456789012345678"},
+      {u"1.000000000000005", u" 1.000000000000005"},
+      {u"0-1.000000000000005", u"-1.000000000000005"},
+      {u"2^0.5", u" 1.4142135623731"},
+      {u"2^0.5*2^0.5", u" 2"},
+      {u"72/2.54", u" 28.3464566929134"},
+      {u"1/7*10^-5", u" 0.00000142857142857143"},
+      {u"1/7*10^-6", u" 1.42857142857143E-07"},
+      // A value that is not exact rounds to 15 digits, ties away from zero, and what it rounds
+      // to decides the layout.
+      {u"1.000000000000005+10^-40", u" 1.00000000000001"},
+      {u"1.0000000000000049999+10^-40", u" 1"},
+      {u"0-1.000000000000005-10^-40", u"-1.00000000000001"},
+      {u"999999999999999.5+10^-40", u" 1E+15"},
+      {u"10^14-1/3", u" 99999999999999.7"},
+      {u"123456789012345678+1/3", u" 1.23456789012346E+17"},
       {u"0.1+0.2-0.3", u" 0"},
       {u"0*(0-1)", u" 0"},
       {u"10^308*10", u" 1E+309"},
@@ -498,14 +518,14 @@ TEST(Evaluate, ReportShowsFifteenDigitsAtMost) {
       {u"10^39+1", u" 1E+39"},
       {u"2^1023", u" 8.98846567431158E+307"},
       {u"999999999999999+0", u" 999999999999999"},
-      {u"999999999999999+1", u" 1E+15"},
+      {u"999999999999999+1", u" 1000000000000000"},
       {u"0-1/3", u"-0.333333333333333"},
   };
   for (const ShownCase& c : cases) {
     SCOPED_TRACE("entry: " + Escape(c.entry));
     const Outcome outcome = Enter(c.entry);
     EXPECT_TRUE(outcome.errors.empty());
-    EXPECT_EQ(DisplayText(outcome.value), c.shown);
+    EXPECT_EQ(DisplayText(outcome.value, outcome.exact), c.shown);
   }
 }
 

@@ -10,23 +10,36 @@ namespace numora::test {
 namespace {
 
 // A value as a report shows it standing on its own, as Copy Result puts it on the clipboard.
-std::u16string Shown(const Value& value) {
-  const std::u16string shown = DisplayText(value);
+std::u16string Shown(const Outcome& outcome) {
+  const std::u16string shown = DisplayText(outcome.value, outcome.exact);
   return std::u16string(BareDisplayText(std::u16string_view(shown)));
 }
 
-// A shown value typed back as an entry is accepted and shows the same value again, in the report
-// and in its normalised text.
+// A shown value typed back as an entry is accepted, with the shown text as its normalised text,
+// and is the number shown: read exactly, since a shown text has at most 34 digits. An exact value
+// is all of it, so it reads back as that very value and shows the same text again. A value that is
+// not exact reads back as its 15 digits, which are exact once typed and may then be laid out in
+// full (an inexact 1E+15 reads back as 10^15, shown 1000000000000000): that text again reads back
+// as the same number and shows itself.
 void ExpectReadsBackAsItself(MathParser& parser, std::u16string_view entry) {
   const Outcome first = Enter(parser, entry);
   if (!first.accepted())
     return;
-  const std::u16string shown = Shown(first.value);
+  const std::u16string shown = Shown(first);
   const Outcome again = Enter(parser, shown);
   ASSERT_TRUE(again.accepted()) << Escape(entry) << " shows " << Escape(shown)
                                 << ", which is rejected: " << Escape(Report(again));
-  EXPECT_EQ(Shown(again.value), shown) << Escape(entry) << " shows " << Escape(shown);
   EXPECT_EQ(again.text, shown) << Escape(entry);
+  EXPECT_TRUE(again.exact) << Escape(entry) << " shows " << Escape(shown);
+  if (first.exact) {
+    EXPECT_EQ(*again.value, *first.value) << Escape(entry) << " shows " << Escape(shown);
+    EXPECT_EQ(Shown(again), shown) << Escape(entry) << " shows " << Escape(shown);
+  }
+  const std::u16string reshown = Shown(again);
+  const Outcome third = Enter(parser, reshown);
+  ASSERT_TRUE(third.accepted()) << Escape(entry) << " shows " << Escape(reshown) << " again";
+  EXPECT_EQ(*third.value, *again.value) << Escape(shown) << " shows " << Escape(reshown);
+  EXPECT_EQ(Shown(third), reshown) << Escape(shown) << " shows " << Escape(reshown);
 }
 
 // Values of every shape a report shows: whole and fractional, negative, fixed and with an

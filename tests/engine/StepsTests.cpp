@@ -58,6 +58,13 @@ const StepsCase kCases[] = {
     // Functions, with and without brackets, in the case typed or not; an argument keeps its
     // brackets.
     {u"sin(30)+1", JoinedLines({u"sin(30) + 1", u"= 0.5 + 1", u"= 1.5"})},
+    // Each step's value is shown by the display's rule: an exact one in full, any other to 15
+    // digits.
+    {u"2^100/2+1/3", JoinedLines({u"2^100/2 + 1/3", u"= 1267650600228229401496703205376/2 + 1/3",
+                                  u"= 633825300114114700748351602688 + 1/3",
+                                  u"= 633825300114114700748351602688 + 0.333333333333333",
+                                  u"= 6.33825300114115E+29"})},
+    {u"1/3*3", JoinedLines({u"1/3*3", u"= 0.333333333333333*3", u"= 1"})},
     {u"SIN30*2", JoinedLines({u"sin30*2", u"= 0.5*2", u"= 1"})},
     {u"cos(cos(90))", JoinedLines({u"cos(cos(90))", u"= cos(0)", u"= 1"})},
     {u"Cos(60*2)", JoinedLines({u"cos(60*2)", u"= cos(120)", u"= -0.5"})},
@@ -276,7 +283,7 @@ TEST(StepsView, AgreesWithTheReportOnGeneratedEntries) {
     const std::vector<std::u16string> lines = ViewLines(steps);
     const std::u16string report = Report(outcome, "\n");
     if (outcome.accepted()) {
-      std::u16string value = DisplayText(outcome.value);
+      std::u16string value = DisplayText(outcome.value, outcome.exact);
       if (value.starts_with(u' '))
         value.erase(0, 1);
       ASSERT_EQ(Escape(lines.front()), Escape(outcome.text)) << "entry " << Escape(entry);

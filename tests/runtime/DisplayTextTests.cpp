@@ -15,19 +15,21 @@
 namespace numora::test {
 namespace {
 
-// What the runtime writes as bytes.
-std::string Written(const Value& value) {
+// What the runtime writes as bytes, for an exact value or one that is not.
+std::string Written(const Value& value, bool exact) {
   char text[kMaxDisplayText];
-  return {text, WriteDisplayText(value, text)};
+  return {text, WriteDisplayText(value, exact, text)};
 }
 
 std::string Narrowed(std::u16string_view text) {
   return {text.begin(), text.end()};
 }
 
-// The calculator's text laid out from the coefficient's digits as a string: rounded to 15 digits
-// with ties away from zero by adding one to the digit string, trailing zeros dropped.
-std::string Rendered(const Value& value) {
+// The calculator's text laid out from the coefficient's digits as a string: an exact value with
+// all of them, any other rounded to 15 digits with ties away from zero by adding one to the digit
+// string; trailing zeros dropped; plain digits from 1E-06 up to below 10 to the number of digits.
+std::string Rendered(const Value& value, bool exact) {
+  const std::size_t most = exact ? 34 : 15;
   if (!value)
     return "";
   const Decimal::Parts p = value->parts();
@@ -36,10 +38,10 @@ std::string Rendered(const Value& value) {
     return out + "0";
   std::string digits = CoefficientDigits(p.coefficient);
   int exponent = p.exponent + static_cast<int>(digits.size()) - 1;
-  if (digits.size() > 15) {
-    const bool up = digits[15] >= '5';
-    digits.resize(15);
-    for (std::size_t k = 15; up && k-- > 0;) {
+  if (digits.size() > most) {
+    const bool up = digits[most] >= '5';
+    digits.resize(most);
+    for (std::size_t k = most; up && k-- > 0;) {
       if (digits[k] != '9') {
         ++digits[k];
         break;
@@ -55,12 +57,12 @@ std::string Rendered(const Value& value) {
   // Past the largest decimal, 9.999...E+6144, the text would read back as an overflow: it stays
   // at the largest number of fifteen digits.
   if (exponent > 6144) {
-    digits = std::string(15, '9');
+    digits = std::string(most, '9');
     exponent = 6144;
   }
   while (digits.size() > 1 && digits.back() == '0')
     digits.pop_back();
-  if (exponent >= -4 && exponent < 15) {
+  if (exponent >= -6 && exponent < static_cast<int>(most)) {
     if (exponent < 0)
       return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     const auto whole = static_cast<std::size_t>(exponent + 1);
@@ -79,6 +81,7 @@ struct ValueCase {
   std::string name;
   Value value;
   std::string text;  // as the calculator shows it
+  bool exact = false;
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) {
@@ -89,13 +92,18 @@ class DisplayTextOf : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(DisplayTextOf, IsTheCalculatorsText) {
   const ValueCase& c = GetParam();
-  EXPECT_EQ(Written(c.value), c.text) << ValueText(c.value);
-  EXPECT_EQ(Narrowed(DisplayText(c.value)), c.text) << ValueText(c.value);
-  EXPECT_EQ(Rendered(c.value), c.text) << ValueText(c.value);
+  EXPECT_EQ(Written(c.value, c.exact), c.text) << ValueText(c.value);
+  EXPECT_EQ(Narrowed(DisplayText(c.value, c.exact)), c.text) << ValueText(c.value);
+  EXPECT_EQ(Rendered(c.value, c.exact), c.text) << ValueText(c.value);
 }
 
 ValueCase Of(std::string name, std::string_view value, std::string text) {
   return {std::move(name), DecimalOf(value), std::move(text)};
+}
+
+// An exact value: shown with every digit.
+ValueCase Exact(std::string name, std::string_view value, std::string text) {
+  return {std::move(name), DecimalOf(value), std::move(text), true};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,8 +119,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TwoThirds", Decimal(2) / Decimal(3), " 0.666666666666667"},
         ValueCase{"ThirdTimesThree", Decimal(1) / Decimal(3) * Decimal(3), " 1"},
         ValueCase{"SquareRootOfTwo", Power(Decimal(2), DecimalOf("0.5")), " 1.4142135623731"},
-        Of("SmallestFixed", "0.0001", " 0.0001"), Of("BelowFixed", "0.00001", " 1E-05"),
-        Of("SmallNegative", "-1.32679489667753E-06", "-1.32679489667753E-06"),
+        Of("SmallestFixed", "0.000001", " 0.000001"), Of("BelowFixed", "1E-07", " 1E-07"),
+        Of("SmallNegative", "-1.32679489667753E-06", "-0.00000132679489667753"),
+        Of("BelowFixedWithDigits", "9.69631300443403E-07", " 9.69631300443403E-07"),
+        Of("TieRoundsUpIntoTheSmallestFixed", "9.999999999999995E-07", " 0.000001"),
         Of("FifteenDigits", "123456789012345", " 123456789012345"),
         Of("LargestWholeWithoutExponent", "999999999999999", " 999999999999999"),
         Of("OneE14", "1E14", " 100000000000000"), Of("OneE15", "1E15", " 1E+15"),
@@ -136,11 +146,27 @@ INSTANTIATE_TEST_SUITE_P(
         Of("JustBelowTheLargestExponent", "9.9999999999999999E6143", " 1E+6144"),
         Of("FourDigitExponent", "1.5E-1234", " 1.5E-1234"), Of("Smallest", "1E-6176", " 1E-6176"),
         Of("SmallestWithDigits", "1234567890123456789012345678901234E-6176",
-           " 1.23456789012346E-6143")),
+           " 1.23456789012346E-6143"),
+        // An exact value shows all its digits, up to 34, plain below 10^34.
+        Exact("ExactPowerOfTwo", "1267650600228229401496703205376",
+              " 1267650600228229401496703205376"),
+        Exact("ExactProduct", "123456789012345678900", " 123456789012345678900"),
+        Exact("ExactOneE15", "1E15", " 1000000000000000"),
+        Exact("ExactLargestPlain", "9999999999999999999999999999999999",
+              " 9999999999999999999999999999999999"),
+        Exact("ExactOneE34", "1E34", " 1E+34"), Exact("ExactSmall", "0.00001", " 0.00001"),
+        Exact("ExactSmallestPlain", "0.000001", " 0.000001"),
+        Exact("ExactBelowPlain", "9.5367431640625E-07", " 9.5367431640625E-07"),
+        Exact("ExactNegativeWithAllDigits", "-0.1234567890123456789012345678901234",
+              "-0.1234567890123456789012345678901234"),
+        Exact("ExactTrailingZerosDropped", "2.5000", " 2.5"), Exact("ExactZero", "0", " 0"),
+        Exact("ExactLargest", "9.999999999999999999999999999999999E6144",
+              " 9.999999999999999999999999999999999E+6144"),
+        Exact("ExactSmallest", "1E-6176", " 1E-6176")),
     [](const auto& info) { return info.param.name; });
 
-// Sweeps: every value a generator gives is written as the rendering lays it out, and the 16-bit
-// text is the same text widened.
+// Sweeps: every value a generator gives is written as the rendering lays it out, as an exact value
+// and as one that is not, and the 16-bit text is the same text widened.
 struct SweepCase {
   std::string name;
   std::function<Decimal(std::mt19937_64&)> value;
@@ -158,13 +184,15 @@ TEST_P(DisplayTextSweep, IsTheRoundedValue) {
   int failures = 0;
   for (int i = 0; i < 200'000 && failures < 10; ++i) {
     const Value value = c.value(random);
-    const std::string written = Written(value);
-    const std::string rendered = Rendered(value);
-    const std::string widened = Narrowed(DisplayText(value));
-    if (written != rendered || widened != written) {
-      ++failures;
-      ADD_FAILURE() << ValueText(value) << ": wrote \"" << written << "\" and \"" << widened
-                    << "\", expected \"" << rendered << "\"";
+    for (const bool exact : {false, true}) {
+      const std::string written = Written(value, exact);
+      const std::string rendered = Rendered(value, exact);
+      const std::string widened = Narrowed(DisplayText(value, exact));
+      if (written != rendered || widened != written) {
+        ++failures;
+        ADD_FAILURE() << ValueText(value) << (exact ? " exact" : "") << ": wrote \"" << written
+                      << "\" and \"" << widened << "\", expected \"" << rendered << "\"";
+      }
     }
   }
 }

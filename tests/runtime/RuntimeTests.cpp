@@ -119,8 +119,8 @@ TEST(TextToNumber, IgnoresTheUserLocale) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(TextToNumber(u"12.5") == DecimalOf("12.5"));
     EXPECT_TRUE(TextToNumber(u"12,5") == Decimal(12));
-    EXPECT_EQ(DisplayText(DecimalOf("0.1") + DecimalOf("0.2")), u" 0.3");
-    EXPECT_EQ(DisplayText(DecimalOf("1234.5E-3")), u" 1.2345");
+    EXPECT_EQ(DisplayText(DecimalOf("0.1") + DecimalOf("0.2"), false), u" 0.3");
+    EXPECT_EQ(DisplayText(DecimalOf("1234.5E-3"), false), u" 1.2345");
   }
   std::setlocale(LC_ALL, saved.c_str());
 }

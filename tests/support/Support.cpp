@@ -358,7 +358,7 @@ namespace {
 
 // A value with the text the report shows for it.
 std::string ValueAndDisplay(const Value& value) {
-  return ValueText(value) + " " + Escape(DisplayText(value));
+  return ValueText(value) + " " + Escape(DisplayText(value, false));
 }
 
 std::string RowsText(const std::vector<Row>& rows) {
