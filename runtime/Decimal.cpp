@@ -568,16 +568,6 @@ Decimal Remainder(Decimal a, Decimal divisor) {
   return Value(__bid128_fmod(Bits(a), Bits(divisor), &flags));
 }
 
-Decimal SineOfRadians(Decimal x) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_sin(Bits(x), kNearestEven, &flags));
-}
-
-Decimal CosineOfRadians(Decimal x) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_cos(Bits(x), kNearestEven, &flags));
-}
-
 namespace decimal_library {
 
 namespace {
@@ -635,46 +625,29 @@ double Decimal::ToDouble() const {
   return __bid128_to_binary64(Bits(*this), kNearestEven, &flags);
 }
 
-// ln 1 is 0; any other logarithm is the library's.
+// ln 1 is 0; any other logarithm is worked out within one unit (precise::NaturalLogarithm).
 Decimal NaturalLogarithm(Decimal x) {
   if (x == Decimal(1))
     return {};
-  _IDEC_flags flags = 0;
-  return Value(__bid128_log(Bits(x), kNearestEven, &flags));
+  return precise::NaturalLogarithm(x);
 }
 
 // A power of ten is a coefficient that is a power of ten: its logarithm is the whole number of its
-// exponent and the coefficient's zeros, worked out exactly. Any other is the library's.
+// exponent and the coefficient's zeros, worked out exactly. Any other is worked out within one
+// unit (precise::CommonLogarithm).
 Decimal CommonLogarithm(Decimal x) {
   const Decimal::Parts p = x.parts();
   const int digits = DigitCount(p.coefficient);
   if (digits > 0 && p.coefficient == kPowersOfTen[digits - 1])
     return Decimal(p.exponent + digits - 1);
-  _IDEC_flags flags = 0;
-  return Value(__bid128_log10(Bits(x), kNearestEven, &flags));
+  return precise::CommonLogarithm(x);
 }
 
-// e^0 is 1; any other power of e is the library's.
+// e^0 is 1; any other power of e is worked out within one unit (precise::Exponential).
 Decimal Exponential(Decimal x) {
   if (x.IsZero())
     return Decimal(1);
-  _IDEC_flags flags = 0;
-  return Value(__bid128_exp(Bits(x), kNearestEven, &flags));
-}
-
-Decimal ArcSineInRadians(Decimal x) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_asin(Bits(x), kNearestEven, &flags));
-}
-
-Decimal ArcCosineInRadians(Decimal x) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_acos(Bits(x), kNearestEven, &flags));
-}
-
-Decimal ArcTangentInRadians(Decimal x) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_atan(Bits(x), kNearestEven, &flags));
+  return precise::Exponential(x);
 }
 
 }  // namespace numora

@@ -110,9 +110,6 @@ class Decimal {
 
   // The remainder of a division by a positive divisor, exactly, with the sign of the dividend.
   friend Decimal Remainder(Decimal a, Decimal divisor);
-  // Sine and cosine of an angle in radians, within a few units of the 34th digit.
-  friend Decimal SineOfRadians(Decimal x);
-  friend Decimal CosineOfRadians(Decimal x);
 
   // Puts the value at `to` a word at a time. A plain copy of a value just worked out in registers
   // can go through the stack as one 16-byte load, which must wait for the two 8-byte stores before
@@ -166,7 +163,7 @@ class Decimal {
 Decimal Power(Decimal base, Decimal exponent, bool* inexact = nullptr);
 
 // The calculator's functions beyond the four operations, each on its own domain (the caller keeps
-// to it), within a few units of the 34th digit, and exact at the values people know by heart.
+// to it), within one unit of the 34th digit, and exact at the values people know by heart.
 // The square root of a value of 0 or more, correctly rounded: an exact root is exact, and
 // `inexact`, when given, tells whether the root is.
 Decimal SquareRoot(Decimal x, bool* inexact);
@@ -179,11 +176,6 @@ Decimal NaturalLogarithm(Decimal x);
 Decimal CommonLogarithm(Decimal x);
 // e to the power of a value: e^0 is 1; beyond the range BeyondRange(), too small 0.
 Decimal Exponential(Decimal x);
-// The inverse sine and cosine of a value from -1 to 1, and the inverse tangent of any value, in
-// radians.
-Decimal ArcSineInRadians(Decimal x);
-Decimal ArcCosineInRadians(Decimal x);
-Decimal ArcTangentInRadians(Decimal x);
 
 // pi and e to 34 digits, each rounded once from its true value.
 inline constexpr Decimal kPi = Decimal::FromParts(

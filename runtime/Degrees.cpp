@@ -1,5 +1,7 @@
 #include "runtime/Degrees.h"
 
+#include "runtime/Precise.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -7,10 +9,6 @@ namespace numora {
 
 namespace {
 
-// Degrees to radians: pi / 180 to 34 digits.
-constexpr Decimal kRadiansPerDegree = Decimal::FromParts(
-    static_cast<Uint128>(1745329251994329576ULL) * 1000000000000000ULL + 923690768488613ULL, -35,
-    false);
 constexpr Decimal kHalfTurn(180);
 constexpr Decimal kFullTurn(360);
 constexpr Decimal kRightAngle(90);
@@ -20,19 +18,6 @@ constexpr Decimal kHalf = Decimal::FromParts(5, -1, false);
 
 Decimal Magnitude(Decimal x) {
   return x.IsNegative() ? -x : x;
-}
-
-// Radians to degrees: 180 / pi to 34 digits.
-constexpr Decimal kDegreesPerRadian = Decimal::FromParts(
-    static_cast<Uint128>(5729577951308232087ULL) * 1000000000000000ULL + 679815481410517ULL, -32,
-    false);
-
-Decimal Radians(Decimal degrees) {
-  return degrees * kRadiansPerDegree;
-}
-
-Decimal InDegrees(Decimal radians) {
-  return radians * kDegreesPerRadian;
 }
 
 // The angle an inverse function gives at a value it is exact at: `at` lists the values of 0 or
@@ -80,46 +65,17 @@ int QuarterDegrees(Decimal a, int most) {
   return quarters <= static_cast<unsigned>(most) ? static_cast<int>(quarters) : -1;
 }
 
-// The sine and cosine of the angles from 0 to 45 degrees in steps of a quarter degree, in radians
-// as the library gives them.
-struct QuarterDegreeTable {
-  Decimal sine[181];
-  Decimal cosine[181];
-};
-
-// The library's sine or cosine of a folded angle of at most 45 degrees in radians. The library
-// takes about 250 ns a call, and the angles people type are mostly whole or quarter degrees: those
-// are looked up in a table made the first time one is asked for (362 calls, once), which holds the
-// library's own values, so every result stays the same. Measured: the 100-token mixed entry of the
-// one-shot benchmark from 4.2 to 2.6 µs, numora-eval on 100,000 typical entries (a third of which
-// call a function) from about 138 to 120 ms.
-Decimal RadianFunction(Decimal a, bool sine) {
-  static const QuarterDegreeTable table = [] {
-    QuarterDegreeTable t;
-    for (int q = 0; q <= 180; ++q) {
-      const Decimal radians = Radians(Decimal(q) / Decimal(4));
-      t.sine[q] = SineOfRadians(radians);
-      t.cosine[q] = CosineOfRadians(radians);
-    }
-    return t;
-  }();
-  const int quarters = QuarterDegrees(a, 180);
-  if (quarters >= 0)
-    return sine ? table.sine[quarters] : table.cosine[quarters];
-  return sine ? SineOfRadians(Radians(a)) : CosineOfRadians(Radians(a));
-}
-
-// Sine of a folded angle in [0, 45]: 0 and 0.5 exactly at 0 and 30 degrees; elsewhere the sine of
-// the angle in radians.
+// Sine of a folded angle in [0, 45]: 0 and 0.5 exactly at 0 and 30 degrees; elsewhere within one
+// unit (precise::SineOfFoldedDegrees).
 Decimal SineOfFolded(Decimal a) {
   if (a.IsZero())
     return a;
-  return a == kSineIsHalf ? kHalf : RadianFunction(a, true);
+  return a == kSineIsHalf ? kHalf : precise::SineOfFoldedDegrees(a);
 }
 
 // Cosine of a folded angle in [0, 45): 1 exactly at 0.
 Decimal CosineOfFolded(Decimal a) {
-  return a.IsZero() ? Decimal(1) : RadianFunction(a, false);
+  return a.IsZero() ? Decimal(1) : precise::CosineOfFoldedDegrees(a);
 }
 
 // Sine of a reduced angle: the third and fourth quadrants are the first two negated, the second
@@ -152,12 +108,21 @@ Decimal CosineOfReduced(Decimal r) {
   return negative ? -cosine : cosine;
 }
 
-// Tangent of a reduced angle: its sine over its cosine, none where the cosine is 0.
+// Tangent of a reduced angle: it repeats every half turn and the second quadrant mirrors the
+// first, negated; 0 and 1 exactly at 0 and 45 degrees, none at 90; elsewhere within one unit
+// (precise::TangentOfDegrees), not the quotient of a rounded sine and cosine, which was several
+// units off next to 90 degrees.
 Decimal TangentOfReduced(Decimal r) {
-  const Decimal cosine = CosineOfReduced(r);
-  if (cosine.IsZero())
+  Decimal t = kHalfTurn < r || r == kHalfTurn ? r - kHalfTurn : r;
+  const bool negative = kRightAngle < t;
+  if (negative)
+    t = kHalfTurn - t;
+  if (t == kRightAngle)
     return Decimal::BeyondRange();
-  return SineOfReduced(r) / cosine;
+  if (t.IsZero())
+    return {};
+  const Decimal tangent = t == kHalfRightAngle ? Decimal(1) : precise::TangentOfDegrees(t);
+  return negative ? -tangent : tangent;
 }
 
 // A function of a reduced angle, kept for the angles of whole and quarter degrees once worked out:
@@ -211,7 +176,7 @@ Decimal ArcSineInDegrees(Decimal x) {
   Decimal angle;
   if (AngleAt(x, kKnown, Decimal(), angle))
     return angle;
-  return InDegrees(ArcSineInRadians(x));
+  return precise::ArcSineInDegrees(x);
 }
 
 Decimal ArcCosineInDegrees(Decimal x) {
@@ -220,7 +185,7 @@ Decimal ArcCosineInDegrees(Decimal x) {
   Decimal angle;
   if (AngleAt(x, kKnown, kHalfTurn, angle))
     return angle;
-  return InDegrees(ArcCosineInRadians(x));
+  return precise::ArcCosineInDegrees(x);
 }
 
 Decimal ArcTangentInDegrees(Decimal x) {
@@ -228,7 +193,7 @@ Decimal ArcTangentInDegrees(Decimal x) {
   Decimal angle;
   if (AngleAt(x, kKnown, Decimal(), angle))
     return angle;
-  return InDegrees(ArcTangentInRadians(x));
+  return precise::ArcTangentInDegrees(x);
 }
 
 }  // namespace numora

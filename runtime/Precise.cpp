@@ -278,7 +278,320 @@ bool Odd(Decimal::Parts y) {
   return ((y.coefficient / kPowersOfTen[-y.exponent]) & 1) != 0;
 }
 
+// The value a computation leaves in n[0] (of either sign, not 0), its relative error below
+// `error` roundings of the precision, as the nearest decimal: more bits, twice as many each time,
+// until the error leaves one nearest decimal or kMostBitsInexact have been tried. `extra` bits
+// are added to the first try for an error that grows with the argument.
+template <typename Compute>
+Decimal Evaluated(double error, Compute compute) {
+  const auto extra = static_cast<mpfr_prec_t>(std::ceil(std::log2(std::max(error, 1.0))));
+  Numbers n(kFirstBits + extra);
+  for (mpfr_prec_t bits = kFirstBits + extra;; bits *= 2) {
+    n.SetPrecision(bits);
+    compute(n);
+    const bool negative = mpfr_sgn(n[0]) < 0;
+    mpfr_abs(n[0], n[0], kNearest);
+    const Rounding r = Round(n[0], 0, error * std::ldexp(1.0, static_cast<int>(-bits)), bits, n);
+    if (r.decided || bits >= kMostBitsInexact)
+      return Finished(r, negative);
+  }
+}
+
+// A decimal as a binary number in n[to]: its coefficient exactly, then scaled by its power of ten
+// (two roundings). Takes n[3] and n[4].
+void SetDecimal(Numbers& n, int to, Decimal::Parts x) {
+  SetSigned(n[3], x.coefficient, x.negative);
+  TimesPowerOfTen(n[to], n[3], x.exponent, n[4]);
+}
+
+// An angle in degrees in radians in n[to]: five roundings (the decimal's two, pi's, the product's
+// and the quotient's). Takes n[3] and n[4].
+void SetRadians(Numbers& n, int to, Decimal::Parts degrees) {
+  SetDecimal(n, to, degrees);
+  mpfr_const_pi(n[4], kNearest);
+  mpfr_mul(n[to], n[to], n[4], kNearest);
+  mpfr_div_ui(n[to], n[to], 180, kNearest);
+}
+
+// n[0] in radians to degrees: three roundings more (pi's, the product's and the quotient's).
+void ToDegrees(Numbers& n) {
+  mpfr_mul_ui(n[0], n[0], 180, kNearest);
+  mpfr_const_pi(n[4], kNearest);
+  mpfr_div(n[0], n[0], n[4], kNearest);
+}
+
+// The condition |x f'(x) / f(x)| of the inverse sine or cosine at x from -1 to 1: 1 - |x| is
+// exact in decimals, so it is told well next to ±1, where the condition grows as 1 / (1 - |x|).
+double Condition(Decimal x, bool cosine) {
+  const Decimal magnitude = x.IsNegative() ? -x : x;
+  const double m = magnitude.ToDouble();
+  const double d = (Decimal(1) - magnitude).ToDouble();
+  if (d <= 0 || !(m > 1e-300))
+    return 1;
+  const double half = 2 * std::asin(std::sqrt(d / 2));  // acos |x|
+  const double angle = !cosine ? std::asin(m) : x.IsNegative() ? M_PI - half : half;
+  return std::min(m / (std::sqrt(d * (2 - d)) * angle), 1e60);
+}
+
+// ---- The fast path of the sine and cosine: 128-bit fixed point.
+//
+// An angle of at most 45 degrees is at most pi/4 radians: x 2^128 fits 128 bits, and the series
+// of the sine and cosine up to x^33 / 33! (below 2^-130 there) is summed by Horner's rule in u =
+// x^2 with the coefficients 1/n! at 2^-127. Each product is truncated once, by under a unit of
+// 2^-127, and multiplied by numbers below 1 after that: the sum is within 24 units of 2^-127 of
+// the true value, which leaves the nearest decimal decided for all but about one sine in a hundred
+// (the small ones) and far fewer of the others. Those go to MPFR.
+
+constexpr int kSeriesTerms = 33;
+constexpr int kLeastTableExponent = -70;
+constexpr int kMostTableExponent = 1;
+constexpr Uint128 kFixedError = 24;
+
+struct Wide {
+  Uint128 high;
+  Uint128 low;
+};
+
+// x times y in 256 bits.
+Wide Times(Uint128 x, Uint128 y) {
+  const Uint128 x0 = static_cast<std::uint64_t>(x);
+  const Uint128 x1 = x >> 64;
+  const Uint128 y0 = static_cast<std::uint64_t>(y);
+  const Uint128 y1 = y >> 64;
+  const Uint128 p00 = x0 * y0;
+  const Uint128 p01 = x0 * y1;
+  const Uint128 p10 = x1 * y0;
+  const Uint128 middle =
+      (p00 >> 64) + static_cast<std::uint64_t>(p01) + static_cast<std::uint64_t>(p10);
+  return {x1 * y1 + (p01 >> 64) + (p10 >> 64) + (middle >> 64),
+          middle << 64 | static_cast<std::uint64_t>(p00)};
+}
+
+Uint128 HighTimes(Uint128 x, Uint128 y) {
+  return Times(x, y).high;
+}
+
+// 1/n! at 2^-127, and pi/180 times 10^e times 2^128 as a mantissa of 128 bits over 2^shift for
+// each exponent e an angle of at most 45 degrees with 34 digits down to 1E-36 has; worked out
+// once, with MPFR.
+struct CircularTables {
+  Uint128 inverseFactorial[kSeriesTerms + 1];
+  Uint128 mantissa[kMostTableExponent - kLeastTableExponent + 1];
+  int shift[kMostTableExponent - kLeastTableExponent + 1];
+};
+
+const CircularTables& Tables() {
+  static const CircularTables tables = [] {
+    CircularTables t{};
+    Numbers n(320);
+    for (int k = 0; k <= kSeriesTerms; ++k) {
+      mpfr_fac_ui(n[1], static_cast<unsigned long>(k), kNearest);
+      mpfr_ui_div(n[0], 1, n[1], kNearest);
+      mpfr_mul_2ui(n[0], n[0], 127, kNearest);
+      mpfr_round(n[0], n[0]);
+      t.inverseFactorial[k] = WholeOf(n[0], n[1]);
+    }
+    for (int e = kLeastTableExponent; e <= kMostTableExponent; ++e) {
+      mpfr_const_pi(n[1], kNearest);
+      mpfr_div_ui(n[1], n[1], 180, kNearest);
+      TimesPowerOfTen(n[0], n[1], e, n[2]);
+      const long exponent = mpfr_get_exp(n[0]);  // n[0] in [2^(exponent-1), 2^exponent)
+      mpfr_mul_2si(n[0], n[0], 128 - exponent, kNearest);
+      mpfr_floor(n[0], n[0]);
+      t.mantissa[e - kLeastTableExponent] = WholeOf(n[0], n[1]);
+      t.shift[e - kLeastTableExponent] =
+          static_cast<int>(-exponent);  // x 2^128 = c mantissa / 2^shift
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// An angle of at most 45 degrees in radians times 2^128, within 3 units: false when its exponent
+// is outside the table or it is too small for the fixed point to hold its digits.
+bool FixedRadians(Decimal::Parts a, Uint128& x) {
+  if (a.exponent < kLeastTableExponent || a.exponent > kMostTableExponent)
+    return false;
+  const CircularTables& t = Tables();
+  const int i = a.exponent - kLeastTableExponent;
+  const Wide w = Times(a.coefficient, t.mantissa[i]);
+  const int shift = t.shift[i];
+  if (shift >= 256 || shift <= 0)
+    return false;
+  x = shift >= 128 ? w.high >> (shift - 128) : w.high << (128 - shift) | w.low >> shift;
+  return x >= Uint128{1} << 100;
+}
+
+// A fixed-point value v 2^-127 in (0, 1), within `error` units, as the nearest decimal: false
+// when the value is below 10^-4 or its error leaves the nearest one undecided.
+bool FixedToDecimal(Uint128 v, Decimal& out) {
+  constexpr Uint128 kHalf = Uint128{1} << 126;
+  constexpr Uint128 kFraction = (Uint128{1} << 127) - 1;
+  const double value = std::ldexp(static_cast<double>(v), -127);
+  if (value < 1e-4)
+    return false;
+  int p = kDecimalDigits - 1 - static_cast<int>(std::floor(std::log10(value)));
+  bool raised = false;
+  bool lowered = false;
+  while (true) {
+    if (p > 37)
+      return false;
+    const Wide w = Times(v, kPowersOfTen[p]);
+    const Uint128 whole = w.high << 1 | w.low >> 127;
+    const Uint128 fraction = w.low & kFraction;
+    if (whole >= kPowersOfTen[kDecimalDigits] && !raised) {
+      --p;
+      lowered = true;
+      continue;
+    }
+    if (whole < kPowersOfTen[kDecimalDigits - 1] && !lowered) {
+      ++p;
+      raised = true;
+      continue;
+    }
+    const Uint128 error = kFixedError * kPowersOfTen[p];  // below 2^127 for p up to 37
+    const Uint128 distance = fraction > kHalf ? fraction - kHalf : kHalf - fraction;
+    if (distance <= error)
+      return false;
+    out = Decimal::Rounded(whole + (fraction > kHalf ? 1 : 0), -p, false, Tail::None);
+    return true;
+  }
+}
+
+// The series of the sine (odd) or cosine (even) at u = x^2 2^128, at 2^-127.
+Uint128 Series(Uint128 u, int first) {
+  Uint128 sum = Tables().inverseFactorial[kSeriesTerms - 1 + first];
+  for (int n = kSeriesTerms - 3 + first; n >= first; n -= 2)
+    sum = Tables().inverseFactorial[n] - HighTimes(u, sum);
+  return sum;
+}
+
 }  // namespace
+
+Decimal SineOfFoldedDegrees(Decimal a) {
+  const Decimal::Parts p = a.parts();
+  Uint128 x = 0;
+  Decimal sine;
+  if (FixedRadians(p, x) && FixedToDecimal(HighTimes(x, Series(HighTimes(x, x), 1)), sine))
+    return sine;
+  return Evaluated(8, [&](Numbers& n) {
+    SetRadians(n, 1, p);
+    mpfr_sin(n[0], n[1], kNearest);
+  });
+}
+
+Decimal CosineOfFoldedDegrees(Decimal a) {
+  const Decimal::Parts p = a.parts();
+  Uint128 x = 0;
+  Decimal cosine;
+  if (FixedRadians(p, x) && FixedToDecimal(Series(HighTimes(x, x), 0), cosine))
+    return cosine;
+  return Evaluated(8, [&](Numbers& n) {
+    SetRadians(n, 1, p);
+    mpfr_cos(n[0], n[1], kNearest);
+  });
+}
+
+// Up to 45 degrees the tangent's relative error is at most pi/2 times the angle's; past it the
+// tangent is the reciprocal of that of the complement, exact in decimals, which keeps it so near
+// 90 degrees.
+Decimal TangentOfDegrees(Decimal t) {
+  const bool complement = Decimal(45) < t;
+  const Decimal::Parts p = (complement ? Decimal(90) - t : t).parts();
+  return Evaluated(10, [&](Numbers& n) {
+    SetRadians(n, 1, p);
+    if (complement)
+      mpfr_cot(n[0], n[1], kNearest);
+    else
+      mpfr_tan(n[0], n[1], kNearest);
+  });
+}
+
+namespace {
+
+bool NearOne(Decimal::Parts x) {
+  return x.exponent < 0 && x.exponent >= -kWideDigits &&
+         x.coefficient * 2 >= kPowersOfTen[-x.exponent] &&
+         x.coefficient < kPowersOfTen[-x.exponent] * 2;
+}
+
+// ln x in n[0] as ln(1 + s) with s = x - 1 exact in integers for x from 0.5 to 2 (under five
+// roundings), else as ln x (the decimal's two roundings and the logarithm's, over |ln x| of at
+// least ln 2).
+void SetLogarithm(Numbers& n, Decimal::Parts x) {
+  if (NearOne(x)) {
+    const Uint128 one = kPowersOfTen[-x.exponent];
+    const bool below = x.coefficient < one;
+    SetSigned(n[3], below ? one - x.coefficient : x.coefficient - one, below);
+    TimesPowerOfTen(n[1], n[3], x.exponent, n[4]);
+    mpfr_log1p(n[0], n[1], kNearest);
+  } else {
+    SetDecimal(n, 1, x);
+    mpfr_log(n[0], n[1], kNearest);
+  }
+}
+
+}  // namespace
+
+Decimal NaturalLogarithm(Decimal x) {
+  const Decimal::Parts p = x.parts();
+  return Evaluated(6, [&](Numbers& n) { SetLogarithm(n, p); });
+}
+
+Decimal CommonLogarithm(Decimal x) {
+  const Decimal::Parts p = x.parts();
+  return Evaluated(8, [&](Numbers& n) {
+    SetLogarithm(n, p);
+    mpfr_set_ui(n[2], 10, kNearest);
+    mpfr_log(n[2], n[2], kNearest);
+    mpfr_div(n[0], n[0], n[2], kNearest);
+  });
+}
+
+// e^x: x's two roundings become 2 |x| in the power. Beyond about ±14,200 the power is beyond the
+// range or too small for a decimal.
+Decimal Exponential(Decimal x) {
+  const double estimate = x.ToDouble();
+  if (estimate > 14200)
+    return Decimal::BeyondRange();
+  if (estimate < -14300)
+    return {};
+  const Decimal::Parts p = x.parts();
+  return Evaluated(2 * std::fabs(estimate) + 2, [&](Numbers& n) {
+    SetDecimal(n, 1, p);
+    mpfr_exp(n[0], n[1], kNearest);
+  });
+}
+
+// The inverse sine and cosine grow steep next to ±1: the argument's two roundings come out
+// multiplied by their condition |x f'(x) / f(x)|, which takes that many more bits; then three
+// roundings to degrees. The inverse tangent's condition is at most 1.
+Decimal ArcSineInDegrees(Decimal x) {
+  const Decimal::Parts p = x.parts();
+  return Evaluated(2 * Condition(x, false) + 5, [&](Numbers& n) {
+    SetDecimal(n, 1, p);
+    mpfr_asin(n[0], n[1], kNearest);
+    ToDegrees(n);
+  });
+}
+
+Decimal ArcCosineInDegrees(Decimal x) {
+  const Decimal::Parts p = x.parts();
+  return Evaluated(2 * Condition(x, true) + 5, [&](Numbers& n) {
+    SetDecimal(n, 1, p);
+    mpfr_acos(n[0], n[1], kNearest);
+    ToDegrees(n);
+  });
+}
+
+Decimal ArcTangentInDegrees(Decimal x) {
+  const Decimal::Parts p = x.parts();
+  return Evaluated(8, [&](Numbers& n) {
+    SetDecimal(n, 1, p);
+    mpfr_atan(n[0], n[1], kNearest);
+    ToDegrees(n);
+  });
+}
 
 Decimal Power(Decimal base, Decimal exponent) {
   const Decimal::Parts x = base.parts();

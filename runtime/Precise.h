@@ -15,4 +15,25 @@ namespace numora::precise {
 // BeyondRange(); too small, 0.
 Decimal Power(Decimal base, Decimal exponent);
 
+// The functions below give the nearest decimal to the true value but where it lies so close to
+// halfway between two that a thousand bits cannot tell which is nearer, where it is one of the two:
+// within one unit of the 34th digit always.
+
+// Sine and cosine of an angle in degrees folded into (0, 45] (the cosine: (0, 45)), the angle
+// taken to radians with the bits it needs. Most are worked out in 128-bit integers and only
+// those that leaves undecided by MPFR.
+Decimal SineOfFoldedDegrees(Decimal a);
+Decimal CosineOfFoldedDegrees(Decimal a);
+// Tangent of an angle in degrees in (0, 90).
+Decimal TangentOfDegrees(Decimal t);
+// The natural and common logarithms of a value above 0 other than 1, and e to a value.
+Decimal NaturalLogarithm(Decimal x);
+Decimal CommonLogarithm(Decimal x);
+Decimal Exponential(Decimal x);
+// The inverse sine and cosine of a value from -1 to 1 other than those two, and the inverse tangent
+// of any value, in degrees.
+Decimal ArcSineInDegrees(Decimal x);
+Decimal ArcCosineInDegrees(Decimal x);
+Decimal ArcTangentInDegrees(Decimal x);
+
 }  // namespace numora::precise

@@ -7,6 +7,7 @@
 #include "runtime/Degrees.h"
 #include "runtime/NumberText.h"
 #include "tests/support/Support.h"
+#include "tests/support/TrueValues.h"
 
 namespace numora::test {
 namespace {
@@ -625,33 +626,29 @@ TEST(Evaluate, DegreesKeepTheSymmetriesOfSineAndCosine) {
   }
 }
 
-// Elsewhere sine, cosine and tangent are the functions of the angle in radians: against the
-// platform's long double functions, to their 18 digits, for angles of every quadrant and turn:
-// whole, a quarter of a degree past them (whole and quarter degrees are each kept once worked
-// out) and a third of a degree past them (an angle of 34 digits, which the folding into the
-// first quadrant compares with the quadrants' bounds).
-TEST(Evaluate, TrigonometryAgreesWithTheRadianFunctionsEverywhere) {
-  const long double pi = 3.141592653589793238462643383279502884L;
+// Elsewhere sine, cosine and tangent are within one unit of the 34th digit of the true function
+// of the angle the entry gives, for angles of every quadrant and turn: whole, a quarter of a
+// degree past them (whole and quarter degrees are each kept once worked out) and a third of a
+// degree past them (an angle of 34 digits, which the folding into the first quadrant compares
+// with the quadrants' bounds).
+TEST(Evaluate, TrigonometryIsWithinOneUnitEverywhere) {
   for (int degrees = -725; degrees <= 725; degrees += 7) {
     const std::u16string whole =
         degrees < 0 ? u"0-" + IntegerToText(-degrees) : IntegerToText(degrees);
-    const std::pair<std::u16string, long double> angles[] = {
-        {u"(" + whole + u")", static_cast<long double>(degrees)},
-        {u"(" + whole + u"+0.25)", static_cast<long double>(degrees) + 0.25L},
-        {u"(" + whole + u"+1/3)", static_cast<long double>(degrees) + 1.0L / 3}};
-    for (const auto& [angle, inDegrees] : angles) {
-      const long double x = inDegrees * pi / 180;
-      const std::pair<std::u16string, long double> calls[] = {{u"sin" + angle, std::sin(x)},
-                                                              {u"cos" + angle, std::cos(x)},
-                                                              {u"tan" + angle, std::tan(x)}};
-      for (const auto& [entry, expected] : calls) {
-        if (inDegrees == degrees && (degrees % 180 == 90 || degrees % 180 == -90))
+    for (const std::u16string& angle :
+         {u"(" + whole + u")", u"(" + whole + u"+0.25)", u"(" + whole + u"+1/3)"}) {
+      const Outcome a = Enter(angle);
+      ASSERT_TRUE(a.value.has_value());
+      const std::pair<std::u16string, Function> calls[] = {{u"sin" + angle, Function::Sine},
+                                                           {u"cos" + angle, Function::Cosine},
+                                                           {u"tan" + angle, Function::Tangent}};
+      for (const auto& [entry, function] : calls) {
+        if (angle.find(u'+') == std::u16string::npos && degrees % 180 != 0 && degrees % 90 == 0)
           continue;  // the cosine is 0 there, and the tangent an overflow
         SCOPED_TRACE("entry: " + Escape(entry));
         const Outcome outcome = Enter(entry);
         ASSERT_TRUE(outcome.value.has_value());
-        const long double got = static_cast<long double>(outcome.value->ToDouble());
-        EXPECT_LE(std::fabs(got - expected), 1e-15L * std::max(1.0L, std::fabs(expected)))
+        EXPECT_LE(UnitsFromTrue(*outcome.value, function, *a.value), 1.0)
             << "got " << ValueText(outcome.value);
       }
     }

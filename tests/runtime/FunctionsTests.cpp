@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/Decimal.h"
+#include "runtime/Degrees.h"
+#include "tests/support/Support.h"
+#include "tests/support/TrueValues.h"
+
+namespace numora::test {
+namespace {
+
+// A function at an argument that is hard for it.
+struct HardCase {
+  const char* name;
+  Function function;
+  const char* argument;
+};
+
+void PrintTo(const HardCase& c, std::ostream* out) {
+  *out << c.argument;
+}
+
+Decimal Apply(Function f, Decimal x) {
+  switch (f) {
+    case Function::Sine:
+      return SineOfDegrees(x);
+    case Function::Cosine:
+      return CosineOfDegrees(x);
+    case Function::Tangent:
+      return TangentOfDegrees(x);
+    case Function::NaturalLogarithm:
+      return NaturalLogarithm(x);
+    case Function::CommonLogarithm:
+      return CommonLogarithm(x);
+    case Function::Exponential:
+      return Exponential(x);
+    case Function::ArcSine:
+      return ArcSineInDegrees(x);
+    case Function::ArcCosine:
+      return ArcCosineInDegrees(x);
+    case Function::ArcTangent:
+      return ArcTangentInDegrees(x);
+    case Function::SquareRoot:
+      return SquareRoot(x);
+  }
+  return {};
+}
+
+// Each function within one unit of the 34th digit of its true value (the square root within half
+// a unit: correctly rounded) at the arguments that are hard for it: negative, tiny and huge ones,
+// next to the landmarks (a right angle, 1 for the logarithms, ±1 for the inverse sine and
+// cosine) and at the domain's edges. The library's sine of a small negative angle was 840,000
+// units off, and its tangent next to 90 degrees several.
+class Functions : public testing::TestWithParam<HardCase> {};
+
+TEST_P(Functions, AreWithinOneUnitOfTheTrueValue) {
+  const HardCase& c = GetParam();
+  const Decimal x = DecimalOf(c.argument);
+  const Decimal got = Apply(c.function, x);
+  const double most = c.function == Function::SquareRoot ? 0.5 : 1.0;
+  EXPECT_LE(UnitsFromTrue(got, c.function, x), most) << "got " << ValueText(got);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HardCases, Functions,
+    testing::Values(
+        HardCase{"SineSmallNegative", Function::Sine, "-0.0003632476260859185951065781220515992"},
+        HardCase{"SineTinyNegative", Function::Sine, "-1E-40"},
+        HardCase{"SineLeast", Function::Sine, "1E-6176"},
+        HardCase{"SineNextToRightAngle", Function::Sine, "89.99999999999999999999999999999999"},
+        HardCase{"SineNextToHalfTurn", Function::Sine, "179.9999999999999999999999999999999"},
+        HardCase{"SineThirtyFourDigits", Function::Sine, "12.34567890123456789012345678901234"},
+        HardCase{"SineHuge", Function::Sine, "123456789012345678901234567.8901234"},
+        HardCase{"SineOfAThird", Function::Sine, "0.3333333333333333333333333333333333"},
+        HardCase{"CosineNegativeNextToRightAngle", Function::Cosine,
+                 "-89.94214393330301836495492366957555"},
+        HardCase{"CosineNextToRightAngle", Function::Cosine, "90.00000000000000000000000000000001"},
+        HardCase{"CosineTiny", Function::Cosine, "1E-20"},
+        HardCase{"CosineNextToFortyFive", Function::Cosine, "44.99999999999999999999999999999999"},
+        HardCase{"TangentReducedHuge", Function::Tangent, "6023287560917638758E-15"},
+        HardCase{"TangentNextToRightAngle", Function::Tangent,
+                 "89.99999999999999999999999999999999"},
+        HardCase{"TangentPastRightAngle", Function::Tangent, "90.00000000000000000000000000000001"},
+        HardCase{"TangentNegative", Function::Tangent, "-271.5"},
+        HardCase{"TangentNextToFortyFive", Function::Tangent,
+                 "45.00000000000000000000000000000001"},
+        HardCase{"LnNextToOneAbove", Function::NaturalLogarithm,
+                 "1.000000000000000000000000000000001"},
+        HardCase{"LnNextToOneBelow", Function::NaturalLogarithm,
+                 "0.9999999999999999999999999999999999"},
+        HardCase{"LnLeast", Function::NaturalLogarithm, "1E-6176"},
+        HardCase{"LnGreatest", Function::NaturalLogarithm,
+                 "9.999999999999999999999999999999999E+6144"},
+        HardCase{"LnOfTwo", Function::NaturalLogarithm, "2"},
+        HardCase{"LogNextToOne", Function::CommonLogarithm, "1.000000000000000000000000000000001"},
+        HardCase{"LogNextToAPowerOfTen", Function::CommonLogarithm,
+                 "999.9999999999999999999999999999999"},
+        HardCase{"LogTiny", Function::CommonLogarithm, "3E-6000"},
+        HardCase{"ExpTiny", Function::Exponential, "1E-40"},
+        HardCase{"ExpTinyNegative", Function::Exponential, "-1E-40"},
+        HardCase{"ExpOne", Function::Exponential, "1"},
+        HardCase{"ExpNearTheGreatest", Function::Exponential, "14144.1"},
+        HardCase{"ExpNearTheLeast", Function::Exponential, "-14220.5"},
+        HardCase{"ExpLongArgument", Function::Exponential, "-123.4567890123456789012345678901234"},
+        HardCase{"AsinNextToOne", Function::ArcSine, "0.9999999999999999999999999999999999"},
+        HardCase{"AsinNextToMinusOne", Function::ArcSine, "-0.9999999999999999999999999999999999"},
+        HardCase{"AsinTiny", Function::ArcSine, "1E-6176"},
+        HardCase{"AsinNextToHalf", Function::ArcSine, "0.5000000000000000000000000000000001"},
+        HardCase{"AcosNextToOne", Function::ArcCosine, "0.9999999999999999999999999999999999"},
+        HardCase{"AcosNextToMinusOne", Function::ArcCosine,
+                 "-0.9999999999999999999999999999999999"},
+        HardCase{"AcosTiny", Function::ArcCosine, "1E-40"},
+        HardCase{"AtanHuge", Function::ArcTangent, "9.999999999999999999999999999999999E+6144"},
+        HardCase{"AtanHugeNegative", Function::ArcTangent, "-1E+40"},
+        HardCase{"AtanNextToOne", Function::ArcTangent, "1.000000000000000000000000000000001"},
+        HardCase{"AtanTiny", Function::ArcTangent, "1E-6176"},
+        HardCase{"SqrtOfTwo", Function::SquareRoot, "2"},
+        HardCase{"SqrtLeast", Function::SquareRoot, "1E-6176"},
+        HardCase{"SqrtGreatest", Function::SquareRoot, "9.999999999999999999999999999999999E+6144"},
+        HardCase{"SqrtNextToOne", Function::SquareRoot, "0.9999999999999999999999999999999999"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace numora::test
