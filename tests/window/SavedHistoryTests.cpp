@@ -410,6 +410,56 @@ INSTANTIATE_TEST_SUITE_P(
                     FullDiskRow::kEditWhileFull}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A folder that cannot take the history, a file standing in its place or a folder that cannot
+// be written: every save fails, the title says so from the first Enter on, standard error says
+// it once, and the window goes on as ever.
+struct UnwritableFolderRow {
+  const char* name;
+  bool fileInItsPlace;
+};
+
+void PrintTo(const UnwritableFolderRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
+class UnwritableFolderTest : public SavedHistoryTest,
+                             public ::testing::WithParamInterface<UnwritableFolderRow> {};
+
+TEST_P(UnwritableFolderTest, SaysInTheTitleThatNothingIsSaved) {
+  QTemporaryDir scratch;
+  const QString folder = scratch.filePath("Numora");
+  if (GetParam().fileInItsPlace) {
+    QFile file(folder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  } else {
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+      GTEST_SKIP() << "folders are writable whatever their permissions";
+    }
+  }
+  CapturedStderr err;
+  OpenWindow(FormNumora::Options{false, folder});
+  WaitForWholeHistory();
+  Evaluate("1+1");
+  EXPECT_TRUE(
+      QTest::qWaitFor([this] { return form->windowTitle().contains("not being saved"); }, 10000))
+      << form->windowTitle().toStdString();
+  Evaluate("2+2");
+  QTest::qWait(600);
+  EXPECT_EQ(output->Text(), Lines({u"2 + 2", u" 4", u"", u"1 + 1", u" 2", u"", u""}));
+  form.reset();
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const std::string said = err.Text();
+  EXPECT_NE(said.find("cannot save the history"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(History, UnwritableFolderTest,
+                         ::testing::Values(UnwritableFolderRow{"AFileInItsPlace", true},
+                                           UnwritableFolderRow{"AReadOnlyFolder", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Once the user leaves an edited output box alone, its whole text is saved, read a part at a
 // time while the window goes on. Whatever changes the box meanwhile, a report on top, a count at
 // the end or another edit of the user's, is in the file once it is saved, as the box shows it.
