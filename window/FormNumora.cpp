@@ -622,6 +622,7 @@ void FormNumora::TextInputKeyUp(int key) {
   std::vector<qsizetype> ends;
   ends.reserve(entries.size());
   parser_.SetListing(nullptr);
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i + 1 == entries.size()) {
       parser_.SetListing(&listing_);
@@ -630,7 +631,17 @@ void FormNumora::TextInputKeyUp(int key) {
     Evaluate(entries[i]);
     WriteReportOn(parser_.last(), reports);
     ends.push_back(reports.size());
-    Keep(entries[i]);
+    kept += Keep(entries[i]) ? 1 : 0;
+  }
+  static_assert(kRecalled == static_cast<std::size_t>(History::kKeptEntries));
+  // The history keeps as many entries as Up and Down recall: of a paste of many lines only the
+  // last of them go to the saver, which then has no more to write, nor to finish at the quit,
+  // than the list holds.
+  if (saver_ != nullptr) {
+    for (std::size_t i = recalled_.size() - std::min(kept, recalled_.size()); i < recalled_.size();
+         ++i) {
+      saver_->Keep(ToQString(recalled_[i]));
+    }
   }
   // The count follows the newest report: the characters read, or that report's faults.
   SetCounter(read);
@@ -654,17 +665,16 @@ const Outcome& FormNumora::Evaluate(std::u16string_view entry) {
 
 // The window keeps the latest entries for recall, oldest first. An empty entry is not kept, nor
 // one too long for the engine: the one holds nothing, the other gives the same error again.
-void FormNumora::Keep(std::u16string_view entry) {
+// Returns whether the entry was kept.
+bool FormNumora::Keep(std::u16string_view entry) {
   if (entry.empty() || entry.size() > MathParser::kMaxEntryLength) {
-    return;
+    return false;
   }
   if (recalled_.size() == kRecalled) {
     recalled_.pop_front();
   }
   recalled_.emplace_back(entry);
-  if (saver_ != nullptr) {
-    saver_->Keep(ToQString(entry));
-  }
+  return true;
 }
 
 // Up steps back to the entry before the one shown, Down forward to the one after it, and past the

@@ -106,7 +106,7 @@ class FormNumora : public QWidget {
   void CopyResult();
   void ShowSteps();
   const Outcome& Evaluate(std::u16string_view entry);
-  void Keep(std::u16string_view entry);
+  bool Keep(std::u16string_view entry);
   void Recall(bool back);
 
   TextBox* textInput_;

@@ -178,12 +178,16 @@ TEST_F(SavedHistoryTest, TheNextWindowShowsTextBeyondAscii) {
   EXPECT_EQ(Recalled(), std::vector<std::u16string>{u"2\u00e9+\u20ac\U0001F600"});
 }
 
-// The window keeps the latest 1,000 entries for recall, and so does the next one.
+// The window keeps the latest 1,000 entries for recall, and so does the next one; a blank line
+// and a line too long to evaluate among the last of a paste are none of them.
 TEST_F(SavedHistoryTest, TheNextWindowRecallsTheLatestThousandEntries) {
   input->setFocus();
   QString entries;
   for (int i = 1; i <= 1005; ++i) {
     entries += QString::number(i) + (i < 1005 ? "\n" : "");
+    if (i == 1001) {
+      entries += QString(40000, u'1') + "\n  \n";
+    }
   }
   QGuiApplication::clipboard()->setText(entries);
   QTest::keySequence(input, QKeySequence::SelectAll);
