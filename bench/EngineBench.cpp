@@ -86,7 +86,7 @@ Outcome RunMuparser(const Entry& entry) {
 Outcome RunFparser(const Entry& entry) {
   Outcome outcome;
   FunctionParser parser;
-  if (parser.Parse(entry.peer, "") >= 0) {
+  if (parser.Parse(entry.FparserText(), "") >= 0) {
     outcome.note = parser.ErrorMsg();
     return outcome;
   }
@@ -236,6 +236,7 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
     void (*time)(benchmark::State&, const std::string&);
   };
   for (const Peer& peer : {Peer{"muparser", mu, TimeMuparser}, Peer{"fparser", fp, TimeFparser}}) {
+    const std::string& text = peer.time == TimeFparser ? entry.FparserText() : entry.peer;
     std::string status = Describe(peer.outcome);
     bool timed = peer.outcome.accepted;
     if (timed && numora.accepted &&
@@ -243,10 +244,9 @@ void Register(const std::string& group, const Entry& entry, benchmark::TimeUnit 
       status = "differs: " + status + " against " + Describe(numora);
       timed = false;
     }
-    note(peer.name, status + ", " + std::to_string(entry.peer.size()) + " chars" +
-                        (timed ? "" : " (not timed)"));
+    note(peer.name,
+         status + ", " + std::to_string(text.size()) + " chars" + (timed ? "" : " (not timed)"));
     if (timed) {
-      std::string text = entry.peer;
       double chars = static_cast<double>(text.size());
       auto time = peer.time;
       auto* b = benchmark::RegisterBenchmark((group + "/" + peer.name + suffix).c_str(),

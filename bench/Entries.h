@@ -11,9 +11,12 @@ namespace numora::bench {
 // One entry as the calculator takes it, and the same computation written for engines that take
 // angles in radians.
 struct Entry {
-  std::string key;   // short name used in benchmark names and tables
-  std::string text;  // what the user types into the calculator
-  std::string peer;  // the same work for muparser and fparser
+  std::string key;          // short name used in benchmark names and tables
+  std::string text;         // what the user types into the calculator
+  std::string peer;         // the same work for muparser and fparser
+  std::string fparserPeer;  // fparser's, where it names the call otherwise (its natural
+                            // logarithm is "log"); empty when it is `peer`
+  const std::string& FparserText() const { return fparserPeer.empty() ? peer : fparserPeer; }
 };
 
 // The short calculator entries of the one-shot figure.
