@@ -12,13 +12,6 @@ namespace numora {
 // The arithmetic of one evaluation step (an operator or a function call on its operands),
 // under the rules of evaluation at the head of engine/Evaluator.cpp.
 
-// A value worked out, and whether it is exact: every number in it read without rounding and
-// every step of it its true value, unrounded.
-struct Worked {
-  Decimal value;
-  bool exact = true;
-};
-
 // What a step gave: its value, whether that is the step's true value for its operands, or the
 // fault it is, whose part then counts as 1. Plain fields, which the evaluation loop keeps in
 // registers.

@@ -50,50 +50,58 @@ namespace numora {
 
 // A range of one token is a number, or else a name or symbol out of place; a number beyond the
 // range of decimals is an overflow.
-inline Worked Evaluator::SingleToken(int k) {
+inline Decimal Evaluator::SingleToken(int k, bool& exact) {
   if (tokens_->ClassOf(k) != TokenClass::Number) [[unlikely]]
-    return NamedValue(k);
+    return NamedValue(k, exact);
   const Decimal number = tokens_->Number(k);
+  exact = true;
   if (number.beyondRange()) [[unlikely]]
     return RecordFault(ErrorKind::Overflow, k, k);
-  return {number, tokens_->ReadExactly(k)};
+  exact = tokens_->ReadExactly(k);
+  return number;
 }
 
 // A name alone is a constant or ans, read in any letter case, or else out of place, as is a symbol
 // alone. A constant is rounded; ans is as exact as the answer it stands for.
-Worked Evaluator::NamedValue(int k) {
+Decimal Evaluator::NamedValue(int k, bool& exact) {
   const Named named =
       tokens_->ClassOf(k) == TokenClass::Name ? LookUpName(tokens_->Text(k)) : Named{};
   switch (named.kind) {
     case Named::Kind::Constant:
       knownNames_.push_back(k);
-      return {kConstants[named.index].value, false};
+      exact = false;
+      return kConstants[named.index].value;
     case Named::Kind::Answer:
       knownNames_.push_back(k);
       readAnswer_ = true;
-      return {answer_.value, answer_.exact};
+      exact = answer_.exact;
+      return answer_.value;
     case Named::Kind::None:
     case Named::Kind::Function:
       break;
   }
+  exact = true;
   return RecordFault(ErrorKind::NotDefined, k, k);
 }
 
 // An operator's step; a fault is recorded for the operation's range. The result is exact when both
 // operands are and the step gave its true value.
-Worked Evaluator::Combine(Symbol op, Worked left, Worked right, int first, int last) {
-  const Step step = Combined(op, left.value, right.value);
-  if (step.faulty) [[unlikely]]
+Decimal Evaluator::Combine(Symbol op, Decimal left, bool leftExact, Decimal right, bool& exact,
+                           int first, int last) {
+  const Step step = Combined(op, left, right);
+  if (step.faulty) [[unlikely]] {
+    exact = true;
     return RecordFault(step.fault, first, last);
-  const Worked result{step.value, left.exact && right.exact && step.exact};
+  }
+  exact = leftExact && exact && step.exact;
   if (steps_ != nullptr) [[unlikely]]
-    NoteStep(first, last, result, std::nullopt);
-  return result;
+    NoteStep(first, last, step.value, exact, std::nullopt);
+  return step.value;
 }
 
 // The parts are evaluated on an explicit stack, so the deepest nesting costs memory, not call
 // depth; the scans (engine/Scans.h) answer steps 1 and 3.
-Worked Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
+Decimal Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
   tokens_ = &tokens;
   answer_ = answer;
   readAnswer_ = false;
@@ -109,7 +117,8 @@ Worked Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
   std::size_t waiting = 0;
   int first = 1;
   int last = tokens.count();
-  Worked value;
+  Decimal value;
+  bool exact = true;
   for (;;) {
     // Settle first..last, or open frames for its parts and go on with the first part.
     bool opened = false;
@@ -122,10 +131,11 @@ Worked Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
           continue;
         }
         value = RecordFault(ErrorKind::BadParentheses, first, last);
+        exact = true;
         break;
       }
       if (first == last) {
-        value = SingleToken(first);
+        value = SingleToken(first, exact);
         break;
       }
 
@@ -136,24 +146,26 @@ Worked Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
       }
       if (split.badBrackets) {
         value = RecordFault(ErrorKind::BadParentheses, first, last);
+        exact = true;
         break;
       }
       if (split.op != Symbol::None) {
         if (split.position == first + 1) {
           // A left side of one token is settled at once; only the right side waits, unless it is
           // one token too.
-          const Worked left = SingleToken(first);
+          bool leftExact = true;
+          const Decimal left = SingleToken(first, leftExact);
           if (split.position + 1 == last) {
-            const Worked right = SingleToken(last);
-            value = Combine(split.op, left, right, first, last);
+            const Decimal right = SingleToken(last, exact);
+            value = Combine(split.op, left, leftExact, right, exact, first, last);
             break;
           }
           frames_[waiting++] =
-              Frame{Frame::Phase::Right, first, last, split.position, split.op, 0, left};
+              Frame{Frame::Phase::Right, first, last, split.position, split.op, 0, left, leftExact};
           first = split.position + 1;
         } else {
           frames_[waiting++] =
-              Frame{Frame::Phase::Left, first, last, split.position, split.op, 0, {}};
+              Frame{Frame::Phase::Left, first, last, split.position, split.op, 0, {}, true};
           last = split.position - 1;
         }
         opened = true;
@@ -164,7 +176,7 @@ Worked Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
         // The sign waits for its operand, the rest of the range.
         const auto recorded = static_cast<int>(steps_ != nullptr ? steps_->size() : 0);
         frames_[waiting++] =
-            Frame{Frame::Phase::Sign, first, last, recorded, symbols[first], 0, {}};
+            Frame{Frame::Phase::Sign, first, last, recorded, symbols[first], 0, {}, true};
         ++first;
         opened = true;
         break;
@@ -175,12 +187,13 @@ Worked Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
       if (named.kind == Named::Kind::Function) {
         knownNames_.push_back(first);
         frames_[waiting++] =
-            Frame{Frame::Phase::Argument, first, last, 0, Symbol::None, named.index, {}};
+            Frame{Frame::Phase::Argument, first, last, 0, Symbol::None, named.index, {}, true};
         ++first;
         opened = true;
         break;
       }
       value = RecordFault(ErrorKind::BadExpression, first, last);
+      exact = true;
       break;
     }
     if (opened)
@@ -193,45 +206,50 @@ Worked Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
       switch (frame.phase) {
         case Frame::Phase::Left:
           frame.left = value;
+          frame.leftExact = exact;
           frame.phase = Frame::Phase::Right;
           first = frame.split + 1;
           last = frame.last;
           resumed = true;
           break;
         case Frame::Phase::Right: {
-          value = Combine(frame.op, frame.left, value, frame.first, frame.last);
+          value =
+              Combine(frame.op, frame.left, frame.leftExact, value, exact, frame.first, frame.last);
           --waiting;
           break;
         }
         case Frame::Phase::Argument: {
-          value = Apply(frame.function, value, frame.first, frame.last);
+          value = Apply(frame.function, value, exact, frame.first, frame.last);
           --waiting;
           break;
         }
         case Frame::Phase::Sign: {
-          value = ApplySign(frame, value);
+          value = ApplySign(frame, value, exact);
           --waiting;
           break;
         }
       }
     }
-    if (!resumed)
+    if (!resumed) {
+      exact_ = exact;
       return value;
+    }
   }
 }
 
 // A fault is recorded for its range, which counts as 1.
-Worked Evaluator::RecordFault(ErrorKind kind, int first, int last) {
+Decimal Evaluator::RecordFault(ErrorKind kind, int first, int last) {
   AppendError(kind, first, last);
-  const Worked one{Faulty(kind).value};
+  const Decimal one = Faulty(kind).value;
   if (steps_ != nullptr) [[unlikely]]
-    NoteStep(first, last, one, kind);
+    NoteStep(first, last, one, true, kind);
   return one;
 }
 
 // A settled range is a step of the evaluation, when steps are recorded.
-void Evaluator::NoteStep(int first, int last, Worked value, std::optional<ErrorKind> fault) {
-  steps_->push_back({first, last, value.value, value.exact, fault});
+void Evaluator::NoteStep(int first, int last, Decimal value, bool exact,
+                         std::optional<ErrorKind> fault) {
+  steps_->push_back({first, last, value, exact, fault});
 }
 
 // A fault is recorded with the token range it concerns; past the row cap one "Too many errors"
@@ -255,25 +273,27 @@ int Evaluator::RowsLeft() const {
 // A sign applied to its operand's value. It is no step of its own: when steps are recorded, the
 // step that settled the operand, unless that is a fault, takes in the sign and stands for the
 // signed range.
-Worked Evaluator::ApplySign(const Frame& frame, Worked value) {
-  const Worked signedValue{frame.op == Symbol::Negative ? -value.value : value.value, value.exact};
+Decimal Evaluator::ApplySign(const Frame& frame, Decimal value, bool exact) {
+  const Decimal signedValue = frame.op == Symbol::Negative ? -value : value;
   if (steps_ != nullptr && steps_->size() > static_cast<std::size_t>(frame.split) &&
       !steps_->back().fault) {
-    steps_->back() = {frame.first, frame.last, signedValue.value, signedValue.exact, std::nullopt};
+    steps_->back() = {frame.first, frame.last, signedValue, exact, std::nullopt};
   }
   return signedValue;
 }
 
 // A function call's step; a fault is recorded for the call's range. The value is exact when the
 // argument is and the function gave its true value there.
-Worked Evaluator::Apply(FunctionIndex function, Worked x, int first, int last) {
-  const Step step = Applied(function, x.value);
-  if (step.faulty)
+Decimal Evaluator::Apply(FunctionIndex function, Decimal x, bool& exact, int first, int last) {
+  const Step step = Applied(function, x);
+  if (step.faulty) {
+    exact = true;
     return RecordFault(step.fault, first, last);
-  const Worked result{step.value, x.exact && step.exact};
+  }
+  exact = exact && step.exact;
   if (steps_ != nullptr) [[unlikely]]
-    NoteStep(first, last, result, std::nullopt);
-  return result;
+    NoteStep(first, last, step.value, exact, std::nullopt);
+  return step.value;
 }
 
 }  // namespace numora

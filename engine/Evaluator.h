@@ -31,7 +31,9 @@ class Evaluator {
 
   // The value of the whole token range, with whether it is exact; 1 when its outermost step is a
   // fault. The name ans stands for `answer`.
-  Worked Evaluate(const Tokens& tokens, const Answer& answer);
+  Decimal Evaluate(const Tokens& tokens, const Answer& answer);
+  // Whether the value of the last evaluation is exact.
+  bool exact() const { return exact_; }
 
   // The faults of the last evaluation, in the order they were found.
   const std::vector<Fault>& faults() const { return faults_; }
@@ -55,20 +57,25 @@ class Evaluator {
     int split;  // operator position, for Left and Right; for Sign, the steps recorded before it
     Symbol op;  // the operator, or the sign
     FunctionIndex function;
-    Worked left;
+    Decimal left;
+    bool leftExact;
   };
 
+  // Each step hands back its value, which stays in registers, and sets `exact` to whether it is
+  // exact (an operand's exactness comes in through it where a step has one).
   // Inline in the evaluation loop, which asks for one at nearly every part it settles.
-  [[gnu::always_inline]] Worked SingleToken(int k);
+  [[gnu::always_inline]] Decimal SingleToken(int k, bool& exact);
   // Out of line: a name is rarer than a number.
-  [[gnu::noinline]] Worked NamedValue(int k);
-  Worked Combine(Symbol op, Worked left, Worked right, int first, int last);
-  Worked Apply(FunctionIndex function, Worked x, int first, int last);
-  Worked ApplySign(const Frame& frame, Worked value);
-  // Out of line: faults are rare, and the evaluation loop stays small without them.
-  [[gnu::noinline]] Worked RecordFault(ErrorKind kind, int first, int last);
+  [[gnu::noinline]] Decimal NamedValue(int k, bool& exact);
+  Decimal Combine(Symbol op, Decimal left, bool leftExact, Decimal right, bool& exact, int first,
+                  int last);
+  Decimal Apply(FunctionIndex function, Decimal x, bool& exact, int first, int last);
+  Decimal ApplySign(const Frame& frame, Decimal value, bool exact);
+  // Out of line: faults are rare, and the evaluation loop stays small without them. A fault's part
+  // counts as an exact 1.
+  [[gnu::noinline]] Decimal RecordFault(ErrorKind kind, int first, int last);
   void AppendError(ErrorKind kind, int first, int last);
-  void NoteStep(int first, int last, Worked value, std::optional<ErrorKind> fault);
+  void NoteStep(int first, int last, Decimal value, bool exact, std::optional<ErrorKind> fault);
   int RowsLeft() const;
 
   const Tokens* tokens_ = nullptr;  // during Evaluate
@@ -76,6 +83,7 @@ class Evaluator {
   std::vector<Fault> faults_;
   Answer answer_;
   bool readAnswer_ = false;
+  bool exact_ = false;
   std::vector<int> knownNames_;
   std::vector<Frame> frames_;
   IndexedScans scans_;

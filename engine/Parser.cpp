@@ -45,9 +45,8 @@ const Outcome& Parser::Parse(std::u16string_view entry, const Answer& answer) {
 
   if (steps_ != nullptr)
     steps_->Evaluated();
-  const Worked worked = evaluator_.Evaluate(tokens_, answer);
-  outcome_.value = worked.value;
-  outcome_.exact = worked.exact;
+  outcome_.value = evaluator_.Evaluate(tokens_, answer);
+  outcome_.exact = evaluator_.exact();
   tokens_.LowerCaseNames(evaluator_.knownNames());
   const std::vector<Evaluator::Fault>& faults = evaluator_.faults();
   if (faults.empty()) {

@@ -303,7 +303,7 @@ inline Uint128 SignedSum(Uint128 cx, bool negativeX, Uint128 cy, bool negativeY,
   return cy - cx;
 }
 
-inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
+[[gnu::always_inline]] inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
   Small x;
   Small y;
   Uint128 cx = 0;
@@ -319,7 +319,7 @@ inline bool ExactSum(Decimal a, Decimal b, bool subtract, Decimal& sum) {
   return true;
 }
 
-inline bool ExactProduct(Decimal a, Decimal b, Decimal& product) {
+[[gnu::always_inline]] inline bool ExactProduct(Decimal a, Decimal b, Decimal& product) {
   Small x;
   Small y;
   if (!SmallParts(a, b, x, y))
@@ -339,7 +339,7 @@ inline bool ExactProduct(Decimal a, Decimal b, Decimal& product) {
 // quotient's trailing zeros that those zeros made then come off again. Against trying one more
 // digit at a time, up to five divisions for a quotient that does not end, this takes a fifth off
 // a quotient of two numbers as typed that does not end (72 to 58 ns).
-inline bool ExactQuotient(Decimal a, Decimal b, Decimal& quotient) {
+[[gnu::always_inline]] inline bool ExactQuotient(Decimal a, Decimal b, Decimal& quotient) {
   constexpr int kMoreDigits = 4;
   constexpr auto kScale = static_cast<std::uint64_t>(kPowersOfTen[kMoreDigits]);
   Small x;

@@ -97,14 +97,17 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
       p = q;
     }
   }
+  // The rounding tells whether it dropped anything through a flag of its own, so that the value
+  // read stays in registers.
+  bool rounded = false;
   NumberRead read;
   read.length = static_cast<std::size_t>(p - first);
   read.pointOrExponent = point;
-  read.value =
-      kept <= kDecimalDigits && exponent >= kLeastExponent && exponent <= kGreatestExponent
-          ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
-          : RoundedNumber(coefficient, exponent,
-                          more ? Decimal::Tail::BelowHalf : Decimal::Tail::None, &read.rounded);
+  read.value = kept <= kDecimalDigits && exponent >= kLeastExponent && exponent <= kGreatestExponent
+                   ? Decimal::FromParts(coefficient, static_cast<int>(exponent), false)
+                   : RoundedNumber(coefficient, exponent,
+                                   more ? Decimal::Tail::BelowHalf : Decimal::Tail::None, &rounded);
+  read.rounded = rounded;
   return read;
 }
 
