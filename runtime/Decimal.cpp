@@ -228,8 +228,8 @@ bool Decimal::LibraryLess(Decimal a, Decimal b) {
 // The exact sum of two values, the second negated when `subtract`, rounded once. When both
 // coefficients put on the lesser exponent stay below 10^38, the sum is exact in 128 bits and is
 // rounded here; any other sum is the library's. A value of 34 digits (a quotient, a sine) and a
-// number as typed add in about 26 ns here against 30 ns in the library (the same bits, checked on
-// 80 million sums and differences of every shape).
+// number as typed add here faster than in the library (bench/README), with the same bits
+// (IntegerPathsTests and the decimal fuzzer).
 Decimal Decimal::RoundedSum(Decimal a, Decimal b, bool subtract, bool* inexact) {
   if (!a.beyondRange() && !b.beyondRange()) {
     const Parts x = a.parts();
@@ -294,11 +294,10 @@ int WideProduct(Uint128 x, Uint128 y, int digits, Uint128& kept, bool& more) {
 // The exact product rounded once. When the two coefficients have at most 38 digits together, their
 // product is exact in 128 bits and is rounded here, by the rounding that reading a number uses.
 // Most products of everyday entries that do not come out exact are of a value of 34 digits (a
-// quotient, a sine) and a number as typed: such a product takes about 32 ns here against 58 ns in
-// the library (the same bits, checked on 100 million products of every shape), and numora-eval
-// does about 3 per cent fewer instructions on typical entries. A longer product, such as the square
-// of a quotient or a degree in radians, is cut to its first 37 or 38 digits, with what was cut off
-// as the tail, and rounded by that rounding too: about 60 ns against 150 ns in the library.
+// quotient, a sine) and a number as typed: such a product is faster here than in the library
+// (bench/README), with the same bits (IntegerPathsTests and the decimal fuzzer). A longer product,
+// such as the square of a quotient, is cut to its first 37 or 38 digits, with what was cut off as
+// the tail, and rounded by that rounding too.
 Decimal Decimal::RoundedProduct(Decimal a, Decimal b, bool* inexact) {
   const Parts x = a.parts();
   const Parts y = b.parts();
@@ -320,8 +319,8 @@ Decimal Decimal::RoundedProduct(Decimal a, Decimal b, bool* inexact) {
 // out when it has only 34: when that quotient does not end within 34 digits it is rounded here,
 // with the remainder as what follows its last digit; any other quotient is the library's, which
 // also gives an exact one its fewest digits. Most divisors of everyday entries are such numbers as
-// typed: such a quotient takes about 55 ns here against 81 ns in the library (the same bits,
-// checked on 80 million quotients of every shape).
+// typed: such a quotient is faster here than in the library (bench/README), with the same bits
+// (IntegerPathsTests and the decimal fuzzer).
 Decimal Decimal::RoundedQuotient(Decimal a, Decimal b, bool* inexact) {
   constexpr std::uint64_t kMostDivisor = 9999;
   const Parts x = a.parts();
@@ -472,9 +471,8 @@ bool InexactSquareRoot(Decimal x, Decimal& root) {
 // square root never lies halfway between two of them), so it is worked out in integers: with N the
 // base's coefficient scaled by an even power of ten to 67 or 68 digits, its coefficient is r, the
 // whole part of the square root of N, or r + 1 when N - r^2 > r (InexactSquareRoot). An exact root
-// (whose exponent the library chooses) and 0 go to the library. Measured: 10 million roots of 2
-// and 3 in a loop, about 57 ns a root against the library's 113 ns; the one-shot `2^0.5` from
-// 169 ns to 120 ns (fastest of four runs of each build, in turn).
+// (whose exponent the library chooses) and 0 go to the library, whose general root is slower
+// (bench/README, figure 1: `2^0.5`).
 Decimal SquareRoot(Decimal x, bool* inexact) {
   Decimal root;
   if (InexactSquareRoot(x, root)) {

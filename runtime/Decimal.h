@@ -255,8 +255,8 @@ namespace decimal_integers {
 // number of up to 19 digits), and most sums, differences and products of them, and many quotients,
 // are exact within 34 digits: such a result is the exact one, so it is the correctly rounded one
 // too, and is worked out here in a few integer operations, inline in the evaluation loop, instead
-// of a call into the library's general path. Anything else goes to the library. Measured in the
-// one-shot benchmark: `(3+2)*5` from 117 ns (the library for every operation) to about 74 ns.
+// of a call into the library's general path, which is several times slower (bench/README, figure
+// 1). Anything else goes to the library.
 struct Small {
   std::uint64_t coefficient;
   int exponent;
@@ -337,8 +337,8 @@ inline Uint128 SignedSum(Uint128 cx, bool negativeX, Uint128 cy, bool negativeY,
 // fewest digits that hold it. A quotient that ends within the dividend's digits is told by one
 // division; any other by one more, of the dividend's coefficient with four more zeros, whose
 // quotient's trailing zeros that those zeros made then come off again. Against trying one more
-// digit at a time, up to five divisions for a quotient that does not end, this takes a fifth off
-// a quotient of two numbers as typed that does not end (72 to 58 ns).
+// digit at a time, up to five divisions for a quotient that does not end, this saves divisions on
+// a quotient of two numbers as typed that does not end (bench/README, figure 1).
 [[gnu::always_inline]] inline bool ExactQuotient(Decimal a, Decimal b, Decimal& quotient) {
   constexpr int kMoreDigits = 4;
   constexpr auto kScale = static_cast<std::uint64_t>(kPowersOfTen[kMoreDigits]);

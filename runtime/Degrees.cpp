@@ -126,9 +126,8 @@ Decimal TangentOfReduced(Decimal r) {
 }
 
 // A function of a reduced angle, kept for the angles of whole and quarter degrees once worked out:
-// most angles people type are such, and a tangent there is a division by the library, which
-// with the folding of both the sine and the cosine came to about 1,000 instructions a call
-// (numora-eval on typical entries: 1.8 per cent fewer instructions in all). Each angle's value is
+// most angles people type are such, and a value once worked out is then a look-up (bench/README,
+// figures 1 and 6). Each angle's value is
 // kept by the first thread that works it out; one that meets it still being kept works it out
 // for itself. Out of line, so that the evaluation loop it is called from stays as it is.
 template <Decimal (*Function)(Decimal)>
