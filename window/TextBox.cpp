@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "window/BoxLayout.h"
 #include "window/LongText.h"
 
 namespace numora {
@@ -101,10 +102,13 @@ std::pair<qsizetype, qsizetype> NameAround(const QString& line, qsizetype positi
 
 }  // namespace
 
-// A line wraps wherever the box's width ends it, which takes time that grows with the line's
-// length only; wrapped between words, a long line without blanks took time that grows with the
-// square of its length.
+// Lines wrap as BoxLayout breaks them: first anywhere the box's width ends them, which takes time
+// that grows with the line's length only (wrapped between words, a long line without blanks took
+// time that grows with the square of its length), then back to the last blank or operator.
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
+  auto* held = new QTextDocument(this);
+  held->setDocumentLayout(new BoxLayout(held, viewport()));
+  setDocument(held);
   setTabChangesFocus(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWordWrapMode(QTextOption::WrapAnywhere);
