@@ -54,22 +54,18 @@ QRectF BoxLayout::blockBoundingRect(const QTextBlock& block) const {
   return QPlainTextDocumentLayout::blockBoundingRect(block);
 }
 
-// An edit within one paragraph has it laid out again at once; it is laid out again the box's way.
+// An edit within one paragraph has it laid out again at once, the box's way; the paragraphs of a
+// wider edit are laid out when shown.
 void BoxLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
   QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
   const QTextDocument* doc = document();
-  QTextBlock block = doc->findBlock(from);
-  const QTextBlock last = doc->findBlock(std::max(0, from + charsAdded - 1));
-  const int linesBefore = doc->lineCount();
-  while (block.isValid()) {
-    if (block.layout()->lineCount() > 0) {
-      LayOut(block);
-    }
-    if (block == last) {
-      break;
-    }
-    block = block.next();
+  const QTextBlock block = doc->findBlock(from);
+  if (block != doc->findBlock(std::max(0, from + charsRemoved + charsAdded - 1)) ||
+      !block.isValid() || block.layout()->lineCount() == 0) {
+    return;
   }
+  const int linesBefore = doc->lineCount();
+  LayOut(block);
   if (doc->lineCount() != linesBefore) {
     Q_EMIT update(QRectF(0., -doc->documentMargin(), 1000000000., 1000000000.));
   }
