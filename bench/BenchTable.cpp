@@ -530,7 +530,9 @@ int main(int argc, char** argv) {
   for (const auto& [pasted, label] :
        {std::pair<std::string, std::string>{"10000000-character line",
                                             "a line of 10,000,000 characters"},
-        std::pair<std::string, std::string>{"2500000 lines of 1+2", "2,500,000 lines of `1+2`"}}) {
+        std::pair<std::string, std::string>{"2500000 lines of 1+2", "2,500,000 lines of `1+2`"},
+        std::pair<std::string, std::string>{"100000 wrapped lines",
+                                            "100,000 varied lines of some 100 characters"}}) {
     WithinLimit(window, "8 window, paste", "Ctrl+V of " + label + " into the input box",
                 "Window/Paste/" + pasted, 1e9, rows);
     WithinLimit(window, "8 window, paste", "Enter after it", "Window/Enter after paste/" + pasted,

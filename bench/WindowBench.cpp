@@ -132,6 +132,39 @@ QString ShortLines() {
   return text;
 }
 
+// 100,000 varied lines, each an entry of numbers, names, blanks and operators some 100 characters
+// long, so that each wraps in the input box and its report in the output box.
+QString WrappedLines() {
+  constexpr const char* kOperators[] = {"+", "-", "*", "/", "^", " + ", " - ", " * ", ")*(", "+-"};
+  constexpr const char* kNames[] = {"pi", "e", "ans", "sin(1)"};
+  QString text;
+  unsigned seed = 12345;
+  const auto next = [&seed] { return (seed = seed * 1103515245U + 12345U) >> 16; };
+  for (int line = 0; line < 100'000; ++line) {
+    text += u'(';
+    while (true) {
+      const unsigned kind = next() % 8;
+      if (kind == 0) {
+        text += QLatin1String(kNames[next() % 4]);
+      } else {
+        text += QString::number(next() % 1000000U + 1U);
+        if (kind < 3) {
+          text += u'.' + QString::number(next() % 10000U);
+        }
+        if (kind == 3) {
+          text += QStringLiteral("E-") + QString::number(next() % 20U);
+        }
+      }
+      if (text.size() - text.lastIndexOf(u'\n') > 100) {
+        break;
+      }
+      text += QLatin1String(kOperators[next() % 10]);
+    }
+    text += QStringLiteral(")\n");
+  }
+  return text;
+}
+
 // Empties both boxes, outside the timing.
 void Clear(Window& w) {
   w.input->SetText(u"");
@@ -295,7 +328,8 @@ int main(int argc, char** argv) {
       ->Iterations(3);
   std::unique_ptr<Window> pasteInto = OpenWindow(0);
   for (const auto& [name, text] : {std::pair{"10000000-character line", OneLongLine()},
-                                   std::pair{"2500000 lines of 1+2", ShortLines()}}) {
+                                   std::pair{"2500000 lines of 1+2", ShortLines()},
+                                   std::pair{"100000 wrapped lines", WrappedLines()}}) {
     numora::bench::ReportFastest(
         benchmark::RegisterBenchmark((std::string("Window/Paste/") + name).c_str(), TimePaste,
                                      pasteInto.get(), text))
