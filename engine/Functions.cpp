@@ -7,10 +7,6 @@ namespace numora {
 
 namespace {
 
-Decimal Magnitude(Decimal x) {
-  return x.IsNegative() ? -x : x;
-}
-
 // The landmarks: the arguments at which a function's value is a number of 34 digits, which its
 // rule then gives exactly.
 

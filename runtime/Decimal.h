@@ -162,6 +162,11 @@ class Decimal {
 // decimal. `inexact`, when given, is set to whether the power is other than the exact one.
 Decimal Power(Decimal base, Decimal exponent, bool* inexact = nullptr);
 
+// The magnitude of a value, its distance from 0: always exact.
+inline Decimal Magnitude(Decimal x) {
+  return x.IsNegative() ? -x : x;
+}
+
 // The calculator's functions beyond the four operations, each on its own domain (the caller keeps
 // to it), within one unit of the 34th digit, and exact at the values people know by heart.
 // The square root of a value of 0 or more, correctly rounded: an exact root is exact, and

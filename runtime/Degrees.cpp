@@ -16,10 +16,6 @@ constexpr Decimal kHalfRightAngle(45);
 constexpr Decimal kSineIsHalf(30);
 constexpr Decimal kHalf = Decimal::FromParts(5, -1, false);
 
-Decimal Magnitude(Decimal x) {
-  return x.IsNegative() ? -x : x;
-}
-
 // The angle an inverse function gives at a value it is exact at: `at` lists the values of 0 or
 // more with their angles, and a negative value gives the angle of its magnitude, negated, or that
 // angle taken from `mirror` (180 for the inverse cosine). False for any other value.
