@@ -3,10 +3,10 @@
 # source of the version and date that --version, the metainfo, the manual pages and the package
 # carry.
 
-set(NUMORA_RELEASE_DATE 2026-12-25)
+set(NUMORA_RELEASE_DATE 2027-01-04)
 # The release's time of day (UTC) in the changelog, where a release must come after the one before
-# it: 0.2.0 came out at 00:00 on the same day.
-set(NUMORA_RELEASE_TIME 18:00)
+# it.
+set(NUMORA_RELEASE_TIME 20:00)
 set(NUMORA_MAINTAINER "Numora developers <maintainers@numora.org>"
     CACHE STRING "Maintainer named by the Debian package and its changelog")
 set(numora_data ${PROJECT_BINARY_DIR}/data)
