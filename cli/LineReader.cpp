@@ -243,8 +243,8 @@ std::size_t LineReader::NextBeyondAscii() {
 // given as its bytes widened, nothing of it decoded or held: the rest of the block is widened in
 // one pass the first time, and each line after in it is a part of what was widened. Against
 // decoding each line into the line's text, whose vector code ends in a run a byte at a time, this
-// takes reading the typical entries from about 225 to about 130 instructions a line, and from 2.8
-// to 0.1 mispredicted branches (callgrind, the first 20,000 of bench's typical entries).
+// reads the typical entries in fewer instructions a line and nearly without mispredicted branches
+// (bench/README, figure 6).
 bool LineReader::TakeAsciiLine(std::size_t start, std::size_t lineEnd, std::u16string_view& text) {
   if (!held_.empty() || length_ != 0 || continuations_ != Continuations::Held ||
       lineEnd - start > longest_ || lineEnd > NextBeyondAscii()) {

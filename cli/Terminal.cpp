@@ -19,8 +19,8 @@ constexpr const char* kPrompt = "> ";
 constexpr const char* kLineEditorLibrary = "libedit.so.2";
 
 // The line editor's functions and streams, as its header declares them, found in the library
-// once it is loaded. Loading it at start-up, with the four libraries it needs, took about 0.5 ms
-// of every run of numora-eval, most of which never read a terminal.
+// once it is loaded. Loading it at start-up, with the four libraries it needs, would add to the
+// start of every run of numora-eval, most of which never read a terminal (bench/README, figure 6).
 struct LineEditor {
   decltype(&::readline) readline = nullptr;
   decltype(&::add_history) addHistory = nullptr;

@@ -37,9 +37,9 @@ EightUnits NarrowBlock(const char16_t* text, char* out, EightUnits seen) {
 // false, having written anything, when the text holds any other code unit. The text goes in blocks
 // of 8 units, the last one ending where the text ends, over units already written: nothing is read
 // or written outside the text and its bytes, and the length is not branched on unit by unit.
-// Against one pass a unit at a time, whose vector code ends in a run a unit at a time, this takes
-// the normalised text of the typical entries from about 114 to about 80 instructions each, and
-// from 2.4 to 1.4 mispredicted branches (callgrind, the first 20,000 of bench's typical entries).
+// Against one pass a unit at a time, whose vector code ends in a run a unit at a time, this
+// narrows the normalised text of the typical entries in fewer instructions and mispredicted
+// branches (bench/README, figure 6).
 bool NarrowAscii(std::u16string_view text, char* out) {
   const char16_t* const units = text.data();
   const std::size_t size = text.size();

@@ -80,11 +80,11 @@ void IndexedScans::Prepare(std::span<const Symbol> symbols) {
 
 // Both ways answer every range alike; which one answers is a question of speed only. A range of
 // an entry of up to kWalkedEntry tokens, or one shorter than kWalkedRange tokens, is walked; any
-// other is answered from the index, built the first time it is needed. Measured with whole runs
-// of numora-eval (user time): walking every range instead makes an entry of 32,766 characters of
-// "1-1-..." take about 0.1 s instead of 0.3 ms; answering the short ranges of such long entries
-// from the index too makes the long "mixed" entry three times slower; and building the index for
-// entries of up to 128 tokens makes 500,000 typical entries about 15 per cent slower.
+// other is answered from the index, built the first time it is needed. The limits keep each way
+// where it is the faster one, by whole runs of numora-eval: walking every range makes a long
+// chain such as "1-1-..." take time that grows with the square of its length; answering the short
+// ranges of long entries from the index too slows the long "mixed" entry; and building the index
+// for short entries slows the typical ones (bench/README, figures 2 and 9).
 bool IndexedScans::Walks(int first, int last) const {
   switch (forced_) {
     case ScanPath::Walk:
@@ -203,8 +203,8 @@ int IndexedScans::FirstAtDepth(int op, int first, int last) const {
 // depth: galloping from where the group's last look-up ended, then halving. The parts of a range
 // are looked up one next to the other (the left side of a split at the rightmost "-" ends just
 // before it), so most look-ups take a step or two, where halving the whole group took a step per
-// halving: the 32,766-character entries of "-" and "/" took about twice the time per character
-// of those of 1,000 characters, and take about as long now.
+// halving and made the time per character of the longest chains of "-" and "/" grow with their
+// length (bench/README, figure 2).
 int IndexedScans::LastAtDepth(int op, int first, int last) {
   const std::size_t g =
       static_cast<std::size_t>(kOperatorCount * (depth_[first - 1] - lowest_) + op);

@@ -36,8 +36,8 @@ void Tokens::MakeRoom(std::size_t length) {
 // Most entries hold only ASCII characters that read as themselves: the first pass copies the
 // entry as it stands, noting whether it holds a blank, anything beyond ASCII or a comma, and only
 // an entry with a blank or a character beyond ASCII is read again, character by character.
-// Against reading every character by itself, this takes 6 to 15 per cent off the one-shot parse
-// of entries of 13 to 100 tokens without blanks (bench/run, figure 1).
+// Against reading every character by itself, this shortens the one-shot parse of entries without
+// blanks, short and long (bench/README, figure 1).
 void Tokens::StripBlanks(std::u16string_view text) {
   char16_t* const entry = entry_.data();
   unsigned other = 0;
@@ -121,8 +121,8 @@ void Tokens::Tokenize(std::u16string_view text) {
     if (i == size)
       break;
     // What follows a number is mostly a symbol, taken here: its class is then foreseen, where at
-    // the top of the loop it is not. About 4 per cent off the tokenizer's time on typical entries
-    // (paired runs; callgrind's simple branch model does not see it).
+    // the top of the loop it is not. Paired runs of typical entries show the gain (bench/README,
+    // figure 9); callgrind's simple branch model does not see it.
     const CharacterReading next = ReadingAt(entry[i]);
     if (next.cls == TokenClass::Symbol) {
       takeSymbol(next);
@@ -184,8 +184,8 @@ void Tokens::LowerCaseNames(std::span<const int> names) {
 
 // Every token's normalised text in turn (WriteNormalised). Most tokens are written as they stand
 // in the entry, so the tokens between two spaced ones are copied together, in one piece: against
-// writing each token by itself, this takes 5 to 8 per cent off the one-shot parse of the 20- and
-// 100-token entries (bench/run, figure 1). The spaced tokens were noted as the entry was split, so
+// writing each token by itself, this shortens the one-shot parse of the 20- and 100-token entries
+// (bench/README, figure 1). The spaced tokens were noted as the entry was split, so
 // the text's length is known first and only they are visited. The pieces are copied in blocks of
 // fixed length: most are a few code units, and a copy of the exact length was a call that
 // branched on it.

@@ -186,9 +186,8 @@ constexpr CharacterReading ReadingOf(char16_t c) {
 
 // The reading of a character (ReadingOf). An ASCII character's comes from a table made from
 // ReadingOf when the program is built: one load in place of the tests of its class and the search
-// of the operators, whose branches the tokenizer mispredicted on mixed entries. On typical entries
-// (numora-eval's benchmark entries) this took the tokenizer from 1,584 to 1,448 instructions and
-// from 17.7 to 12.0 mispredicted branches an entry (callgrind).
+// of the operators, whose branches the tokenizer mispredicted on mixed entries: fewer
+// instructions and mispredicted branches an entry (bench/README, figure 9, under callgrind).
 inline constexpr auto kAsciiReadings = [] {
   std::array<CharacterReading, 0x80> table{};
   for (char16_t c = 0; c < table.size(); ++c)

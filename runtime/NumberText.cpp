@@ -30,8 +30,7 @@ constexpr std::uint64_t kZeroDigits = 0x3030303030303030;
 // split in two at once by a multiplication with a scaled reciprocal (10486 / 2^20 is 1/100 closely
 // enough below 10^4, 103 / 2^10 is 1/10 below 100; checked for every n), where a digit at a time
 // took a division each: with the blocks and copies below, the display text of the typical entries
-// went from about 310 to about 210 instructions a value, and from 4.2 to 1.2 mispredicted branches
-// (callgrind, the first 20,000 of bench's typical entries).
+// takes fewer instructions and mispredicted branches a value (bench/README, figure 6).
 std::uint64_t EightDigits(std::uint32_t n) {
   const std::uint64_t high = n / 10000;
   const std::uint64_t halves = high | static_cast<std::uint64_t>(n - high * 10000) << 32;

@@ -24,8 +24,8 @@ struct NumberRead {
 // A number's coefficient and exponent that are not a decimal's as they stand, rounded once
 // (Decimal::Rounded). Never inlined: the reader of numbers seldom needs it, and inlined in the
 // tokenizer, whose loop holds the reader, it took registers of that loop, whose values then went
-// through memory; kept out, the tokenizer takes about 1 per cent fewer instructions and 2 per
-// cent less time on typical entries (callgrind; paired runs).
+// through memory; kept out, the tokenizer takes fewer instructions and less time on typical
+// entries (bench/README, figure 9).
 [[gnu::noinline]] inline Decimal RoundedNumber(Uint128 coefficient, std::int64_t exponent,
                                                Decimal::Tail tail, bool* inexact) {
   return Decimal::Rounded(coefficient, exponent, false, tail, inexact);
@@ -41,8 +41,8 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
   // A far exponent gives a value beyond the range or 0 however large it is, so it stops growing.
   constexpr std::int64_t kFarExponent = 1'000'000'000'000;
   // The coefficient is gathered in 64 bits while it has at most 19 digits, and in 128 bits only
-  // past them: numbers are mostly short, and a digit then costs a third of the instructions. On
-  // typical entries the tokenizer went from 1,670 to 1,584 instructions an entry (callgrind).
+  // past them: numbers are mostly short, and a digit then costs far fewer instructions
+  // (bench/README, figure 9, under callgrind).
   constexpr int kWordDigits = 19;
   std::uint64_t word = 0;   // the coefficient while it has at most kWordDigits digits
   Uint128 coefficient = 0;  // the coefficient once it has more
@@ -67,8 +67,8 @@ inline NumberRead ReadNumber(const char16_t* const first, const char16_t* const 
     }
   };
   // The digits before the point, then the point and the digits after it, each run in a loop of
-  // its own, whose end the processor foresees better than that of one loop over both (about 2
-  // per cent off the tokenizer's time on typical entries, paired runs).
+  // its own, whose end the processor foresees better than that of one loop over both (paired runs
+  // of typical entries, bench/README, figure 9).
   const char16_t* p = first;
   for (; p != last && IsDigit(*p); ++p)
     take(static_cast<unsigned>(*p - u'0'));

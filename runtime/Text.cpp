@@ -8,9 +8,8 @@ namespace {
 
 // Whether the text holds a line break, as IsLineBreak has it. Most texts are one line, and this
 // look costs less than the split that finds where lines end: it asks for every code unit without
-// a branch, which the compiler makes vector code in an optimised (Release) build. For ten million
-// code units it took 1.3 ms there, a search that stops at the first break 9 ms (GCC 12, one
-// trial run); at -O2 both took 9 ms.
+// a branch, which the compiler makes vector code in an optimised (Release) build, where it beats
+// a search that stops at the first break on a long text of one line (bench/README, figure 8).
 bool HoldsLineBreak(std::u16string_view text) {
   unsigned holds = 0;
   for (const char16_t c : text)

@@ -149,9 +149,9 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
   }();
   (void)accessibleWindow;
   setWindowTitle(QStringLiteral("Numora"));
-  // The icon is decoded in all its sizes, about 4 ms, once the event loop runs: the window is
-  // mapped with every control and text in place first, and only the window manager's decoration
-  // waits that long for it.
+  // The icon is decoded in all its sizes once the event loop runs: the window is mapped with every
+  // control and text in place first, and only the window manager's decoration waits for the icon
+  // (bench/README, "Start-up: where the time goes").
   QTimer::singleShot(0, this, [this] { setWindowIcon(ApplicationIcon()); });
 
   Setup(textInput_, "TextInput", tr("Input"),

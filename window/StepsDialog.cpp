@@ -127,7 +127,8 @@ StepsDialog::StepsDialog(QWidget* parent)
 }
 
 // The view goes into the text line by line, each cut to what is shown, so that the longest
-// entry's view costs the dialog a few megabytes instead of holding every line whole.
+// entry's view costs the dialog only what it shows instead of every line whole (bench/README,
+// figure 7).
 void StepsDialog::Show() {
   text_->clear();
   QTextCursor cursor(text_->document());
