@@ -353,7 +353,7 @@ struct Wide {
 };
 
 // x times y in 256 bits.
-Wide Times(Uint128 x, Uint128 y) {
+[[gnu::always_inline]] inline Wide Times(Uint128 x, Uint128 y) {
   const Uint128 x0 = static_cast<std::uint64_t>(x);
   const Uint128 x1 = x >> 64;
   const Uint128 y0 = static_cast<std::uint64_t>(y);
@@ -367,7 +367,7 @@ Wide Times(Uint128 x, Uint128 y) {
           middle << 64 | static_cast<std::uint64_t>(p00)};
 }
 
-Uint128 HighTimes(Uint128 x, Uint128 y) {
+[[gnu::always_inline]] inline Uint128 HighTimes(Uint128 x, Uint128 y) {
   return Times(x, y).high;
 }
 
@@ -422,40 +422,55 @@ bool FixedRadians(Decimal::Parts a, Uint128& x) {
   return x >= Uint128{1} << 100;
 }
 
-// A fixed-point value v 2^-127 in (0, 1), within `error` units, as the nearest decimal: false
-// when the value is below 10^-4 or its error leaves the nearest one undecided.
-bool FixedToDecimal(Uint128 v, Decimal& out) {
-  constexpr Uint128 kHalf = Uint128{1} << 126;
-  constexpr Uint128 kFraction = (Uint128{1} << 127) - 1;
-  const double value = std::ldexp(static_cast<double>(v), -127);
-  if (value < 1e-4)
-    return false;
-  int p = kDecimalDigits - 1 - static_cast<int>(std::floor(std::log10(value)));
-  bool raised = false;
-  bool lowered = false;
-  while (true) {
-    if (p > 37)
+// The bits a number below 2^128 takes; 0 for 0.
+int BitLength(Uint128 n) {
+  const auto high = static_cast<std::uint64_t>(n >> 64);
+  if (high != 0)
+    return 128 - __builtin_clzll(high);
+  return n != 0 ? 64 - __builtin_clzll(static_cast<std::uint64_t>(n)) : 0;
+}
+
+// The one way every fast path hands its result over: a value v 2^-q (v other than 0, q from 1 to
+// 128) of either sign, within `error` units of 2^-q of the true value, as the nearest decimal to
+// the true value times 10^shift. False when the error leaves the nearest decimal undecided (the
+// true value may lie on the other side of halfway) or the value needs more than 38 decimals to
+// reach its 34th digit: the accurate path takes over then.
+bool FixedToDecimal(Uint128 v, int q, Uint128 error, bool negative, std::int64_t shift,
+                    Decimal& out) {
+  // v 2^-q lies in [2^(n-1-q), 2^(n-q)): its first digit's place is about (n - 1 - q) log10 2,
+  // estimated one low at most.
+  const int n = BitLength(v);
+  int p = kDecimalDigits - 1 - (((n - 1 - q) * 1233) >> 12);
+  const Uint128 fractionMask = q == 128 ? ~Uint128{0} : (Uint128{1} << q) - 1;
+  const Uint128 half = Uint128{1} << (q - 1);
+  for (int tries = 0; tries < 3; ++tries) {
+    if (p < 0 || p > kWideDigits)
       return false;
     const Wide w = Times(v, kPowersOfTen[p]);
-    const Uint128 whole = w.high << 1 | w.low >> 127;
-    const Uint128 fraction = w.low & kFraction;
-    if (whole >= kPowersOfTen[kDecimalDigits] && !raised) {
+    const Uint128 whole = q == 128 ? w.high : w.high << (128 - q) | w.low >> q;
+    if (whole >= kPowersOfTen[kDecimalDigits]) {
       --p;
-      lowered = true;
       continue;
     }
-    if (whole < kPowersOfTen[kDecimalDigits - 1] && !lowered) {
+    if (whole < kPowersOfTen[kDecimalDigits - 1]) {
       ++p;
-      raised = true;
       continue;
     }
-    const Uint128 error = kFixedError * kPowersOfTen[p];  // below 2^127 for p up to 37
-    const Uint128 distance = fraction > kHalf ? fraction - kHalf : kHalf - fraction;
-    if (distance <= error)
+    Uint128 scaled = 0;
+    if (__builtin_mul_overflow(error, kPowersOfTen[p], &scaled))
       return false;
-    out = Decimal::Rounded(whole + (fraction > kHalf ? 1 : 0), -p, false, Tail::None);
+    const Uint128 fraction = w.low & fractionMask;
+    const Uint128 distance = fraction > half ? fraction - half : half - fraction;
+    if (distance <= scaled)
+      return false;
+    // Just above a power of ten the true value may lie below it, where the decimals are ten
+    // times closer.
+    if (whole == kPowersOfTen[kDecimalDigits - 1] && fraction <= scaled)
+      return false;
+    out = Decimal::Rounded(whole + (fraction > half ? 1 : 0), shift - p, negative, Tail::None);
     return true;
   }
+  return false;
 }
 
 // The series of the sine (odd) or cosine (even) at u = x^2 2^128, at 2^-127.
@@ -472,7 +487,8 @@ Decimal SineOfFoldedDegrees(Decimal a) {
   const Decimal::Parts p = a.parts();
   Uint128 x = 0;
   Decimal sine;
-  if (FixedRadians(p, x) && FixedToDecimal(HighTimes(x, Series(HighTimes(x, x), 1)), sine))
+  if (FixedRadians(p, x) &&
+      FixedToDecimal(HighTimes(x, Series(HighTimes(x, x), 1)), 127, kFixedError, false, 0, sine))
     return sine;
   return Evaluated(8, [&](Numbers& n) {
     SetRadians(n, 1, p);
@@ -484,7 +500,8 @@ Decimal CosineOfFoldedDegrees(Decimal a) {
   const Decimal::Parts p = a.parts();
   Uint128 x = 0;
   Decimal cosine;
-  if (FixedRadians(p, x) && FixedToDecimal(Series(HighTimes(x, x), 0), cosine))
+  if (FixedRadians(p, x) &&
+      FixedToDecimal(Series(HighTimes(x, x), 0), 127, kFixedError, false, 0, cosine))
     return cosine;
   return Evaluated(8, [&](Numbers& n) {
     SetRadians(n, 1, p);
@@ -508,6 +525,293 @@ Decimal TangentOfDegrees(Decimal t) {
 }
 
 namespace {
+
+// ---- The fast paths of the logarithms and the exponential: the same 128-bit fixed point.
+//
+// Sums of more than 128 bits are kept in two words, the whole part above (high) and the fraction
+// at 2^-128 (low).
+
+Wide Plus(Wide x, Wide y) {
+  const Uint128 low = x.low + y.low;
+  return {x.high + y.high + (low < x.low ? 1 : 0), low};
+}
+
+// x - y, for x at least y.
+Wide Minus(Wide x, Wide y) {
+  return {x.high - y.high - (x.low < y.low ? 1 : 0), x.low - y.low};
+}
+
+bool Below(Wide x, Wide y) {
+  return x.high < y.high || (x.high == y.high && x.low < y.low);
+}
+
+Wide ShiftedRight(Wide x, int n) {
+  if (n == 0)
+    return x;
+  if (n >= 256)
+    return {0, 0};
+  if (n >= 128)
+    return {0, x.high >> (n - 128)};
+  return {x.high >> n, x.high << (128 - n) | x.low >> n};
+}
+
+// The signed sum of two magnitudes with their signs, as a magnitude and a sign.
+Wide SignedSum(Wide x, bool negativeX, Wide y, bool negativeY, bool& negative) {
+  if (negativeX == negativeY) {
+    negative = negativeX;
+    return Plus(x, y);
+  }
+  const bool less = Below(x, y);
+  const Wide difference = less ? Minus(y, x) : Minus(x, y);
+  negative = (less ? negativeY : negativeX) && (difference.high | difference.low) != 0;
+  return difference;
+}
+
+// A sum in two words, within `error` units of 2^-128, on one word for FixedToDecimal: v 2^-q
+// within `e` units of 2^-q.
+void OnOneWord(Wide s, Uint128 error, Uint128& v, int& q, Uint128& e) {
+  const int k = BitLength(s.high);
+  v = ShiftedRight(s, k).low;
+  q = 128 - k;
+  e = k == 0 ? error : (error >> k) + 2;
+}
+
+constexpr int kLogTerms = 7;           // ln(1 + t) for t below 2^-18, to t^7 / 7
+constexpr int kExpTerms = 8;           // e^t for t below 2^-15, to t^8 / 8!
+constexpr int kExpCoarse = 19;         // e^(a/8) for a from 0 to 18: up to ln 10
+constexpr int kLeastFixedPower = -76;  // 10^e in binary for e from -76 to -1
+
+struct FixedTables {
+  Uint128 inverse[kLogTerms + 1];  // 1/k at 2^-127
+  Uint128 ln2;                     // at 2^-128
+  Uint128 ln10Fraction;            // ln 10 - 2 at 2^-128
+  Uint128 inverseLn10;             // 1 / ln 10 at 2^-128
+  // The logarithm's three reductions: reduce[l][i] at 2^-63 is the least such number at or above
+  // 1 / (1 + i 2^(-6 - 6 l)), and lnReduce[l][i] its logarithm, negated, at 2^-128.
+  std::uint64_t reduce[3][65];
+  Uint128 lnReduce[3][65];
+  Uint128 expCoarse[kExpCoarse];  // e^(a/8) at 2^-124
+  Uint128 expFine[64];            // e^(b/512) at 2^-127
+  Uint128 expFiner[64];           // e^(c/32768) at 2^-127
+  // 10^-e as a mantissa of 256 bits in two words (rounded down) over 2^(shift + 128), for e from
+  // 1 to 76.
+  Wide powerMantissa[-kLeastFixedPower + 1];
+  int powerShift[-kLeastFixedPower + 1];
+};
+
+// n[0] times 2^bits, rounded to the nearest whole number below 2^128.
+Uint128 Scaled(Numbers& n, unsigned bits) {
+  mpfr_mul_2ui(n[0], n[0], bits, kNearest);
+  mpfr_round(n[0], n[0]);
+  return WholeOf(n[0], n[1]);
+}
+
+const FixedTables& Fixed() {
+  static const FixedTables tables = [] {
+    FixedTables t{};
+    Numbers n(320);
+    for (int k = 1; k <= kLogTerms; ++k) {
+      mpfr_set_ui(n[0], 1, kNearest);
+      mpfr_div_ui(n[0], n[0], static_cast<unsigned long>(k), kNearest);
+      t.inverse[k] = Scaled(n, 127);
+    }
+    mpfr_const_log2(n[0], kNearest);
+    t.ln2 = Scaled(n, 128);
+    mpfr_set_ui(n[2], 10, kNearest);
+    mpfr_log(n[0], n[2], kNearest);
+    mpfr_sub_ui(n[0], n[0], 2, kNearest);
+    t.ln10Fraction = Scaled(n, 128);
+    mpfr_log(n[0], n[2], kNearest);
+    mpfr_ui_div(n[0], 1, n[0], kNearest);
+    t.inverseLn10 = Scaled(n, 128);
+    for (int l = 0; l < 3; ++l) {
+      const Uint128 steps = Uint128{1} << (6 + 6 * l);
+      for (int i = 0; i <= 64; ++i) {
+        const Uint128 r = ((Uint128{1} << 63) * steps + steps + i - 1) / (steps + i);
+        t.reduce[l][i] = static_cast<std::uint64_t>(r);
+        SetWhole(n[0], r);
+        mpfr_div_2ui(n[0], n[0], 63, kNearest);
+        mpfr_log(n[0], n[0], kNearest);
+        mpfr_neg(n[0], n[0], kNearest);
+        t.lnReduce[l][i] = Scaled(n, 128);
+      }
+    }
+    for (int a = 0; a < kExpCoarse; ++a) {
+      mpfr_set_ui(n[0], static_cast<unsigned long>(a), kNearest);
+      mpfr_div_ui(n[0], n[0], 8, kNearest);
+      mpfr_exp(n[0], n[0], kNearest);
+      t.expCoarse[a] = Scaled(n, 124);
+    }
+    for (int b = 0; b < 64; ++b) {
+      mpfr_set_ui(n[0], static_cast<unsigned long>(b), kNearest);
+      mpfr_div_ui(n[0], n[0], 512, kNearest);
+      mpfr_exp(n[0], n[0], kNearest);
+      t.expFine[b] = Scaled(n, 127);
+      mpfr_set_ui(n[0], static_cast<unsigned long>(b), kNearest);
+      mpfr_div_ui(n[0], n[0], 32768, kNearest);
+      mpfr_exp(n[0], n[0], kNearest);
+      t.expFiner[b] = Scaled(n, 127);
+    }
+    for (int e = 1; e <= -kLeastFixedPower; ++e) {
+      mpfr_set_ui(n[0], 10, kNearest);
+      mpfr_pow_si(n[0], n[0], -e, kNearest);
+      const long exponent = mpfr_get_exp(n[0]);  // in [2^(exponent-1), 2^exponent)
+      mpfr_mul_2si(n[0], n[0], 128 - exponent, kNearest);
+      mpfr_floor(n[2], n[0]);
+      mpfr_sub(n[0], n[0], n[2], kNearest);
+      mpfr_mul_2ui(n[0], n[0], 128, kNearest);
+      mpfr_floor(n[0], n[0]);
+      t.powerMantissa[e] = {WholeOf(n[2], n[1]), WholeOf(n[0], n[1])};
+      t.powerShift[e] = static_cast<int>(128 - exponent);
+    }
+    return t;
+  }();
+  return tables;
+}
+
+// The natural logarithm of a decimal c 10^e above 0 as a sum in two words (FixedToDecimal's
+// terms), with its error in units of 2^-128. With c = 2^b f, f from 1 to 2 exact in 128 bits,
+// ln x = b ln 2 + e ln 10 + ln f; f is taken next to 1 by three factors from tables, whose
+// logarithms are known, and the logarithm of what is left, below 2^-18 past 1, is a short
+// series. Each of b ln 2 and e ln 10 is off by half a unit per unit of b and e, the rest by at
+// most 12 units; the sum may be near 0 (x near 1), where FixedToDecimal gives up.
+Wide FixedLogarithm(Decimal::Parts x, bool& negative, Uint128& error) {
+  constexpr Uint128 kOne = Uint128{1} << 127;
+  const FixedTables& t = Fixed();
+  const int b = BitLength(x.coefficient) - 1;
+  Uint128 y = x.coefficient << (127 - b);  // f at 2^-127
+  Wide positive = Times(static_cast<Uint128>(b), t.ln2);
+  // Each factor is at least 1 / (1 + i 2^-(6 + 6 l)) for the next 6 bits i of y - 1, so that y
+  // stays at or above 1, and below 1 + 2^-(6 + 6 l) + 2^-62 after it.
+  for (int l = 0; l < 3; ++l) {
+    const int i = static_cast<int>((y - kOne) >> (121 - 6 * l));
+    const Wide product = Times(y, t.reduce[l][i]);
+    y = product.high << 65 | product.low >> 63;
+    positive = Plus(positive, {0, t.lnReduce[l][i]});
+  }
+  // ln(1 + s) = s (1 - s (1/2 - s (1/3 - ...))), every bracket between 0 and 1.
+  const Uint128 s = (y - kOne) << 1;  // at 2^-128
+  Uint128 sum = t.inverse[kLogTerms];
+  for (int k = kLogTerms - 1; k >= 1; --k)
+    sum = t.inverse[k] - HighTimes(s, sum);
+  positive = Plus(positive, {0, HighTimes(s, sum) << 1});
+  const Uint128 tens = static_cast<Uint128>(x.exponent < 0 ? -x.exponent : x.exponent);
+  const Wide byTens = Plus(Times(tens, t.ln10Fraction), {tens * 2, 0});
+  error = 12 + (static_cast<Uint128>(b) + tens + 1) / 2;
+  return SignedSum(positive, false, byTens, x.exponent < 0, negative);
+}
+
+// The fast path of ln x: FixedLogarithm handed over, or false.
+bool FastNaturalLogarithm(Decimal::Parts x, Decimal& out) {
+  bool negative = false;
+  Uint128 error = 0;
+  const Wide s = FixedLogarithm(x, negative, error);
+  Uint128 v = 0;
+  int q = 0;
+  Uint128 e = 0;
+  OnOneWord(s, error, v, q, e);
+  return v != 0 && FixedToDecimal(v, q, e, negative, 0, out);
+}
+
+// The fast path of log x: ln x over ln 10, that is times 1 / ln 10 (off by half a unit of
+// 2^-128, which the product makes up to |ln x| / 2 units), or false.
+bool FastCommonLogarithm(Decimal::Parts x, Decimal& out) {
+  bool negative = false;
+  Uint128 error = 0;
+  const Wide s = FixedLogarithm(x, negative, error);
+  const Uint128 k = Fixed().inverseLn10;
+  const Wide product = Plus(Times(s.high, k), {0, HighTimes(s.low, k)});
+  Uint128 v = 0;
+  int q = 0;
+  Uint128 e = 0;
+  OnOneWord(product, error + s.high / 2 + 3, v, q, e);
+  return v != 0 && FixedToDecimal(v, q, e, negative, 0, out);
+}
+
+// A decimal |x| below 2^64 at 2^-128 in two words, with its error in units of 2^-128: a whole
+// number exactly, any other through 10^e in 256 bits (rounded down) and a shift: within 2 units.
+// False beyond 2^64.
+bool FixedOfDecimal(Decimal::Parts x, Wide& out, Uint128& error) {
+  if (x.exponent >= 0) {
+    if (x.exponent > 19 || x.coefficient >= kPowersOfTen[19])
+      return false;
+    const Uint128 whole = x.coefficient * kPowersOfTen[x.exponent];
+    if ((whole >> 64) != 0)
+      return false;
+    out = {whole, 0};
+    error = 0;
+    return true;
+  }
+  if (x.exponent < kLeastFixedPower) {  // below 10^-42, under a unit
+    out = {0, 0};
+    error = 1;
+    return true;
+  }
+  // c times the mantissa is below 2^241: its low word's share, c times the low word over 2^128, is
+  // short of the true one by under 2 units, which the shift of at least 3 bits leaves under 1.
+  const FixedTables& t = Fixed();
+  const int e = -x.exponent;
+  const Wide m = t.powerMantissa[e];
+  const Wide product = Plus(Times(x.coefficient, m.high), {0, HighTimes(x.coefficient, m.low)});
+  out = ShiftedRight(product, t.powerShift[e] - 128);
+  if ((out.high >> 64) != 0)
+    return false;
+  error = 2;
+  return true;
+}
+
+// The fast path of e^x for |x| up to 14,000, whose power is well inside the range: x = m ln 10
+// + r with r from 0 to ln 10, e^x = e^r 10^m; r = a/8 + b/512 + c/32768 + t, t below 2^-15, the
+// powers of e of the first three from tables and e^t a short series. The product is within 4
+// units of 2^-121 of e^r as r stands, and r is off by x's error and half a unit of 2^-128 per
+// unit of m, which e^r below 10 makes under a tenth as many units of 2^-121. False beyond that
+// range, or when the error leaves the nearest decimal undecided.
+bool FastExponential(Decimal::Parts x, Decimal& out) {
+  constexpr double kLn10 = 2.302585092994046;
+  Wide fixed;
+  Uint128 errorX = 0;
+  if (!FixedOfDecimal(x, fixed, errorX) || fixed.high > 14000)
+    return false;
+  const FixedTables& t = Fixed();
+  constexpr double kTwoToMinus64 = 1.0 / 18446744073709551616.0;
+  const double estimate =
+      (static_cast<double>(static_cast<std::uint64_t>(fixed.high)) +
+       static_cast<double>(static_cast<std::uint64_t>(fixed.low >> 64)) * kTwoToMinus64) *
+      (x.negative ? -1 : 1);
+  auto m = static_cast<std::int64_t>(std::floor(estimate / kLn10));
+  Wide r;
+  for (int tries = 0;; ++tries) {
+    if (tries == 3)
+      return false;
+    const Uint128 tens = static_cast<Uint128>(m < 0 ? -m : m);
+    const Wide byTens = Plus(Times(tens, t.ln10Fraction), {tens * 2, 0});
+    bool negative = false;
+    r = SignedSum(fixed, x.negative, byTens, m >= 0, negative);
+    if (negative) {
+      --m;
+      continue;
+    }
+    if (r.high >= 3 || (r.high == 2 && r.low >= t.ln10Fraction)) {
+      ++m;
+      continue;
+    }
+    break;
+  }
+  const Uint128 errorR = errorX + static_cast<Uint128>(m < 0 ? -m : m) / 2 + 1;
+  const auto index = static_cast<int>(r.high << 15 | r.low >> 113);  // r 2^15, whole
+  const int a = index >> 12;
+  if (a >= kExpCoarse)
+    return false;
+  const Uint128 rest = r.low & ((Uint128{1} << 113) - 1);  // t at 2^-128
+  const Uint128* inverseFactorial = Tables().inverseFactorial;
+  Uint128 sum = inverseFactorial[kExpTerms];
+  for (int k = kExpTerms - 1; k >= 0; --k)
+    sum = inverseFactorial[k] + HighTimes(rest, sum);    // e^t at 2^-127
+  sum = HighTimes(t.expFiner[index & 63], sum);          // at 2^-126
+  sum = HighTimes(t.expFine[(index >> 6) & 63], sum);    // at 2^-125
+  const Uint128 power = HighTimes(t.expCoarse[a], sum);  // at 2^-121
+  return FixedToDecimal(power, 121, 6 + errorR / 8, false, m, out);
+}
 
 bool NearOne(Decimal::Parts x) {
   return x.exponent < 0 && x.exponent >= -kWideDigits &&
@@ -535,11 +839,17 @@ void SetLogarithm(Numbers& n, Decimal::Parts x) {
 
 Decimal NaturalLogarithm(Decimal x) {
   const Decimal::Parts p = x.parts();
+  Decimal fast;
+  if (FastNaturalLogarithm(p, fast))
+    return fast;
   return Evaluated(6, [&](Numbers& n) { SetLogarithm(n, p); });
 }
 
 Decimal CommonLogarithm(Decimal x) {
   const Decimal::Parts p = x.parts();
+  Decimal fast;
+  if (FastCommonLogarithm(p, fast))
+    return fast;
   return Evaluated(8, [&](Numbers& n) {
     SetLogarithm(n, p);
     mpfr_set_ui(n[2], 10, kNearest);
@@ -551,12 +861,15 @@ Decimal CommonLogarithm(Decimal x) {
 // e^x: x's two roundings become 2 |x| in the power. Beyond about ±14,200 the power is beyond the
 // range or too small for a decimal.
 Decimal Exponential(Decimal x) {
+  const Decimal::Parts p = x.parts();
+  Decimal fast;
+  if (FastExponential(p, fast))
+    return fast;
   const double estimate = x.ToDouble();
   if (estimate > 14200)
     return Decimal::BeyondRange();
   if (estimate < -14300)
     return {};
-  const Decimal::Parts p = x.parts();
   return Evaluated(2 * std::fabs(estimate) + 2, [&](Numbers& n) {
     SetDecimal(n, 1, p);
     mpfr_exp(n[0], n[1], kNearest);

@@ -17,7 +17,9 @@ Decimal Power(Decimal base, Decimal exponent);
 
 // The functions below give the nearest decimal to the true value but where it lies so close to
 // halfway between two that a thousand bits cannot tell which is nearer, where it is one of the two:
-// within one unit of the 34th digit always.
+// within one unit of the 34th digit always. Each is first worked out in 128-bit integers with a
+// bound on its error (a fast path), and by MPFR only where that bound leaves the nearest decimal
+// undecided or the argument is beyond the fast path's reach.
 
 // Sine and cosine of an angle in degrees folded into (0, 45] (the cosine: (0, 45)), the angle
 // taken to radians with the bits it needs. Most are worked out in 128-bit integers and only

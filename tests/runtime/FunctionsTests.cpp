@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"LnGreatest", Function::NaturalLogarithm,
                  "9.999999999999999999999999999999999E+6144"},
         HardCase{"LnOfTwo", Function::NaturalLogarithm, "2"},
+        HardCase{"LnAFewThousandthsPastOne", Function::NaturalLogarithm, "1.0001"},
+        HardCase{"LnAFewThousandthsBelowOne", Function::NaturalLogarithm, "0.9999"},
+        HardCase{"LnCancelling", Function::NaturalLogarithm,
+                 "1500000000000000000000000000000000E-33"},
         HardCase{"LogNextToOne", Function::CommonLogarithm, "1.000000000000000000000000000000001"},
         HardCase{"LogNextToAPowerOfTen", Function::CommonLogarithm,
                  "999.9999999999999999999999999999999"},
@@ -103,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"ExpNearTheGreatest", Function::Exponential, "14144.1"},
         HardCase{"ExpNearTheLeast", Function::Exponential, "-14220.5"},
         HardCase{"ExpLongArgument", Function::Exponential, "-123.4567890123456789012345678901234"},
+        HardCase{"ExpNextToLnTen", Function::Exponential, "2.302585092994045684017991454684364"},
+        HardCase{"ExpNextToMinusLnTen", Function::Exponential,
+                 "-2.302585092994045684017991454684364"},
+        HardCase{"ExpLongArgumentLarge", Function::Exponential,
+                 "13999.99999999999999999999999999999"},
+        HardCase{"ExpLongArgumentLargeNegative", Function::Exponential,
+                 "-13999.99999999999999999999999999999"},
+        HardCase{"ExpPastTheFastRange", Function::Exponential, "14000.5"},
         HardCase{"AsinNextToOne", Function::ArcSine, "0.9999999999999999999999999999999999"},
         HardCase{"AsinNextToMinusOne", Function::ArcSine, "-0.9999999999999999999999999999999999"},
         HardCase{"AsinTiny", Function::ArcSine, "1E-6176"},
@@ -120,6 +132,56 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"SqrtGreatest", Function::SquareRoot, "9.999999999999999999999999999999999E+6144"},
         HardCase{"SqrtNextToOne", Function::SquareRoot, "0.9999999999999999999999999999999999"}),
     [](const auto& info) { return info.param.name; });
+
+// The nearest decimal wherever the true value is not within 2^-1000 of halfway between two: the
+// fast paths of the functions must hand over to the accurate one where their error bound leaves
+// the nearest undecided. Each of these arguments has its value within a millionth of a unit of
+// halfway (found with Python's decimal at 80 digits), closer than the fast paths' bounds.
+class NearHalfway : public testing::TestWithParam<HardCase> {};
+
+TEST_P(NearHalfway, IsTheNearestDecimal) {
+  const HardCase& c = GetParam();
+  const Decimal x = DecimalOf(c.argument);
+  const Decimal got = Apply(c.function, x);
+  EXPECT_LE(UnitsFromTrue(got, c.function, x), 0.5) << "got " << ValueText(got);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, NearHalfway,
+    testing::Values(HardCase{"LnSmall", Function::NaturalLogarithm, "0.078958"},
+                    HardCase{"LnWhole", Function::NaturalLogarithm, "371"},
+                    HardCase{"LogLarge", Function::CommonLogarithm, "320115.3"},
+                    HardCase{"LogThreeDecimals", Function::CommonLogarithm, "74.754"},
+                    HardCase{"Exp", Function::Exponential, "83.877"},
+                    HardCase{"ExpSmallNegative", Function::Exponential, "-0.008219"}),
+    [](const auto& info) { return info.param.name; });
+
+// Everyday arguments, as people type them (up to four digits, a few decimals), give the nearest
+// decimal: a fast path whose series, tables or bound were off would show here as a value one
+// unit away on some of them.
+TEST(Functions, EverydayArgumentsGiveTheNearestDecimal) {
+  struct Sweep {
+    Function function;
+    int least;  // arguments k / 100 for k from least to most, in steps of `step`
+    int most;
+    int step;
+  };
+  const Sweep sweeps[] = {
+      {Function::NaturalLogarithm, 1, 100000, 137}, {Function::CommonLogarithm, 1, 100000, 139},
+      {Function::Exponential, -30000, 30000, 151},  {Function::ArcSine, -100, 100, 1},
+      {Function::ArcCosine, -100, 100, 1},          {Function::ArcTangent, -100000, 100000, 157},
+      {Function::SquareRoot, 1, 100000, 131},
+  };
+  for (const Sweep& s : sweeps) {
+    for (int k = s.least; k <= s.most; k += s.step) {
+      const Decimal x = Decimal::FromParts(static_cast<Uint128>(k < 0 ? -k : k), -2, k < 0);
+      const Decimal got = Apply(s.function, x);
+      ASSERT_LE(UnitsFromTrue(got, s.function, x), 0.5)
+          << "function " << static_cast<int>(s.function) << " at " << k << "E-2, got "
+          << ValueText(got);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace numora::test
