@@ -576,13 +576,16 @@ void OnOneWord(Wide s, Uint128 error, Uint128& v, int& q, Uint128& e) {
   e = k == 0 ? error : (error >> k) + 2;
 }
 
-constexpr int kLogTerms = 7;           // ln(1 + t) for t below 2^-18, to t^7 / 7
-constexpr int kExpTerms = 8;           // e^t for t below 2^-15, to t^8 / 8!
-constexpr int kExpCoarse = 19;         // e^(a/8) for a from 0 to 18: up to ln 10
+constexpr int kLogTerms = 7;    // ln(1 + t) for t below 2^-18, to t^7 / 7
+constexpr int kExpTerms = 8;    // e^t for t below 2^-15, to t^8 / 8!
+constexpr int kExpCoarse = 19;  // e^(a/8) for a from 0 to 18: up to ln 10
+constexpr int kArcTerms = 8;    // atan v for v below 2^-8, to v^15 / 15
+constexpr int kInverses = 2 * kArcTerms - 1;
+constexpr int kArcSteps = 256;         // atan(k/256) for k from 0 to 255
 constexpr int kLeastFixedPower = -76;  // 10^e in binary for e from -76 to -1
 
 struct FixedTables {
-  Uint128 inverse[kLogTerms + 1];  // 1/k at 2^-127
+  Uint128 inverse[kInverses + 1];  // 1/k at 2^-127
   Uint128 ln2;                     // at 2^-128
   Uint128 ln10Fraction;            // ln 10 - 2 at 2^-128
   Uint128 inverseLn10;             // 1 / ln 10 at 2^-128
@@ -593,6 +596,8 @@ struct FixedTables {
   Uint128 expCoarse[kExpCoarse];  // e^(a/8) at 2^-124
   Uint128 expFine[64];            // e^(b/512) at 2^-127
   Uint128 expFiner[64];           // e^(c/32768) at 2^-127
+  Uint128 arcTangent[kArcSteps];  // atan(k/256) at 2^-128
+  Uint128 degreesPerRadian;       // 180 / pi at 2^-121
   // 10^-e as a mantissa of 256 bits in two words (rounded down) over 2^(shift + 128), for e from
   // 1 to 76.
   Wide powerMantissa[-kLeastFixedPower + 1];
@@ -610,7 +615,7 @@ const FixedTables& Fixed() {
   static const FixedTables tables = [] {
     FixedTables t{};
     Numbers n(320);
-    for (int k = 1; k <= kLogTerms; ++k) {
+    for (int k = 1; k <= kInverses; ++k) {
       mpfr_set_ui(n[0], 1, kNearest);
       mpfr_div_ui(n[0], n[0], static_cast<unsigned long>(k), kNearest);
       t.inverse[k] = Scaled(n, 127);
@@ -652,6 +657,15 @@ const FixedTables& Fixed() {
       mpfr_exp(n[0], n[0], kNearest);
       t.expFiner[b] = Scaled(n, 127);
     }
+    for (int k = 0; k < kArcSteps; ++k) {
+      mpfr_set_ui(n[0], static_cast<unsigned long>(k), kNearest);
+      mpfr_div_ui(n[0], n[0], kArcSteps, kNearest);
+      mpfr_atan(n[0], n[0], kNearest);
+      t.arcTangent[k] = Scaled(n, 128);
+    }
+    mpfr_const_pi(n[2], kNearest);
+    mpfr_ui_div(n[0], 180, n[2], kNearest);
+    t.degreesPerRadian = Scaled(n, 121);
     for (int e = 1; e <= -kLeastFixedPower; ++e) {
       mpfr_set_ui(n[0], 10, kNearest);
       mpfr_pow_si(n[0], n[0], -e, kNearest);
@@ -813,6 +827,221 @@ bool FastExponential(Decimal::Parts x, Decimal& out) {
   return FixedToDecimal(power, 121, 6 + errorR / 8, false, m, out);
 }
 
+// ---- The fast paths of the inverse tangent, sine and cosine, in the same fixed point.
+
+// A number below 2^128 to about 53 bits.
+double Approximately(Uint128 v) {
+  constexpr double kTwoTo64 = 18446744073709551616.0;
+  return static_cast<double>(static_cast<std::uint64_t>(v >> 64)) * kTwoTo64 +
+         static_cast<double>(static_cast<std::uint64_t>(v));
+}
+
+// An error bound worked out in doubles as whole units, rounded up, with a margin for the doubles'
+// own rounding.
+Uint128 Units(double error) {
+  return static_cast<Uint128>(error * 1.01) + 1;
+}
+
+// 1 - d r for d at 2^-127 and r at 2^-128, at 2^-128 as a magnitude and a sign, when it is below
+// 2^-40; false otherwise. Within 1 unit.
+bool Residual(Uint128 d, Uint128 r, Uint128& magnitude, bool& negative) {
+  const Wide product = Times(d, r);  // d r at 2^-255
+  const Wide one{Uint128{1} << 127, 0};
+  negative = Below(one, product);
+  const Wide difference = negative ? Minus(product, one) : Minus(one, product);
+  if ((difference.high >> 87) != 0)
+    return false;
+  magnitude = ShiftedRight(difference, 127).low;
+  return true;
+}
+
+// 1 / d for d at 2^-127 above 1 and below 2, at 2^-128, with its error in units: from the
+// double's reciprocal, two of Newton's steps r + r (1 - d r), each doubling the good bits; the
+// residual 1 - d r of the last bounds the error, |r - 1/d| = |1 - d r| / d. False when the
+// residual is not small, which a double cannot leave.
+bool Reciprocal(Uint128 d, Uint128& r, Uint128& error) {
+  constexpr double kTwoTo64 = 18446744073709551616.0;
+  const double approximate = Approximately(d) / (kTwoTo64 * kTwoTo64 / 2);
+  const double inverse = std::min(1 / approximate, 1 - 0x1p-53);  // below 1: 64 bits
+  r = static_cast<Uint128>(static_cast<std::uint64_t>(inverse * kTwoTo64)) << 64;
+  Uint128 e = 0;
+  bool negative = false;
+  for (int step = 0; step < 2; ++step) {
+    if (!Residual(d, r, e, negative))
+      return false;
+    const Uint128 correction = HighTimes(r, e);
+    r = negative ? r - correction : r + correction;
+  }
+  if (!Residual(d, r, e, negative))
+    return false;
+  error = e + 1;
+  return true;
+}
+
+// The inverse tangent of u from 0 to 1 (at 2^-128, within `error` units) in radians at 2^-128,
+// with its error in units: u = k/256 + a rest, atan u = atan(k/256) + atan v with v = (u - k/256)
+// / (1 + u k/256) below 2^-8, and atan v a short series. v moves by at most twice u's error.
+bool FixedArcTangent(Uint128 u, Uint128 errorU, Uint128& angle, Uint128& error) {
+  const FixedTables& t = Fixed();
+  const auto k = static_cast<int>(u >> 120);
+  const Uint128 rest = u & ((Uint128{1} << 120) - 1);
+  const Uint128 d = (Uint128{1} << 127) + ShiftedRight(Times(u, static_cast<Uint128>(k)), 9).low;
+  Uint128 r = 0;
+  Uint128 errorR = 0;
+  if (!Reciprocal(d, r, errorR))
+    return false;
+  const Uint128 v = HighTimes(rest, r);
+  // atan v = v (1 - w (1/3 - w (1/5 - ...))) with w = v^2, every bracket between 0 and 1.
+  const Uint128 w = HighTimes(v, v);
+  Uint128 sum = t.inverse[kInverses];
+  for (int n = kInverses - 2; n >= 1; n -= 2)
+    sum = t.inverse[n] - HighTimes(w, sum);
+  angle = t.arcTangent[k] + (HighTimes(v, sum) << 1);
+  error = 2 * errorU + (errorR >> 8) + 8;
+  return true;
+}
+
+// The angle atan(p / q) in degrees at 2^-121, p and q at 2^-128 other than 0 with their errors
+// in units: p / q (or, above 1, q / p and the complement of its angle) by the reciprocal, the
+// inverse tangent of that, and 180 / pi. False where a step cannot bound its error.
+bool FixedAngle(Uint128 p, Uint128 errorP, Uint128 q, Uint128 errorQ, Uint128& degrees,
+                Uint128& error) {
+  const bool complement = q < p;
+  const Uint128 numerator = complement ? q : p;
+  const Uint128 denominator = complement ? p : q;
+  // The denominator's leading bit at 127: d = denominator 2^(s + 1) from 1 to 2 at 2^-127, and the
+  // ratio is numerator 2^(s + 1) / d, the numerator shifted as far, exactly.
+  const int s = 128 - BitLength(denominator);
+  Uint128 r = 0;
+  Uint128 errorR = 0;
+  Uint128 ratio = 0;
+  if (numerator == denominator || !Reciprocal(denominator << s, r, errorR))
+    return false;
+  ratio = HighTimes(numerator << s, r) << 1;
+  const double relative =
+      (complement
+           ? Approximately(errorQ) / Approximately(q) + Approximately(errorP) / Approximately(p)
+           : Approximately(errorP) / Approximately(p) + Approximately(errorQ) / Approximately(q));
+  const Uint128 errorRatio = Units(Approximately(ratio) * relative) + 2 * errorR + 3;
+  Uint128 angle = 0;
+  Uint128 errorAngle = 0;
+  if (!FixedArcTangent(ratio, errorRatio, angle, errorAngle))
+    return false;
+  const Uint128 inDegrees = HighTimes(angle, Fixed().degreesPerRadian);
+  degrees = complement ? (Uint128{90} << 121) - inDegrees : inDegrees;
+  error = errorAngle / 2 + 3;
+  return true;
+}
+
+// The fast path of the inverse tangent of x other than 0 and ±1, in degrees: that of |x| up to
+// 1, the complement of that of 1 / |x| beyond, the sign put back. False for |x| from 2^64 on, or
+// where the error leaves the nearest decimal undecided (often for |x| below about 0.01, whose
+// angle in fixed point keeps fewer digits).
+bool FastArcTangent(Decimal::Parts x, Decimal& out) {
+  Wide fixed;
+  Uint128 errorX = 0;
+  if (!FixedOfDecimal(x, fixed, errorX) || (fixed.high == 0 && fixed.low == 0))
+    return false;
+  Uint128 degrees = 0;
+  Uint128 error = 0;
+  if (fixed.high == 0) {
+    Uint128 angle = 0;
+    if (!FixedArcTangent(fixed.low, errorX, angle, error))
+      return false;
+    degrees = HighTimes(angle, Fixed().degreesPerRadian);
+    error = error / 2 + 3;
+  } else {
+    // |x| from 1 on: 90 degrees less the angle of 1 / |x|, |x| = d 2^(k - 1) with d from 1 to 2.
+    const int k = BitLength(fixed.high);
+    Uint128 r = 0;
+    Uint128 errorR = 0;
+    if (!Reciprocal(ShiftedRight(fixed, k).low, r, errorR))
+      return false;
+    Uint128 angle = 0;
+    if (!FixedArcTangent(r >> (k - 1), errorR + 3, angle, error))
+      return false;
+    degrees = (Uint128{90} << 121) - HighTimes(angle, Fixed().degreesPerRadian);
+    error = error / 2 + 3;
+  }
+  return FixedToDecimal(degrees, 121, error, x.negative, 0, out);
+}
+
+// The sine and cosine of the angle an x from -1 to 1 other than 0, ±0.5 and ±1 is the inverse
+// sine of: |x| and sqrt(1 - x^2), at 2^-128 with their errors in units. The root is a times
+// Newton's reciprocal square root z, z + z (1 - a z^2) / 2 twice from the double's, a put on
+// [1/4, 1) by an even shift first; its residual bounds the error. False next to ±1, where 1 - x^2
+// loses too many bits.
+bool FixedSineAndCosine(Decimal::Parts x, Uint128& sine, Uint128& errorSine, Uint128& cosine,
+                        Uint128& errorCosine) {
+  Wide fixed;
+  if (!FixedOfDecimal(x, fixed, errorSine) || fixed.high != 0 || fixed.low == 0)
+    return false;
+  sine = fixed.low;
+  const Uint128 a = ~HighTimes(sine, sine) + 1;  // 1 - x^2, within 2 errorSine + 1 units
+  const Uint128 errorA = 2 * errorSine + 1;
+  const int shift = (128 - BitLength(a)) / 2;
+  if (shift > 20)
+    return false;
+  const Uint128 scaled = a << (2 * shift);  // from 1/4 to 1
+  // y = z / 2 from 1/2 to 1 at 2^-128, and 1 - a z^2 = 1 - 4 a y^2.
+  constexpr double kTwoTo128 = 18446744073709551616.0 * 18446744073709551616.0;
+  const double approximate = Approximately(scaled) / kTwoTo128;
+  Uint128 y = static_cast<Uint128>(static_cast<std::uint64_t>(
+                  std::min(0.5 / std::sqrt(approximate), 1 - 1e-15) * 18446744073709551616.0))
+              << 64;
+  double residual = 1;
+  for (int step = 0; step < 3; ++step) {
+    const Uint128 quarter = HighTimes(scaled, HighTimes(y, y));  // a y^2, within 2 units
+    const bool below = quarter < (Uint128{1} << 126);
+    const Uint128 gap = below ? (Uint128{1} << 126) - quarter : quarter - (Uint128{1} << 126);
+    residual = 4 * (Approximately(gap) + 2) / kTwoTo128;
+    if (step == 2)
+      break;
+    const Uint128 correction = HighTimes(y, gap << 1);  // y (1 - 4 a y^2) / 2
+    y = below ? y + correction : y - correction;
+  }
+  if (residual > 1e-20)
+    return false;
+  // sqrt(a) = a z = 2 a y, off by the relative residual and a's error over 2 a.
+  cosine = (HighTimes(scaled, y) << 1) >> shift;
+  errorCosine =
+      Units(Approximately(cosine) * (residual + Approximately(errorA) / (2 * Approximately(a)))) +
+      3;
+  return true;
+}
+
+// The fast path of the inverse sine of x other than 0, ±0.5 and ±1, in degrees: the angle whose
+// tangent is |x| / sqrt(1 - x^2), the sign put back.
+bool FastArcSine(Decimal::Parts x, Decimal& out) {
+  Uint128 sine = 0;
+  Uint128 errorSine = 0;
+  Uint128 cosine = 0;
+  Uint128 errorCosine = 0;
+  Uint128 degrees = 0;
+  Uint128 error = 0;
+  return FixedSineAndCosine(x, sine, errorSine, cosine, errorCosine) &&
+         FixedAngle(sine, errorSine, cosine, errorCosine, degrees, error) &&
+         FixedToDecimal(degrees, 121, error, x.negative, 0, out);
+}
+
+// The fast path of the inverse cosine: the angle whose tangent is sqrt(1 - x^2) / |x|, taken from
+// 180 degrees for a negative x.
+bool FastArcCosine(Decimal::Parts x, Decimal& out) {
+  Uint128 sine = 0;
+  Uint128 errorSine = 0;
+  Uint128 cosine = 0;
+  Uint128 errorCosine = 0;
+  Uint128 degrees = 0;
+  Uint128 error = 0;
+  if (!FixedSineAndCosine(x, sine, errorSine, cosine, errorCosine) ||
+      !FixedAngle(cosine, errorCosine, sine, errorSine, degrees, error))
+    return false;
+  if (!x.negative)
+    return FixedToDecimal(degrees, 121, error, false, 0, out);
+  // Past 90 degrees the angle takes 2^-120, a unit more.
+  return FixedToDecimal((Uint128{180} << 120) - (degrees >> 1), 120, error / 2 + 2, false, 0, out);
+}
+
 bool NearOne(Decimal::Parts x) {
   return x.exponent < 0 && x.exponent >= -kWideDigits &&
          x.coefficient * 2 >= kPowersOfTen[-x.exponent] &&
@@ -881,6 +1110,9 @@ Decimal Exponential(Decimal x) {
 // roundings to degrees. The inverse tangent's condition is at most 1.
 Decimal ArcSineInDegrees(Decimal x) {
   const Decimal::Parts p = x.parts();
+  Decimal fast;
+  if (FastArcSine(p, fast))
+    return fast;
   return Evaluated(2 * Condition(x, false) + 5, [&](Numbers& n) {
     SetDecimal(n, 1, p);
     mpfr_asin(n[0], n[1], kNearest);
@@ -890,6 +1122,9 @@ Decimal ArcSineInDegrees(Decimal x) {
 
 Decimal ArcCosineInDegrees(Decimal x) {
   const Decimal::Parts p = x.parts();
+  Decimal fast;
+  if (FastArcCosine(p, fast))
+    return fast;
   return Evaluated(2 * Condition(x, true) + 5, [&](Numbers& n) {
     SetDecimal(n, 1, p);
     mpfr_acos(n[0], n[1], kNearest);
@@ -899,6 +1134,9 @@ Decimal ArcCosineInDegrees(Decimal x) {
 
 Decimal ArcTangentInDegrees(Decimal x) {
   const Decimal::Parts p = x.parts();
+  Decimal fast;
+  if (FastArcTangent(p, fast))
+    return fast;
   return Evaluated(8, [&](Numbers& n) {
     SetDecimal(n, 1, p);
     mpfr_atan(n[0], n[1], kNearest);
