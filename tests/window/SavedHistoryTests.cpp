@@ -104,6 +104,20 @@ class SavedHistoryTest : public WindowTest {
     return entries;
   }
 
+  // The output box's text with each line break ("\r\n" in the box) as the one "\n" the history
+  // file holds, in one pass over the text.
+  QString OutputAsSaved() const {
+    std::u16string text = output->Text();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != u'\r' || i + 1 == text.size() || text[i + 1] != u'\n') {
+        text[kept++] = text[i];
+      }
+    }
+    text.resize(kept);
+    return QString::fromStdU16String(text);
+  }
+
   void WriteHistory(const QByteArray& bytes) {
     QFile file(HistoryPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -340,12 +354,17 @@ TEST_P(FullDiskTest, NeverEmptiesTheHistory) {
   CapturedStderr err;
   disk.Fill(path);
   // Entries go on until a save fails: the tmpfs has room left in the history file's last block.
+  // Each is a sum of 200 terms, so that a few of them fill that block.
   QByteArray good = bytes();
   std::u16string savedOutput = output->Text();
   std::vector<std::u16string> savedRecalled = recalled;
   for (int i = 2; !notSaved() && i < 100; ++i) {
-    const QString entry = QStringLiteral("%1+%1").arg(i);
-    const QByteArray report = QStringLiteral("%1 + %1\n %2\n\n").arg(i).arg(2 * i).toUtf8();
+    const QString entry = (QStringLiteral("%1+").repeated(199) + QStringLiteral("%1")).arg(i);
+    const QByteArray report =
+        (QStringLiteral("%1 + ").repeated(199) + QStringLiteral("%1\n %2\n\n"))
+            .arg(i)
+            .arg(200 * i)
+            .toUtf8();
     Evaluate(entry);
     recalled.insert(recalled.begin(), entry.toStdU16String());
     ASSERT_TRUE(QTest::qWaitFor([&] { return notSaved() || bytes().contains(report); }, 10000));
@@ -489,8 +508,7 @@ TEST_P(EditedSaveTest, TheFileHoldsWhatTheBoxShows) {
     }
     QString fault;
     std::optional<HistoryReader> reader = HistoryReader::Open(HistoryPath(), fault);
-    return reader && reader->Finish().output ==
-                         QString::fromStdU16String(output->Text()).replace("\r\n", "\n");
+    return reader && reader->Finish().output == OutputAsSaved();
   };
   EXPECT_TRUE(QTest::qWaitFor(saved, 10000)) << row.name;
 }
@@ -729,7 +747,7 @@ TEST_F(SavedHistoryTest, DamageFoundAfterTheFirstPartTakesOnlyItsPiece) {
     Restart();
     said = err.Text();
   }
-  EXPECT_EQ(QString::fromStdU16String(output->Text()).replace("\r\n", "\n"), expected);
+  EXPECT_EQ(OutputAsSaved(), expected);
   EXPECT_NE(said.find("was damaged"), std::string::npos) << said;
   QFile kept(HistoryPath() + ".bad");
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -746,8 +764,7 @@ TEST_F(SavedHistoryTest, AFilePastTheBoundKeepsItsNewestLines) {
   }
   WriteHistory(bytes);
   Restart();
-  const std::u16string boxText = output->Text();
-  const QString text = QString::fromStdU16String(boxText).replace("\r\n", "\n");
+  const QString text = OutputAsSaved();
   const QString whole = "newest\n" + QString::fromLatin1(line.repeated(lines));
   EXPECT_LE(text.size(), History::kKeptOutput);
   EXPECT_GT(text.size(), History::kKeptOutput - line.size());
