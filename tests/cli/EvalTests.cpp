@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -36,6 +37,20 @@ using nlohmann::json;
 
 constexpr const char* kNotDefined = "Variable not defined or character out of place";
 
+// The whole of a file, read in one block: some of the tool's outputs run to tens of megabytes.
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes;
+  if (!in) {
+    return bytes;
+  }
+  bytes.resize(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
 // A file in the test's temporary directory, removed again when the case ends.
 class TempFile {
  public:
@@ -58,10 +73,7 @@ class TempFile {
   ~TempFile() { ::unlink(path_.c_str()); }
 
   const std::string& path() const { return path_; }
-  std::string Read() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Read() const { return ReadFile(path_); }
 
  private:
   std::string path_;
@@ -102,8 +114,7 @@ Outcome RunEvalOn(const std::vector<std::string>& args, const std::string& inPat
   outcome.status = end.status;
   struct stat file {};
   if (::stat(outPath.c_str(), &file) == 0 && S_ISREG(file.st_mode)) {
-    std::ifstream written(outPath, std::ios::binary);
-    outcome.out.assign(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
+    outcome.out = ReadFile(outPath);
   }
   outcome.err = err.Read();
   return outcome;
@@ -118,9 +129,11 @@ Outcome RunEval(const std::vector<std::string>& args, std::string_view input = {
 // The lines of a text ended by LF; a last line without LF counts too.
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    lines.emplace_back(text, at, end - at);
+    at = end + 1;
+  }
   return lines;
 }
 
@@ -627,24 +640,82 @@ INSTANTIATE_TEST_SUITE_P(
                       JsonStepsCase{"", json::array()}),
     [](const auto& info) { return NameOf(info.param.expression); });
 
+// The steps of one JSON line, read as they pass without keeping them: how many the "steps" member
+// lists and its last two. The longest entry's steps run to tens of megabytes.
+class StepsOfJsonLine : public nlohmann::json_sax<json> {
+ public:
+  std::size_t count = 0;
+  std::string beforeLast, last;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool string(string_t& text) override {
+    if (inSteps_ && depth_ == 2) {
+      ++count;
+      beforeLast = std::move(last);
+      last = text;
+    }
+    return true;
+  }
+  bool key(string_t& name) override {
+    if (depth_ == 1) {
+      stepsNext_ = name == "steps";
+    }
+    return true;
+  }
+  bool start_object(std::size_t) override { return Enter(); }
+  bool start_array(std::size_t) override { return Enter(); }
+  bool end_object() override { return Leave(); }
+  bool end_array() override { return Leave(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  bool Enter() {
+    ++depth_;
+    if (depth_ == 2) {
+      inSteps_ = stepsNext_;
+    }
+    return true;
+  }
+  bool Leave() {
+    if (depth_ == 2) {
+      inSteps_ = false;
+    }
+    --depth_;
+    return true;
+  }
+  int depth_ = 0;
+  bool stepsNext_ = false;
+  bool inSteps_ = false;
+};
+
 // The longest entry's view: the first 1,000 steps, the line of steps left out and the last; in
 // JSON the same lines.
 TEST(StepsOfTheLongestEntry, AreCutAfterAThousandLines) {
   const std::string entry = SumOfOnes(numora::MathParser::kMaxEntryLength);
   const Outcome run = RunEval({"--steps", entry});
   EXPECT_EQ(run.status, 0);
-  const std::vector<std::string> lines = Lines(run.out);
-  ASSERT_EQ(lines.size(), 1003u);
-  EXPECT_EQ(lines[0], NormalisedSumOfOnes(numora::MathParser::kMaxEntryLength));
-  EXPECT_EQ(lines[1001], "\xE2\x80\xA6 and 15381 more steps");
-  EXPECT_EQ(lines[1002], "= 16383");
+  // Looked at in place: a copy of each line would cost more than the tool's run.
+  const std::string_view out = run.out;
+  ASSERT_EQ(std::count(out.begin(), out.end(), '\n'), 1003) << out.substr(0, 200);
+  EXPECT_EQ(out.substr(0, out.find('\n')),
+            NormalisedSumOfOnes(numora::MathParser::kMaxEntryLength));
+  EXPECT_TRUE(out.ends_with("\n\xE2\x80\xA6 and 15381 more steps\n= 16383\n"))
+      << out.substr(out.size() - std::min<std::size_t>(out.size(), 200));
 
-  const std::vector<json> objects = JsonLines(RunEval({"--steps", "--json", entry}).out);
-  ASSERT_EQ(objects.size(), 1u);
-  const json& steps = objects[0].at("steps");
-  ASSERT_EQ(steps.size(), 1002u);
-  EXPECT_EQ(steps[1000], "\xE2\x80\xA6 and 15381 more steps");
-  EXPECT_EQ(steps[1001], "16383");
+  const std::string jsonOut = RunEval({"--steps", "--json", entry}).out;
+  ASSERT_EQ(std::count(jsonOut.begin(), jsonOut.end(), '\n'), 1);
+  StepsOfJsonLine steps;
+  ASSERT_TRUE(json::sax_parse(jsonOut, &steps)) << jsonOut.substr(0, 200);
+  EXPECT_EQ(steps.count, 1002u);
+  EXPECT_EQ(steps.beforeLast, "\xE2\x80\xA6 and 15381 more steps");
+  EXPECT_EQ(steps.last, "16383");
 }
 
 // ---------------------------------------------------------------------------------------------
