@@ -15,7 +15,12 @@ fail() {
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/cpack" >"$scratch/cpack.log" 2>&1; then
+# The tests run on a build tree that is up to date. With the tree's own generator, cpack would
+# first run its build step, which checks the whole tree again, one target after another, and may
+# configure it again, while other tests use its programs; a generator without such a step (Ninja,
+# which cpack only names and never runs) installs the same files into the same package.
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/cpack" -D CPACK_CMAKE_GENERATOR=Ninja \
+  >"$scratch/cpack.log" 2>&1; then
   cat "$scratch/cpack.log" >&2
   echo "cpack failed" >&2
   exit 1
