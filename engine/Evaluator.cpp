@@ -86,7 +86,7 @@ Decimal Evaluator::NamedValue(int k, bool& exact) {
 
 // An operator's step; a fault is recorded for the operation's range. The result is exact when both
 // operands are and the step gave its true value.
-Decimal Evaluator::Combine(Symbol op, Decimal left, bool leftExact, Decimal right, bool& exact,
+Decimal Evaluator::Combine(Symbol op, Decimal left, Decimal right, bool leftExact, bool& exact,
                            int first, int last) {
   const Step step = Combined(op, left, right);
   if (step.faulty) [[unlikely]] {
@@ -157,7 +157,7 @@ Decimal Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
           const Decimal left = SingleToken(first, leftExact);
           if (split.position + 1 == last) {
             const Decimal right = SingleToken(last, exact);
-            value = Combine(split.op, left, leftExact, right, exact, first, last);
+            value = Combine(split.op, left, right, leftExact, exact, first, last);
             break;
           }
           frames_[waiting++] =
@@ -214,7 +214,7 @@ Decimal Evaluator::Evaluate(const Tokens& tokens, const Answer& answer) {
           break;
         case Frame::Phase::Right: {
           value =
-              Combine(frame.op, frame.left, frame.leftExact, value, exact, frame.first, frame.last);
+              Combine(frame.op, frame.left, value, frame.leftExact, exact, frame.first, frame.last);
           --waiting;
           break;
         }

@@ -67,7 +67,10 @@ class Evaluator {
   [[gnu::always_inline]] Decimal SingleToken(int k, bool& exact);
   // Out of line: a name is rarer than a number.
   [[gnu::noinline]] Decimal NamedValue(int k, bool& exact);
-  Decimal Combine(Symbol op, Decimal left, bool leftExact, Decimal right, bool& exact, int first,
+  // Both operands come before the flags, so that each travels in two registers: a value handed
+  // over on the stack is read back as one 16-byte load, which must wait for the two 8-byte stores
+  // that wrote it.
+  Decimal Combine(Symbol op, Decimal left, Decimal right, bool leftExact, bool& exact, int first,
                   int last);
   Decimal Apply(FunctionIndex function, Decimal x, bool& exact, int first, int last);
   Decimal ApplySign(const Frame& frame, Decimal value, bool exact);

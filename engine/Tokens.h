@@ -259,7 +259,9 @@ class Tokens {
   void WriteNormalised(std::u16string& out) const;
 
   // A token's class is that of its first character.
-  TokenClass ClassOf(int k) const { return ClassOfCharacter(entry_[starts_[k]]); }
+  [[gnu::always_inline]] TokenClass ClassOf(int k) const {
+    return ClassOfCharacter(entry_[starts_[k]]);
+  }
   std::u16string_view Text(int k) const {
     return {entry_.data() + starts_[k], starts_[k + 1] - starts_[k]};
   }

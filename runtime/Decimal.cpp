@@ -61,8 +61,9 @@ bool Exact(_IDEC_flags flags) {
 // A number of 128 bits divided by one below 2^32, and the remainder: the high word, then each half
 // of the low word with what was left before it, in 64-bit divisions, which a constant divisor
 // makes products. A division of 128 bits is a call to the run-time library that takes about as
-// long as the rest of a rounding.
-inline Uint128 DividedBy(Uint128 n, std::uint32_t divisor, std::uint64_t& remainder) {
+// long as the rest of a rounding. Always inlined, so that a constant divisor reaches the divisions.
+[[gnu::always_inline]] inline Uint128 DividedBy(Uint128 n, std::uint32_t divisor,
+                                                std::uint64_t& remainder) {
   const auto high = static_cast<std::uint64_t>(n >> 64);
   const auto low = static_cast<std::uint64_t>(n);
   const std::uint64_t middle = high % divisor << 32 | low >> 32;
@@ -144,7 +145,8 @@ RoundedDigits RoundDigits(Uint128 coefficient, std::int64_t exponent, Tail tail,
   if (drop > 0) {
     Uint128 kept = 0;
     Uint128 rest = 0;
-    const auto divideBy = [&](std::uint32_t unit) {
+    // Inlined at each case, where its unit is a constant.
+    const auto divideBy = [&](std::uint32_t unit) __attribute__((always_inline)) {
       std::uint64_t remainder = 0;
       kept = DividedBy(coefficient, unit, remainder);
       rest = remainder;

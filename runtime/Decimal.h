@@ -138,12 +138,15 @@ class Decimal {
   // The operations for what the integer paths below do not take: comparisons are the library's;
   // a sum or quotient whose exact value fits 128 bits is worked out there and rounded once, any
   // other is the library's; every product is worked out in integers and rounded once. `inexact`,
-  // when given, is set to whether the rounding dropped anything.
+  // when given, is set to whether the rounding dropped anything. Each stays a call, never inlined
+  // into the operation that falls back to it: an evaluation step holding these long paths grows a
+  // large frame, and its compiled code then passes the operands through the stack, where a 16-byte
+  // read of two 8-byte writes waits for both on every step, exact ones included.
   static bool LibraryEqual(Decimal a, Decimal b);
   static bool LibraryLess(Decimal a, Decimal b);
-  static Decimal RoundedSum(Decimal a, Decimal b, bool subtract, bool* inexact);
-  static Decimal RoundedProduct(Decimal a, Decimal b, bool* inexact);
-  static Decimal RoundedQuotient(Decimal a, Decimal b, bool* inexact);
+  [[gnu::noinline]] static Decimal RoundedSum(Decimal a, Decimal b, bool subtract, bool* inexact);
+  [[gnu::noinline]] static Decimal RoundedProduct(Decimal a, Decimal b, bool* inexact);
+  [[gnu::noinline]] static Decimal RoundedQuotient(Decimal a, Decimal b, bool* inexact);
 
   friend Decimal SumOf(Decimal a, Decimal b, bool* inexact);
   friend Decimal DifferenceOf(Decimal a, Decimal b, bool* inexact);
@@ -160,7 +163,8 @@ class Decimal {
 // (that value itself when it has at most 34 digits), a power of 0.5 the square root rounded
 // once; any other is within one unit of the 34th digit, and exact where the exact power is a
 // decimal. `inexact`, when given, is set to whether the power is other than the exact one.
-Decimal Power(Decimal base, Decimal exponent, bool* inexact = nullptr);
+// A call of its own, never inlined into the step that asks for it, as the rounded operations above.
+[[gnu::noinline]] Decimal Power(Decimal base, Decimal exponent, bool* inexact = nullptr);
 
 // The magnitude of a value, its distance from 0: always exact.
 inline Decimal Magnitude(Decimal x) {
@@ -270,7 +274,7 @@ struct Small {
 
 // A value's parts, and whether they are a short value's: a number, and a coefficient of 64 bits.
 // The two tests are made without a branch between them, so that the test of two operands is one.
-inline bool SmallParts(Decimal d, Small& s) {
+[[gnu::always_inline]] inline bool SmallParts(Decimal d, Small& s) {
   const Decimal::Parts p = d.parts();
   s = {static_cast<std::uint64_t>(p.coefficient), p.exponent, p.negative};
   return !d.beyondRange() & ((p.coefficient >> 64) == 0);
@@ -279,12 +283,13 @@ inline bool SmallParts(Decimal d, Small& s) {
 // Both operands' parts, when both are short: told by one test of the two, since whether an operand
 // is short is not foreseen in the evaluation loop, where a value of 34 digits meets the numbers as
 // typed.
-inline bool SmallParts(Decimal a, Decimal b, Small& x, Small& y) {
+[[gnu::always_inline]] inline bool SmallParts(Decimal a, Decimal b, Small& x, Small& y) {
   return SmallParts(a, x) & SmallParts(b, y);
 }
 
 // Both coefficients on the lesser exponent, when the other needs at most 19 more digits.
-inline bool Aligned(Small x, Small y, Uint128& cx, Uint128& cy, int& exponent) {
+[[gnu::always_inline]] inline bool Aligned(Small x, Small y, Uint128& cx, Uint128& cy,
+                                           int& exponent) {
   const int shift = x.exponent - y.exponent;
   if (shift > 19 || shift < -19)
     return false;
@@ -296,8 +301,8 @@ inline bool Aligned(Small x, Small y, Uint128& cx, Uint128& cy, int& exponent) {
 
 // The sum of two coefficients on one exponent with their signs, the second negated when
 // `subtract`: its magnitude, and in `negative` its sign.
-inline Uint128 SignedSum(Uint128 cx, bool negativeX, Uint128 cy, bool negativeY, bool subtract,
-                         bool& negative) {
+[[gnu::always_inline]] inline Uint128 SignedSum(Uint128 cx, bool negativeX, Uint128 cy,
+                                                bool negativeY, bool subtract, bool& negative) {
   negativeY = negativeY != subtract;
   negative = negativeX;
   if (negativeX == negativeY)
@@ -424,8 +429,9 @@ inline bool operator<(Decimal a, Decimal b) {
 
 // The four operations, exact in integers when they can be, else rounded once; each sets
 // `inexact`, when given, to whether its result is other than the exact one. The operators are these
-// without it.
-inline Decimal SumOf(Decimal a, Decimal b, bool* inexact) {
+// without it. Each is inlined where it is used, so that its integer path is a few instructions of
+// the caller and only the rounded path a call.
+[[gnu::always_inline]] inline Decimal SumOf(Decimal a, Decimal b, bool* inexact) {
   Decimal sum;
   if (decimal_integers::ExactSum(a, b, false, sum)) {
     if (inexact != nullptr)
@@ -435,7 +441,7 @@ inline Decimal SumOf(Decimal a, Decimal b, bool* inexact) {
   return Decimal::RoundedSum(a, b, false, inexact);
 }
 
-inline Decimal DifferenceOf(Decimal a, Decimal b, bool* inexact) {
+[[gnu::always_inline]] inline Decimal DifferenceOf(Decimal a, Decimal b, bool* inexact) {
   Decimal difference;
   if (decimal_integers::ExactSum(a, b, true, difference)) {
     if (inexact != nullptr)
@@ -445,7 +451,7 @@ inline Decimal DifferenceOf(Decimal a, Decimal b, bool* inexact) {
   return Decimal::RoundedSum(a, b, true, inexact);
 }
 
-inline Decimal ProductOf(Decimal a, Decimal b, bool* inexact) {
+[[gnu::always_inline]] inline Decimal ProductOf(Decimal a, Decimal b, bool* inexact) {
   Decimal product;
   if (decimal_integers::ExactProduct(a, b, product)) {
     if (inexact != nullptr)
@@ -456,7 +462,7 @@ inline Decimal ProductOf(Decimal a, Decimal b, bool* inexact) {
 }
 
 // The divisor is not 0.
-inline Decimal QuotientOf(Decimal a, Decimal b, bool* inexact) {
+[[gnu::always_inline]] inline Decimal QuotientOf(Decimal a, Decimal b, bool* inexact) {
   Decimal quotient;
   if (decimal_integers::ExactQuotient(a, b, quotient)) {
     if (inexact != nullptr)
