@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace numora::precise {
 
@@ -878,92 +879,79 @@ bool Reciprocal(Uint128 d, Uint128& r, Uint128& error) {
   return true;
 }
 
-// The inverse tangent of u from 0 to 1 (at 2^-128, within `error` units) in radians at 2^-128,
-// with its error in units: u = k/256 + a rest, atan u = atan(k/256) + atan v with v = (u - k/256)
-// / (1 + u k/256) below 2^-8, and atan v a short series. v moves by at most twice u's error.
-bool FixedArcTangent(Uint128 u, Uint128 errorU, Uint128& angle, Uint128& error) {
+// A sum in two words to about 53 bits.
+double Approximately(Wide v) {
+  constexpr double kTwoTo128 = 18446744073709551616.0 * 18446744073709551616.0;
+  return Approximately(v.high) * kTwoTo128 + Approximately(v.low);
+}
+
+// v times k/256 for k below 256, truncated: under a unit short.
+Wide TimesSteps(Wide v, int k) {
+  const auto steps = static_cast<Uint128>(k);
+  return ShiftedRight(Plus(Times(v.low, steps), {v.high * steps, 0}), 8);
+}
+
+// The angle atan(p / q) in degrees at 2^-121, p and q at 2^-128 in two words (below 2^64), other
+// than 0, with their errors in units, and the error of the angle. For p / q up to 1, with c =
+// k/256 just below it, atan(p / q) = atan c + atan v with v = (p - c q) / (q + c p) from 0 to
+// 2^-8: atan c from a table, atan v a short series, the quotient by Newton's reciprocal, whose
+// residual bounds its error. v moves by at most 2 / q per unit of p's or q's error. Above 1, the
+// complement of the angle of q / p. False where a step cannot bound its error.
+bool FixedAngle(Wide p, Uint128 errorP, Wide q, Uint128 errorQ, Uint128& degrees, Uint128& error) {
   const FixedTables& t = Fixed();
-  const auto k = static_cast<int>(u >> 120);
-  const Uint128 rest = u & ((Uint128{1} << 120) - 1);
-  const Uint128 d = (Uint128{1} << 127) + ShiftedRight(Times(u, static_cast<Uint128>(k)), 9).low;
+  const bool complement = Below(q, p);
+  if (complement) {
+    std::swap(p, q);
+    std::swap(errorP, errorQ);
+  }
+  const double sizeQ = Approximately(q);
+  int k = std::min(255, static_cast<int>(256 * (Approximately(p) / sizeQ)));
+  Wide cq = TimesSteps(q, k);
+  if (Below(p, cq)) {  // the double's quotient a hair high
+    --k;
+    cq = TimesSteps(q, k);
+  }
+  const Wide numerator = Minus(p, cq);
+  const Wide denominator = Plus(q, TimesSteps(p, k));
+  // The denominator's leading bit at 127: d from 1 to 2 at 2^-127, the numerator put as far.
+  const int shift =
+      (denominator.high != 0 ? 128 + BitLength(denominator.high) : BitLength(denominator.low)) -
+      128;
+  const Uint128 d = shift >= 0 ? ShiftedRight(denominator, shift).low : denominator.low << -shift;
+  const Uint128 n = shift >= 0 ? ShiftedRight(numerator, shift).low : numerator.low << -shift;
   Uint128 r = 0;
   Uint128 errorR = 0;
   if (!Reciprocal(d, r, errorR))
     return false;
-  const Uint128 v = HighTimes(rest, r);
+  const Uint128 v = HighTimes(n, r) << 1;  // n / d at 2^-128, below 2^-8 (and a hair)
   // atan v = v (1 - w (1/3 - w (1/5 - ...))) with w = v^2, every bracket between 0 and 1.
   const Uint128 w = HighTimes(v, v);
   Uint128 sum = t.inverse[kInverses];
-  for (int n = kInverses - 2; n >= 1; n -= 2)
-    sum = t.inverse[n] - HighTimes(w, sum);
-  angle = t.arcTangent[k] + (HighTimes(v, sum) << 1);
-  error = 2 * errorU + (errorR >> 8) + 8;
-  return true;
-}
-
-// The angle atan(p / q) in degrees at 2^-121, p and q at 2^-128 other than 0 with their errors
-// in units: p / q (or, above 1, q / p and the complement of its angle) by the reciprocal, the
-// inverse tangent of that, and 180 / pi. False where a step cannot bound its error.
-bool FixedAngle(Uint128 p, Uint128 errorP, Uint128 q, Uint128 errorQ, Uint128& degrees,
-                Uint128& error) {
-  const bool complement = q < p;
-  const Uint128 numerator = complement ? q : p;
-  const Uint128 denominator = complement ? p : q;
-  // The denominator's leading bit at 127: d = denominator 2^(s + 1) from 1 to 2 at 2^-127, and the
-  // ratio is numerator 2^(s + 1) / d, the numerator shifted as far, exactly.
-  const int s = 128 - BitLength(denominator);
-  Uint128 r = 0;
-  Uint128 errorR = 0;
-  Uint128 ratio = 0;
-  if (numerator == denominator || !Reciprocal(denominator << s, r, errorR))
-    return false;
-  ratio = HighTimes(numerator << s, r) << 1;
-  const double relative =
-      (complement
-           ? Approximately(errorQ) / Approximately(q) + Approximately(errorP) / Approximately(p)
-           : Approximately(errorP) / Approximately(p) + Approximately(errorQ) / Approximately(q));
-  const Uint128 errorRatio = Units(Approximately(ratio) * relative) + 2 * errorR + 3;
-  Uint128 angle = 0;
-  Uint128 errorAngle = 0;
-  if (!FixedArcTangent(ratio, errorRatio, angle, errorAngle))
-    return false;
-  const Uint128 inDegrees = HighTimes(angle, Fixed().degreesPerRadian);
+  for (int j = kInverses - 2; j >= 1; j -= 2)
+    sum = t.inverse[j] - HighTimes(w, sum);
+  const Uint128 angle = t.arcTangent[k] + (HighTimes(v, sum) << 1);  // radians at 2^-128
+  const double errorV = 2 * (Approximately(errorP) + Approximately(errorQ) + 2) /
+                            (sizeQ / (18446744073709551616.0 * 18446744073709551616.0)) +
+                        Approximately(errorR) / 64 + 4;
+  const Uint128 inDegrees = HighTimes(angle, t.degreesPerRadian);
   degrees = complement ? (Uint128{90} << 121) - inDegrees : inDegrees;
-  error = errorAngle / 2 + 3;
+  // 180 / pi is below 64: an error of e units of 2^-128 in radians is under e / 2 of 2^-121.
+  error = Units((errorV + 4) / 2) + 2;
   return true;
 }
 
-// The fast path of the inverse tangent of x other than 0 and ±1, in degrees: that of |x| up to
-// 1, the complement of that of 1 / |x| beyond, the sign put back. False for |x| from 2^64 on, or
-// where the error leaves the nearest decimal undecided (often for |x| below about 0.01, whose
-// angle in fixed point keeps fewer digits).
+// The fast path of the inverse tangent of x other than 0 and ±1, in degrees: the angle of |x|
+// against 1, the sign put back. False for |x| from 2^64 on, or where the error leaves the
+// nearest decimal undecided (often for |x| below about 0.01, whose angle in fixed point keeps
+// fewer digits).
 bool FastArcTangent(Decimal::Parts x, Decimal& out) {
   Wide fixed;
   Uint128 errorX = 0;
-  if (!FixedOfDecimal(x, fixed, errorX) || (fixed.high == 0 && fixed.low == 0))
-    return false;
   Uint128 degrees = 0;
   Uint128 error = 0;
-  if (fixed.high == 0) {
-    Uint128 angle = 0;
-    if (!FixedArcTangent(fixed.low, errorX, angle, error))
-      return false;
-    degrees = HighTimes(angle, Fixed().degreesPerRadian);
-    error = error / 2 + 3;
-  } else {
-    // |x| from 1 on: 90 degrees less the angle of 1 / |x|, |x| = d 2^(k - 1) with d from 1 to 2.
-    const int k = BitLength(fixed.high);
-    Uint128 r = 0;
-    Uint128 errorR = 0;
-    if (!Reciprocal(ShiftedRight(fixed, k).low, r, errorR))
-      return false;
-    Uint128 angle = 0;
-    if (!FixedArcTangent(r >> (k - 1), errorR + 3, angle, error))
-      return false;
-    degrees = (Uint128{90} << 121) - HighTimes(angle, Fixed().degreesPerRadian);
-    error = error / 2 + 3;
-  }
-  return FixedToDecimal(degrees, 121, error, x.negative, 0, out);
+  return FixedOfDecimal(x, fixed, errorX) && (fixed.high | fixed.low) != 0 &&
+         FixedAngle(fixed, errorX, {1, 0}, 0, degrees, error) &&
+         FixedToDecimal(degrees, 121, error, x.negative, 0, out);
 }
 
 // The sine and cosine of the angle an x from -1 to 1 other than 0, ±0.5 and ±1 is the inverse
@@ -1020,7 +1008,7 @@ bool FastArcSine(Decimal::Parts x, Decimal& out) {
   Uint128 degrees = 0;
   Uint128 error = 0;
   return FixedSineAndCosine(x, sine, errorSine, cosine, errorCosine) &&
-         FixedAngle(sine, errorSine, cosine, errorCosine, degrees, error) &&
+         FixedAngle({0, sine}, errorSine, {0, cosine}, errorCosine, degrees, error) &&
          FixedToDecimal(degrees, 121, error, x.negative, 0, out);
 }
 
@@ -1034,7 +1022,7 @@ bool FastArcCosine(Decimal::Parts x, Decimal& out) {
   Uint128 degrees = 0;
   Uint128 error = 0;
   if (!FixedSineAndCosine(x, sine, errorSine, cosine, errorCosine) ||
-      !FixedAngle(cosine, errorCosine, sine, errorSine, degrees, error))
+      !FixedAngle({0, cosine}, errorCosine, {0, sine}, errorSine, degrees, error))
     return false;
   if (!x.negative)
     return FixedToDecimal(degrees, 121, error, false, 0, out);
