@@ -938,8 +938,8 @@ TEST(Help, ExplainsTheExitStatusAndTheJsonMembers) {
 
 struct InputCase {
   std::string name;
-  std::string input;
-  std::string out;
+  SharedText<std::string> input;
+  SharedText<std::string> out;
 };
 
 void PrintTo(const InputCase& c, std::ostream* os) {
@@ -950,8 +950,8 @@ class StandardInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(StandardInput, EvaluatesEachLine) {
   const InputCase& c = GetParam();
-  const Outcome run = RunEval({}, c.input);
-  EXPECT_EQ(run.out, c.out) << "input: " << ::testing::PrintToString(c.input.substr(0, 200));
+  const Outcome run = RunEval({}, *c.input);
+  EXPECT_EQ(run.out, *c.out) << "input: " << ::testing::PrintToString(c.input->substr(0, 200));
   EXPECT_EQ(run.err, "");
 }
 
@@ -973,9 +973,12 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"CrThenCrLf", "1\r\r\n2\n\r", Accepted("1", " 1") + Accepted("2", " 2")},
         InputCase{"LfThenCr", "1\n\r2", Accepted("1", " 1") + Accepted("2", " 2")},
         // The CR is the last byte of a block, the LF after it the first of the next.
-        InputCase{"CrLfAcrossBlocks", Repeated("1\n", 32767) + "2\r\n3",
-                  Repeated(Accepted("1", " 1"), 32767) + Accepted("2", " 2") + Accepted("3", " 3")},
-        InputCase{"RunOfCrsAcrossBlocks", std::string(70'000, '\r') + "1+2",
+        InputCase{"CrLfAcrossBlocks", [] { return Repeated("1\n", 32767) + "2\r\n3"; },
+                  [] {
+                    return Repeated(Accepted("1", " 1"), 32767) + Accepted("2", " 2") +
+                           Accepted("3", " 3");
+                  }},
+        InputCase{"RunOfCrsAcrossBlocks", [] { return std::string(70'000, '\r') + "1+2"; },
                   Accepted("1 + 2", " 3")},
         InputCase{"LineSeparatorsInsideALine",
                   "1+2\xE2\x80\xA8"
@@ -1010,18 +1013,20 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"InvalidByte", "1+\xFF\n", Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}})},
         InputCase{"TruncatedSequenceAtTheEnd", "1+\xE2\x82",
                   Rejected({{"01", kNotDefined, "\xEF\xBF\xBD"}})},
-        InputCase{"LongLineThenShortOne", std::string(40000, '1') + "\n1+2\n",
+        InputCase{"LongLineThenShortOne", [] { return std::string(40000, '1') + "\n1+2\n"; },
                   Rejected({{"06", "Expression too long", ""}}) + Accepted("1 + 2", " 3")},
-        InputCase{"LongestEntryAsALine", SumOfOnes(32766) + "\r\n",
-                  Accepted(NormalisedSumOfOnes(32765), " 16383")},
+        InputCase{"LongestEntryAsALine", [] { return SumOfOnes(32766) + "\r\n"; },
+                  [] { return Accepted(NormalisedSumOfOnes(32765), " 16383"); }},
         // Read on to its end in pieces, a line of many blocks is reported once, and the line
         // after it is evaluated as usual.
-        InputCase{"LineOfManyBlocksThenShortOne", std::string(3'000'000, '1') + "\n2*3\n",
+        InputCase{"LineOfManyBlocksThenShortOne",
+                  [] { return std::string(3'000'000, '1') + "\n2*3\n"; },
                   Rejected({{"06", "Expression too long", ""}}) + Accepted("2*3", " 6")},
-        InputCase{"TwoLongLinesInARow",
-                  std::string(100'000, '1') + "\n" + std::string(70'000, '+') + "\n1+2",
-                  Rejected({{"06", "Expression too long", ""}}) +
-                      Rejected({{"06", "Expression too long", ""}}) + Accepted("1 + 2", " 3")}),
+        InputCase{
+            "TwoLongLinesInARow",
+            [] { return std::string(100'000, '1') + "\n" + std::string(70'000, '+') + "\n1+2"; },
+            Rejected({{"06", "Expression too long", ""}}) +
+                Rejected({{"06", "Expression too long", ""}}) + Accepted("1 + 2", " 3")}),
     [](const auto& info) { return info.param.name; });
 
 // Whether a line is too long depends on its code units, whatever bytes spell them: each character
@@ -1029,7 +1034,7 @@ INSTANTIATE_TEST_SUITE_P(
 // too long has no input in its JSON line.
 struct LengthCase {
   std::string name;
-  std::string line;
+  SharedText<std::string> line;
   bool tooLong;
 };
 
@@ -1042,11 +1047,11 @@ class LineLength : public ::testing::TestWithParam<LengthCase> {};
 TEST_P(LineLength, DecidesWhetherTheLineIsTooLong) {
   const LengthCase& c = GetParam();
   const std::string tooLong = Rejected({{"06", "Expression too long", ""}});
-  const Outcome plain = RunEval({}, c.line + "\n");
+  const Outcome plain = RunEval({}, *c.line + "\n");
   EXPECT_EQ(plain.out == tooLong, c.tooLong) << plain.out.substr(0, 200);
   EXPECT_EQ(plain.status, 1);  // none of these entries is accepted
 
-  const Outcome run = RunEval({"--json"}, c.line + "\n");
+  const Outcome run = RunEval({"--json"}, *c.line + "\n");
   const std::vector<json> lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].at("input").is_null(), c.tooLong);
@@ -1056,37 +1061,51 @@ TEST_P(LineLength, DecidesWhetherTheLineIsTooLong) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, LineLength,
     ::testing::Values(
-        LengthCase{"LongestAscii", std::string(32766, 'x'), false},
-        LengthCase{"OneAsciiMore", std::string(32767, 'x'), true},
+        LengthCase{"LongestAscii", [] { return std::string(32766, 'x'); }, false},
+        LengthCase{"OneAsciiMore", [] { return std::string(32767, 'x'); }, true},
         // A block ends inside one of these characters.
-        LengthCase{"LongestOfThreeByteCharacters", Repeated("\xE2\x82\xAC", 32766), false},
-        LengthCase{"OneThreeByteCharacterMore", Repeated("\xE2\x82\xAC", 32767), true},
-        LengthCase{"LongestOfFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 16383), false},
-        LengthCase{"OneFourByteCharacterMore", Repeated("\xF0\x9F\x98\x80", 16384), true},
+        LengthCase{"LongestOfThreeByteCharacters", [] { return Repeated("\xE2\x82\xAC", 32766); },
+                   false},
+        LengthCase{"OneThreeByteCharacterMore", [] { return Repeated("\xE2\x82\xAC", 32767); },
+                   true},
+        LengthCase{"LongestOfFourByteCharacters",
+                   [] { return Repeated("\xF0\x9F\x98\x80", 16383); }, false},
+        LengthCase{"OneFourByteCharacterMore", [] { return Repeated("\xF0\x9F\x98\x80", 16384); },
+                   true},
 
-        LengthCase{"LongestAsciiEndedByCr", std::string(32766, 'x') + "\r", false},
-        LengthCase{"OneAsciiMoreEndedByCr", std::string(32767, 'x') + "\r", true},
+        LengthCase{"LongestAsciiEndedByCr", [] { return std::string(32766, 'x') + "\r"; }, false},
+        LengthCase{"OneAsciiMoreEndedByCr", [] { return std::string(32767, 'x') + "\r"; }, true},
         // Past the limit, in every shape a line can go on in for many blocks.
-        LengthCase{"ManyTwoByteCharacters", Repeated("\xC3\xA9", 200'000), true},
-        LengthCase{"ManyThreeByteCharacters", Repeated("\xE2\x82\xAC", 200'000), true},
-        LengthCase{"ManyFourByteCharacters", Repeated("\xF0\x9F\x98\x80", 200'000), true},
-        LengthCase{"ManyInvalidBytes", std::string(200'000, '\xFF'), true},
+        LengthCase{"ManyTwoByteCharacters", [] { return Repeated("\xC3\xA9", 200'000); }, true},
+        LengthCase{"ManyThreeByteCharacters", [] { return Repeated("\xE2\x82\xAC", 200'000); },
+                   true},
+        LengthCase{"ManyFourByteCharacters", [] { return Repeated("\xF0\x9F\x98\x80", 200'000); },
+                   true},
+        LengthCase{"ManyInvalidBytes", [] { return std::string(200'000, '\xFF'); }, true},
         LengthCase{"AsciiThenFourByteCharacters",
-                   std::string(32'000, 'x') + Repeated("\xF0\x9F\x98\x80", 100'000), true},
+                   [] { return std::string(32'000, 'x') + Repeated("\xF0\x9F\x98\x80", 100'000); },
+                   true},
         LengthCase{"FourByteCharactersThenAscii",
-                   Repeated("\xF0\x9F\x98\x80", 20'000) + std::string(100'000, 'x'), true},
+                   [] { return Repeated("\xF0\x9F\x98\x80", 20'000) + std::string(100'000, 'x'); },
+                   true},
         // The limit falls between the two halves of a character beyond 16 bits.
-        LengthCase{"PairJustFits", std::string(32764, 'x') + "\xF0\x9F\x98\x80", false},
-        LengthCase{"LimitInsideAPair", std::string(32765, 'x') + "\xF0\x9F\x98\x80", true},
+        LengthCase{"PairJustFits", [] { return std::string(32764, 'x') + "\xF0\x9F\x98\x80"; },
+                   false},
+        LengthCase{"LimitInsideAPair", [] { return std::string(32765, 'x') + "\xF0\x9F\x98\x80"; },
+                   true},
         // The limit falls inside the bytes of a three-byte character, and a block ends in one.
-        LengthCase{"LimitInsideASequence", std::string(32766, 'x') + "\xE2\x82\xAC", true},
-        LengthCase{"BlockEndsInsideASequence", std::string(65'535, 'x') + "\xE2\x82\xAC", true},
+        LengthCase{"LimitInsideASequence", [] { return std::string(32766, 'x') + "\xE2\x82\xAC"; },
+                   true},
+        LengthCase{"BlockEndsInsideASequence",
+                   [] { return std::string(65'535, 'x') + "\xE2\x82\xAC"; }, true},
         // Continuation bytes after a character, or from the start of the line, are each a
         // U+FFFD; after the start of a broken sequence they all belong to its one U+FFFD.
-        LengthCase{"ContinuationBytesAfterACharacter", "x" + std::string(100'000, '\x80'), true},
-        LengthCase{"ContinuationBytesFromTheStart", std::string(100'000, '\x80'), true},
+        LengthCase{"ContinuationBytesAfterACharacter",
+                   [] { return "x" + std::string(100'000, '\x80'); }, true},
+        LengthCase{"ContinuationBytesFromTheStart", [] { return std::string(100'000, '\x80'); },
+                   true},
         LengthCase{"ContinuationBytesAfterABrokenSequence",
-                   "\xC0" + std::string(200'000, '\x80') + "+1", false}),
+                   [] { return "\xC0" + std::string(200'000, '\x80') + "+1"; }, false}),
     [](const auto& info) { return info.param.name; });
 
 // Lines of many blocks that hold a short entry give what the short line gives.

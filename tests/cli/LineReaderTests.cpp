@@ -56,7 +56,7 @@ class InputFile {
 
 struct LongLine {
   std::string name;
-  std::string line;
+  SharedText<std::string> line;
   std::string lineBreak;  // empty: the line ends the input
 };
 
@@ -70,13 +70,13 @@ class TooLongLine : public ::testing::TestWithParam<LongLine> {};
 // as `want` with no text, read on to its end without being held, and the line after it is read as
 // usual.
 void ExpectReadWithoutHolding(const LongLine& c, LineReader::Result want) {
-  InputFile input(c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
+  InputFile input(*c.line + (c.lineBreak.empty() ? "" : c.lineBreak + "1+2\n"));
   LineReader reader(input.fd(), kLongest, nullptr);
   std::u16string_view text;
   EXPECT_EQ(reader.Next(text), want);
   EXPECT_EQ(text, u"");
-  EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line.size();
-  EXPECT_LE(reader.keptCapacity(), kMostUnitsKept) << "text kept of a line of " << c.line.size();
+  EXPECT_LE(reader.heldCapacity(), kMostBytesHeld) << "bytes held of a line of " << c.line->size();
+  EXPECT_LE(reader.keptCapacity(), kMostUnitsKept) << "text kept of a line of " << c.line->size();
   if (!c.lineBreak.empty()) {
     EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
     EXPECT_EQ(text, u"1+2");
@@ -93,37 +93,42 @@ const std::string kGrin = "\xF0\x9F\x98\x80";  // two code units
 INSTANTIATE_TEST_SUITE_P(
     Shapes, TooLongLine,
     ::testing::Values(
-        LongLine{"Ascii", std::string(3'000'000, '1'), "\n"},
-        LongLine{"AsciiEndedByCr", std::string(3'000'000, '1'), "\r"},
-        LongLine{"AsciiEndedByCrLf", std::string(3'000'000, '1'), "\r\n"},
-        LongLine{"TwoByteCharacters", Repeated("\xC3\xA9", 1'000'000), "\n"},
-        LongLine{"ThreeByteCharacters", Repeated("\xE2\x82\xAC", 1'000'000), "\r\n"},
-        LongLine{"FourByteCharacters", Repeated(kGrin, 1'000'000), "\r"},
-        LongLine{"InvalidBytes", std::string(3'000'000, '\xFF'), "\n"},
-        LongLine{"ContinuationBytes", "1" + std::string(3'000'000, '\x80'), "\n"},
-        LongLine{"ContinuationBytesFromTheStart", std::string(3'000'000, '\x80'), "\r"},
+        LongLine{"Ascii", [] { return std::string(3'000'000, '1'); }, "\n"},
+        LongLine{"AsciiEndedByCr", [] { return std::string(3'000'000, '1'); }, "\r"},
+        LongLine{"AsciiEndedByCrLf", [] { return std::string(3'000'000, '1'); }, "\r\n"},
+        LongLine{"TwoByteCharacters", [] { return Repeated("\xC3\xA9", 1'000'000); }, "\n"},
+        LongLine{"ThreeByteCharacters", [] { return Repeated("\xE2\x82\xAC", 1'000'000); }, "\r\n"},
+        LongLine{"FourByteCharacters", [] { return Repeated(kGrin, 1'000'000); }, "\r"},
+        LongLine{"InvalidBytes", [] { return std::string(3'000'000, '\xFF'); }, "\n"},
+        LongLine{"ContinuationBytes", [] { return "1" + std::string(3'000'000, '\x80'); }, "\n"},
+        LongLine{"ContinuationBytesFromTheStart", [] { return std::string(3'000'000, '\x80'); },
+                 "\r"},
         LongLine{"BrokenSequenceThenContinuationBytes",
-                 std::string(40'000, '1') + "\xE0" + std::string(3'000'000, '\x80'), "\n"},
+                 [] { return std::string(40'000, '1') + "\xE0" + std::string(3'000'000, '\x80'); },
+                 "\n"},
         LongLine{"AsciiThenFourByteCharacters",
-                 std::string(32'765, '1') + Repeated(kGrin, 1'000'000), "\r"},
+                 [] { return std::string(32'765, '1') + Repeated(kGrin, 1'000'000); }, "\r"},
         LongLine{"FourByteCharactersThenAscii",
-                 Repeated(kGrin, 16'383) + std::string(3'000'000, '1'), "\n"},
+                 [] { return Repeated(kGrin, 16'383) + std::string(3'000'000, '1'); }, "\n"},
         LongLine{"LimitInsideAPairThenMore",
-                 std::string(32'765, '1') + kGrin + Repeated("\xC3\xA9", 1'000'000), "\n"},
-        LongLine{"FourByteCharactersAcrossEveryBlockEnd", "1" + Repeated(kGrin + "12", 500'000),
-                 "\r\n"},
+                 [] { return std::string(32'765, '1') + kGrin + Repeated("\xC3\xA9", 1'000'000); },
+                 "\n"},
+        LongLine{"FourByteCharactersAcrossEveryBlockEnd",
+                 [] { return "1" + Repeated(kGrin + "12", 500'000); }, "\r\n"},
         // The input ends with the block that made the line too long.
-        LongLine{"OneBlockOfContinuationBytesAtTheEnd", std::string(1 << 16, '\x80'), ""},
+        LongLine{"OneBlockOfContinuationBytesAtTheEnd", [] { return std::string(1 << 16, '\x80'); },
+                 ""},
         LongLine{"OneBlockEndingInContinuationBytesAtTheEnd",
-                 "1" + std::string((1 << 16) - 1, '\x80'), ""},
-        LongLine{"AsciiAtTheEnd", std::string(3'000'000, '1'), ""},
+                 [] { return "1" + std::string((1 << 16) - 1, '\x80'); }, ""},
+        LongLine{"AsciiAtTheEnd", [] { return std::string(3'000'000, '1'); }, ""},
         // Blanks so far, then an entry after the limit.
-        LongLine{"BlanksThenADigit", std::string(3'000'000, ' ') + "1", "\n"},
+        LongLine{"BlanksThenADigit", [] { return std::string(3'000'000, ' ') + "1"; }, "\n"},
 
         LongLine{"BlanksThenContinuationBytes",
-                 std::string(40'000, ' ') + "\xC3" + std::string(3'000'000, '\x80'), "\n"},
+                 [] { return std::string(40'000, ' ') + "\xC3" + std::string(3'000'000, '\x80'); },
+                 "\n"},
         LongLine{"BlanksThenContinuationBytesFromABlockStart",
-                 std::string(1 << 16, ' ') + std::string(3'000'000, '\x80'), ""}),
+                 [] { return std::string(1 << 16, ' ') + std::string(3'000'000, '\x80'); }, ""}),
     [](const auto& info) { return info.param.name; });
 
 // A line of nothing but blanks and line separators holds no entry, whatever its length: it is
@@ -138,18 +143,18 @@ TEST_P(EntrylessLine, IsGivenAsEmptyWithoutBeingHeld) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, EntrylessLine,
     ::testing::Values(LongLine{"JustPastTheLongest", std::string(kLongest + 1, ' '), "\n"},
-                      LongLine{"Blanks", std::string(3'000'000, ' '), "\r\n"},
-                      LongLine{"BlanksAtTheEnd", std::string(3'000'000, ' '), ""},
-                      LongLine{"BlanksEndedByALineSeparator", std::string(100'000, ' '),
-                               "\xE2\x80\xA9"}),
+                      LongLine{"Blanks", [] { return std::string(3'000'000, ' '); }, "\r\n"},
+                      LongLine{"BlanksAtTheEnd", [] { return std::string(3'000'000, ' '); }, ""},
+                      LongLine{"BlanksEndedByALineSeparator",
+                               [] { return std::string(100'000, ' '); }, "\xE2\x80\xA9"}),
     [](const auto& info) { return info.param.name; });
 
 // With a longest line of many blocks, runs of continuation bytes are each U+FFFD up to it, or
 // all one with the broken sequence before them, and past it the line is too long.
 struct RunCase {
   std::string name;
-  std::string line;
-  std::u16string text;  // empty: too long
+  SharedText<std::string> line;
+  SharedText<std::u16string> text;  // empty: too long
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) {
@@ -161,12 +166,12 @@ class LongestOfManyBlocks : public ::testing::TestWithParam<RunCase> {};
 TEST_P(LongestOfManyBlocks, TakesRunsOfContinuationBytes) {
   constexpr std::size_t kLongestOfManyBlocks = 300'000;
   const RunCase& c = GetParam();
-  InputFile input(c.line + "\n1+2");
+  InputFile input(*c.line + "\n1+2");
   LineReader reader(input.fd(), kLongestOfManyBlocks, nullptr);
   std::u16string_view text;
   EXPECT_EQ(reader.Next(text),
-            c.text.empty() ? LineReader::Result::TooLong : LineReader::Result::Line);
-  EXPECT_TRUE(text == c.text) << "text of " << text.size() << " units, not " << c.text.size();
+            c.text->empty() ? LineReader::Result::TooLong : LineReader::Result::Line);
+  EXPECT_TRUE(text == *c.text) << "text of " << text.size() << " units, not " << c.text->size();
   // The text grows as a string does, doubling its room.
   EXPECT_LE(reader.keptCapacity(), 2 * (kLongestOfManyBlocks + (1 << 16)));
   EXPECT_EQ(reader.Next(text), LineReader::Result::Line);
@@ -176,13 +181,15 @@ TEST_P(LongestOfManyBlocks, TakesRunsOfContinuationBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, LongestOfManyBlocks,
     ::testing::Values(
-        RunCase{"FromTheStart", std::string(250'000, '\x80'), std::u16string(250'000, u'\xFFFD')},
-        RunCase{"FromTheStartPastTheLongest", std::string(400'000, '\x80'), u""},
-        RunCase{"AfterACharacter", "1" + std::string(250'000, '\x80'),
-                u"1" + std::u16string(250'000, u'\xFFFD')},
-        RunCase{"AfterACharacterPastTheLongest", "1" + std::string(400'000, '\x80'), u""},
-        RunCase{"AfterABrokenSequence", "\xC0" + std::string(1'000'000, '\x80') + "+1",
-                u"\xFFFD+1"}),
+        RunCase{"FromTheStart", [] { return std::string(250'000, '\x80'); },
+                [] { return std::u16string(250'000, u'\xFFFD'); }},
+        RunCase{"FromTheStartPastTheLongest", [] { return std::string(400'000, '\x80'); }, u""},
+        RunCase{"AfterACharacter", [] { return "1" + std::string(250'000, '\x80'); },
+                [] { return u"1" + std::u16string(250'000, u'\xFFFD'); }},
+        RunCase{"AfterACharacterPastTheLongest", [] { return "1" + std::string(400'000, '\x80'); },
+                u""},
+        RunCase{"AfterABrokenSequence",
+                [] { return "\xC0" + std::string(1'000'000, '\x80') + "+1"; }, u"\xFFFD+1"}),
     [](const auto& info) { return info.param.name; });
 
 // The CR that ends a long line is followed by a run of CRs, each ending an empty line but the

@@ -3,11 +3,16 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/MathParser.h"
@@ -70,6 +75,35 @@ std::string CoefficientDigits(Uint128 coefficient);
 // A piece of text repeated.
 std::u16string Repeated(std::u16string_view piece, std::size_t times);
 std::string Repeated(std::string_view piece, std::size_t times);
+
+// A long text of a table's row, made when a test first reads it and shared by every copy of the
+// row: GoogleTest copies each row of a table several times as it registers the table, in every
+// test process, whichever of its tests runs. Given a text, or a function that makes it.
+template <typename Text>
+class SharedText {
+ public:
+  SharedText(Text text) : made_(std::make_shared<Made>()) { made_->text = std::move(text); }
+  SharedText(const typename Text::value_type* text) : SharedText(Text(text)) {}
+  template <typename Make>
+    requires std::is_invocable_r_v<Text, Make>
+  SharedText(Make make) : made_(std::make_shared<Made>()) {
+    made_->make = std::move(make);
+  }
+  const Text& operator*() const {
+    if (!made_->text) {
+      made_->text = made_->make();
+    }
+    return *made_->text;
+  }
+  const Text* operator->() const { return &**this; }
+
+ private:
+  struct Made {
+    std::function<Text()> make;
+    std::optional<Text> text;
+  };
+  std::shared_ptr<Made> made_;
+};
 
 // The longest name TestName gives, so that a row's whole test name, with its table's and test's
 // names before it, stays within 120 characters.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WindowFixture.h"
+#include "tests/support/Support.h"
 #include "window/LongText.h"
 
 namespace numora::test {
@@ -95,8 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
 // the line in two pieces.
 struct LongWordRow {
   const char* name;
-  std::u16string before, word, after;  // the input box holds them as one line
-  std::u16string selected;             // the word, with the sign that belongs to it
+  std::u16string before;
+  SharedText<std::u16string> word;  // the input box holds before, word and after as one line
+  std::u16string after;
+  SharedText<std::u16string> selected;  // the word, with the sign that belongs to it
 };
 
 void PrintTo(const LongWordRow& row, std::ostream* os) {
@@ -126,13 +129,14 @@ class LongWordTest : public WindowTest, public ::testing::WithParamInterface<Lon
 
 TEST_P(LongWordTest, DoubleClickSelectsALongWordWhole) {
   const LongWordRow& row = GetParam();
-  QGuiApplication::clipboard()->setText(ToQString(row.before + row.word + row.after));
+  const std::u16string& word = *row.word;
+  QGuiApplication::clipboard()->setText(ToQString(row.before + word + row.after));
   FocusInput();
   QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
   QTest::keyClick(input, Qt::Key_Return);
   const std::size_t start = row.before.size();
-  std::vector<std::size_t> places = {start, start + 1, start + row.word.size() / 2,
-                                     start + row.word.size() - 1};
+  std::vector<std::size_t> places = {start, start + 1, start + word.size() / 2,
+                                     start + word.size() - 1};
   for (QTextBlock block = input->document()->begin(); block.isValid(); block = block.next()) {
     if (LongText::Continues(block)) {
       const auto boundary = static_cast<std::size_t>(block.position() - block.blockNumber());
@@ -141,20 +145,21 @@ TEST_P(LongWordTest, DoubleClickSelectsALongWordWhole) {
   }
   for (const std::size_t at : places) {
     DoubleClickAt(at);
-    EXPECT_TRUE(InputSelection() == row.selected)
+    EXPECT_TRUE(InputSelection() == *row.selected)
         << "double-click at " << at << " selected " << InputSelection().size() << " characters";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Long, LongWordTest,
-    ::testing::Values(LongWordRow{"TwentyThousandDigits", u"2*",
-                                  u"-" + Cycle(u"1234567890", 20'000) + u".5e-3", u"+1",
-                                  u"-" + Cycle(u"1234567890", 20'000) + u".5e-3"},
-                      LongWordRow{"ANumberInPieces", u"1+", Cycle(u"9876543210", 300'000), u"*2",
-                                  Cycle(u"9876543210", 300'000)},
-                      LongWordRow{"ANameInPieces", u"2*", Cycle(u"sincostan", 300'000), u"(1)",
-                                  Cycle(u"sincostan", 300'000)}),
+    ::testing::Values(
+        LongWordRow{"TwentyThousandDigits", u"2*",
+                    [] { return u"-" + Cycle(u"1234567890", 20'000) + u".5e-3"; }, u"+1",
+                    [] { return u"-" + Cycle(u"1234567890", 20'000) + u".5e-3"; }},
+        LongWordRow{"ANumberInPieces", u"1+", [] { return Cycle(u"9876543210", 300'000); }, u"*2",
+                    [] { return Cycle(u"9876543210", 300'000); }},
+        LongWordRow{"ANameInPieces", u"2*", [] { return Cycle(u"sincostan", 300'000); }, u"(1)",
+                    [] { return Cycle(u"sincostan", 300'000); }}),
     [](const ::testing::TestParamInfo<LongWordRow>& info) { return std::string(info.param.name); });
 
 // How Copy Result is asked for.

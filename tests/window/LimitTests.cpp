@@ -24,7 +24,7 @@ class LimitTest : public WindowTest {
 // 32,767 while the box is read; the engine refuses entries of more than 32,766 characters.
 struct LongRow {
   const char* name;
-  std::u16string pasted;
+  SharedText<std::u16string> pasted;
   std::u16string reportTail;  // the report after the normalised entry, or the whole report
   std::int16_t counter;
 };
@@ -44,20 +44,21 @@ class LongEntryTest : public WindowTest, public ::testing::WithParamInterface<Lo
 
 TEST_P(LongEntryTest, LongEntryIsKeptAndReported) {
   const LongRow& row = GetParam();
-  QGuiApplication::clipboard()->setText(ToQString(row.pasted));
+  const std::u16string& pasted = *row.pasted;
+  QGuiApplication::clipboard()->setText(ToQString(pasted));
   FocusInput();
   QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
-  ASSERT_EQ(input->Text().size(), row.pasted.size());
+  ASSERT_EQ(input->Text().size(), pasted.size());
   QTest::keyClick(input, Qt::Key_Return);
 
-  EXPECT_TRUE(input->Text() == row.pasted) << "the box lost part of the entry";
-  EXPECT_TRUE(InputSelection() == row.pasted) << "the entry is not wholly selected";
+  EXPECT_TRUE(input->Text() == pasted) << "the box lost part of the entry";
+  EXPECT_TRUE(InputSelection() == pasted) << "the entry is not wholly selected";
   EXPECT_EQ(form->counter(), row.counter);
   // The report shows the entry normalised, a blank on each side of every plus sign.
   std::u16string expected = row.reportTail;
   if (row.reportTail != kTooLong) {
     std::u16string normalised;
-    for (const char16_t c : row.pasted) {
+    for (const char16_t c : pasted) {
       normalised += c == u'+' ? std::u16string(u" + ") : std::u16string(1, c);
     }
     expected = normalised + row.reportTail;
@@ -71,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     Limits, LongEntryTest,
     ::testing::Values(
         // 16,382 ones and 11: 32,766 characters, and 32,768 with the line break of Enter.
-        LongRow{"Longest", Sum(16382, u"11"), u"\r\n 16393\r\n\r\n", 32767},
-        LongRow{"OneTooLong", Sum(16382, u"111"), kTooLong, 2},
-        LongRow{"AMillionCharacters", std::u16string(1'000'000, u'1'), kTooLong, 2}),
+        LongRow{"Longest", [] { return Sum(16382, u"11"); }, u"\r\n 16393\r\n\r\n", 32767},
+        LongRow{"OneTooLong", [] { return Sum(16382, u"111"); }, kTooLong, 2},
+        LongRow{"AMillionCharacters", [] { return std::u16string(1'000'000, u'1'); }, kTooLong, 2}),
     [](const ::testing::TestParamInfo<LongRow>& info) { return std::string(info.param.name); });
 
 // The length of an entry is counted in code units before the blanks are taken out, and a line of

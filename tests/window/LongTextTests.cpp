@@ -16,8 +16,8 @@ namespace {
 // A text put into a document and what it reads back as: every line break as CR LF.
 struct HeldRow {
   const char* name;
-  std::u16string text;
-  std::u16string read;
+  SharedText<std::u16string> text;
+  SharedText<std::u16string> read;
 };
 
 void PrintTo(const HeldRow& row, std::ostream* os) {
@@ -46,20 +46,27 @@ std::u16string Digits(std::size_t length) {
 const std::u16string kEmoji = u"\U0001F600";  // a surrogate pair
 
 std::vector<HeldRow> HeldRows() {
-  const std::u16string longLine = Digits(300'000);
   return {
       {"Empty", u"", u""},
       {"OneLine", u"1+2", u"1+2"},
       {"EveryLineBreak", u"1\r2\n3\r\n4\u20285\u20296", u"1\r\n2\r\n3\r\n4\r\n5\r\n6"},
       {"EndsInABreak", u"1\r\n", u"1\r\n"},
-      {"ManyShortLines", Lines(u"1+2", u"\n", 50'000), Lines(u"1+2", u"\r\n", 50'000)},
-      {"ManyLinesEndingInCr", Lines(u"1+2", u"\r", 5'000), Lines(u"1+2", u"\r\n", 5'000)},
-      {"ALongLine", longLine, longLine},
-      {"ALongLineBetweenShortOnes", u"1\n" + longLine + u"\r\n2", u"1\r\n" + longLine + u"\r\n2"},
+      {"ManyShortLines", [] { return Lines(u"1+2", u"\n", 50'000); },
+       [] { return Lines(u"1+2", u"\r\n", 50'000); }},
+      {"ManyLinesEndingInCr", [] { return Lines(u"1+2", u"\r", 5'000); },
+       [] { return Lines(u"1+2", u"\r\n", 5'000); }},
+      {"ALongLine", [] { return Digits(300'000); }, [] { return Digits(300'000); }},
+      {"ALongLineBetweenShortOnes", [] { return u"1\n" + Digits(300'000) + u"\r\n2"; },
+       [] { return u"1\r\n" + Digits(300'000) + u"\r\n2"; }},
       {"LongLinesOfSurrogatePairs",
-       test::Repeated(kEmoji, 150'001) + u"\n" + u"1" + test::Repeated(kEmoji, 150'001),
-       test::Repeated(kEmoji, 150'001) + u"\r\n" + u"1" + test::Repeated(kEmoji, 150'001)},
-      {"ALongLineOfBreaks", test::Repeated(u"\r\n", 200'000), test::Repeated(u"\r\n", 200'000)},
+       [] {
+         return test::Repeated(kEmoji, 150'001) + u"\n" + u"1" + test::Repeated(kEmoji, 150'001);
+       },
+       [] {
+         return test::Repeated(kEmoji, 150'001) + u"\r\n" + u"1" + test::Repeated(kEmoji, 150'001);
+       }},
+      {"ALongLineOfBreaks", [] { return test::Repeated(u"\r\n", 200'000); },
+       [] { return test::Repeated(u"\r\n", 200'000); }},
   };
 }
 
@@ -72,8 +79,8 @@ TEST_P(HeldTextTest, ReadsBackAsItWentIn) {
   const HeldRow& row = GetParam();
   QTextDocument document;
   QTextCursor cursor(&document);
-  LongText::Insert(cursor, ToQString(row.text));
-  EXPECT_TRUE(LongText::Read(document) == row.read) << test::Escape(LongText::Read(document));
+  LongText::Insert(cursor, ToQString(*row.text));
+  EXPECT_TRUE(LongText::Read(document) == *row.read) << test::Escape(LongText::Read(document));
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     EXPECT_FALSE(!block.text().isEmpty() && block.text().front().isLowSurrogate())
         << "paragraph " << block.blockNumber() << " starts inside a surrogate pair";
@@ -84,8 +91,8 @@ TEST_P(HeldTextTest, ReadsBackAsItWentIn) {
   LongText::Insert(at, u"ab\r\nxyz\r\ncd");
   at.setPosition(3);
   at.setPosition(6, QTextCursor::KeepAnchor);
-  LongText::Insert(at, ToQString(row.text));
-  const std::u16string inside = u"ab\r\n" + row.read + u"\r\ncd";
+  LongText::Insert(at, ToQString(*row.text));
+  const std::u16string inside = u"ab\r\n" + *row.read + u"\r\ncd";
   EXPECT_TRUE(LongText::Read(around) == inside);
   around.undo();
   EXPECT_EQ(LongText::Read(around), u"ab\r\nxyz\r\ncd");
