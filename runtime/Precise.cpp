@@ -958,7 +958,7 @@ bool FastArcTangent(Decimal::Parts x, Decimal& out) {
 // sine of: |x| and sqrt(1 - x^2), at 2^-128 with their errors in units. The root is a times
 // Newton's reciprocal square root z, z + z (1 - a z^2) / 2 twice from the double's, a put on
 // [1/4, 1) by an even shift first; its residual bounds the error. False next to ±1, where 1 - x^2
-// loses too many bits.
+// loses too many bits, and next to 0, where the root is too close to 1 to be held.
 bool FixedSineAndCosine(Decimal::Parts x, Uint128& sine, Uint128& errorSine, Uint128& cosine,
                         Uint128& errorCosine) {
   Wide fixed;
@@ -990,8 +990,12 @@ bool FixedSineAndCosine(Decimal::Parts x, Uint128& sine, Uint128& errorSine, Uin
   }
   if (residual > 1e-20)
     return false;
-  // sqrt(a) = a z = 2 a y, off by the relative residual and a's error over 2 a.
-  cosine = (HighTimes(scaled, y) << 1) >> shift;
+  // sqrt(a) = a z = 2 a y, off by the relative residual and a's error over 2 a. For |x| below
+  // about 2^-63 the root reaches 1, 2^128 at 2^-128, which a word does not hold.
+  const Uint128 halfRoot = HighTimes(scaled, y);
+  if ((halfRoot >> 127) != 0)
+    return false;
+  cosine = (halfRoot << 1) >> shift;
   errorCosine =
       Units(Approximately(cosine) * (residual + Approximately(errorA) / (2 * Approximately(a)))) +
       3;
