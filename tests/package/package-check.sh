@@ -34,7 +34,21 @@ fi
 
 # Control fields: the name, version and section, the metainfo's summary, dependencies found from
 # the binaries' libraries.
-field() { dpkg-deb -f "$deb" "$1"; }
+# lintian takes longest of all the checks: it runs beside the others.
+lintian --fail-on none --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 &
+lintian_pid=$!
+# The control file, read once: each field's value, continuation lines included.
+declare -A fields
+key=
+while IFS= read -r line; do
+  if [[ "$line" =~ ^([A-Za-z0-9-]+):\ ?(.*)$ ]]; then
+    key=${BASH_REMATCH[1]}
+    fields[$key]=${BASH_REMATCH[2]}
+  elif [ -n "$key" ]; then
+    fields[$key]+=$'\n'$line
+  fi
+done < <(dpkg-deb -f "$deb")
+field() { printf '%s\n' "${fields[$1]-}"; }
 [ "$(field Package)" = numora ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), not $version"
 [ "$(field Section)" = math ] || fail "Section: $(field Section)"
@@ -93,7 +107,8 @@ zcat "$root/usr/share/doc/numora/changelog.gz" | head -n 1 | grep -q "^numora ($
   fail "the changelog's newest entry is not $version"
 
 # lintian: errors fail; a warning fails unless the README's Install section names its tag.
-lint=$(lintian --fail-on none --tag-display-limit 0 "$deb" 2>&1)
+wait "$lintian_pid" || { cat "$scratch/lintian.txt" >&2; echo "lintian failed" >&2; exit 1; }
+lint=$(cat "$scratch/lintian.txt")
 explained=$(sed -n '/^## Install$/,/^## [^I]/p' "$readme")
 [ -n "$explained" ] || fail "the README has no Install section"
 [ -z "$lint" ] || echo "$lint"
