@@ -840,7 +840,21 @@ double Approximately(Uint128 v) {
 // An error bound worked out in doubles as whole units, rounded up, with a margin for the doubles'
 // own rounding.
 Uint128 Units(double error) {
-  return static_cast<Uint128>(error * 1.01) + 1;
+  if (!(error < 1e18))
+    return Uint128{1} << 100;  // no bound: nothing decided
+  return static_cast<std::uint64_t>(error * 1.01) + 1;
+}
+
+// A number below 2^128 to 64 bits, and a long double from 1/2 to 1 back as 64 bits at 2^-128.
+long double Closely(Uint128 v) {
+  constexpr long double kTwoTo64 = 18446744073709551616.0L;
+  return static_cast<long double>(static_cast<std::uint64_t>(v >> 64)) * kTwoTo64 +
+         static_cast<long double>(static_cast<std::uint64_t>(v));
+}
+Uint128 FromBelowOne(long double v) {
+  constexpr long double kTwoTo64 = 18446744073709551616.0L;
+  const long double below = std::min(v, 1 - 1 / kTwoTo64);
+  return static_cast<Uint128>(static_cast<std::uint64_t>(below * kTwoTo64)) << 64;
 }
 
 // 1 - d r for d at 2^-127 and r at 2^-128, at 2^-128 as a magnitude and a sign, when it is below
@@ -857,22 +871,18 @@ bool Residual(Uint128 d, Uint128 r, Uint128& magnitude, bool& negative) {
 }
 
 // 1 / d for d at 2^-127 above 1 and below 2, at 2^-128, with its error in units: from the
-// double's reciprocal, two of Newton's steps r + r (1 - d r), each doubling the good bits; the
-// residual 1 - d r of the last bounds the error, |r - 1/d| = |1 - d r| / d. False when the
-// residual is not small, which a double cannot leave.
+// long double's reciprocal (64 bits), one of Newton's steps r + r (1 - d r), which doubles the
+// good bits; the residual 1 - d r after it bounds the error, |r - 1/d| = |1 - d r| / d. False
+// when the residual is not small, which a long double of 64 bits does not leave.
 bool Reciprocal(Uint128 d, Uint128& r, Uint128& error) {
-  constexpr double kTwoTo64 = 18446744073709551616.0;
-  const double approximate = Approximately(d) / (kTwoTo64 * kTwoTo64 / 2);
-  const double inverse = std::min(1 / approximate, 1 - 0x1p-53);  // below 1: 64 bits
-  r = static_cast<Uint128>(static_cast<std::uint64_t>(inverse * kTwoTo64)) << 64;
+  constexpr long double kTwoTo127 = 18446744073709551616.0L * 9223372036854775808.0L;
+  r = FromBelowOne(kTwoTo127 / Closely(d));
   Uint128 e = 0;
   bool negative = false;
-  for (int step = 0; step < 2; ++step) {
-    if (!Residual(d, r, e, negative))
-      return false;
-    const Uint128 correction = HighTimes(r, e);
-    r = negative ? r - correction : r + correction;
-  }
+  if (!Residual(d, r, e, negative))
+    return false;
+  const Uint128 correction = HighTimes(r, e);
+  r = negative ? r - correction : r + correction;
   if (!Residual(d, r, e, negative))
     return false;
   error = e + 1;
@@ -956,7 +966,7 @@ bool FastArcTangent(Decimal::Parts x, Decimal& out) {
 
 // The sine and cosine of the angle an x from -1 to 1 other than 0, ±0.5 and ±1 is the inverse
 // sine of: |x| and sqrt(1 - x^2), at 2^-128 with their errors in units. The root is a times
-// Newton's reciprocal square root z, z + z (1 - a z^2) / 2 twice from the double's, a put on
+// Newton's reciprocal square root z, z + z (1 - a z^2) / 2 once from the long double's, a put on
 // [1/4, 1) by an even shift first; its residual bounds the error. False next to ±1, where 1 - x^2
 // loses too many bits, and next to 0, where the root is too close to 1 to be held.
 bool FixedSineAndCosine(Decimal::Parts x, Uint128& sine, Uint128& errorSine, Uint128& cosine,
@@ -971,19 +981,18 @@ bool FixedSineAndCosine(Decimal::Parts x, Uint128& sine, Uint128& errorSine, Uin
   if (shift > 20)
     return false;
   const Uint128 scaled = a << (2 * shift);  // from 1/4 to 1
-  // y = z / 2 from 1/2 to 1 at 2^-128, and 1 - a z^2 = 1 - 4 a y^2.
+  // y = z / 2 from 1/2 to 1 at 2^-128, and 1 - a z^2 = 1 - 4 a y^2; 64 bits from the long
+  // double's root, one step.
   constexpr double kTwoTo128 = 18446744073709551616.0 * 18446744073709551616.0;
-  const double approximate = Approximately(scaled) / kTwoTo128;
-  Uint128 y = static_cast<Uint128>(static_cast<std::uint64_t>(
-                  std::min(0.5 / std::sqrt(approximate), 1 - 1e-15) * 18446744073709551616.0))
-              << 64;
+  constexpr long double kTwoTo128Long = 18446744073709551616.0L * 18446744073709551616.0L;
+  Uint128 y = FromBelowOne(0.5L / std::sqrt(Closely(scaled) / kTwoTo128Long));
   double residual = 1;
-  for (int step = 0; step < 3; ++step) {
+  for (int step = 0; step < 2; ++step) {
     const Uint128 quarter = HighTimes(scaled, HighTimes(y, y));  // a y^2, within 2 units
     const bool below = quarter < (Uint128{1} << 126);
     const Uint128 gap = below ? (Uint128{1} << 126) - quarter : quarter - (Uint128{1} << 126);
     residual = 4 * (Approximately(gap) + 2) / kTwoTo128;
-    if (step == 2)
+    if (step == 1)
       break;
     const Uint128 correction = HighTimes(y, gap << 1);  // y (1 - 4 a y^2) / 2
     y = below ? y + correction : y - correction;
