@@ -34,24 +34,33 @@ bool PowerOfTen(Decimal x, Decimal) {
   return digits > 0 && c == kPowersOfTen[digits - 1];
 }
 
-// Any of the values from -1 to 1 in steps of `step` (a half, or 1).
-bool InStepsOf(Decimal x, Decimal step) {
+// Whether a value of 0 or more is `digit` (1 to 9) times 10^exponent, whatever zeros its
+// coefficient ends in (0.50 is 0.5). Told from its parts: most values met here are a function's
+// 34 digits, which the decimal comparison hands to the library, large code that a typical entry
+// with a function would then fetch at every call (bench/README, figure 9).
+bool IsDigitTimesPowerOfTen(Decimal magnitude, unsigned digit, int exponent) {
+  const Decimal::Parts p = magnitude.parts();
+  // A coefficient of at least 1 on a greater exponent is at least ten times the power.
+  if (magnitude.beyondRange() || p.exponent > exponent || exponent - p.exponent >= kDecimalDigits)
+    return false;
+  return p.coefficient == digit * kPowersOfTen[exponent - p.exponent];
+}
+
+// Any of the values from -1 to 1 in steps of a half (0, ±0.5, ±1), or in steps of 1 (0, ±1).
+bool InSteps(Decimal x, bool halves) {
   const Decimal magnitude = Magnitude(x);
-  for (Decimal v; !(Decimal(1) < v); v = v + step) {
-    if (magnitude == v)
-      return true;
-  }
-  return false;
+  return magnitude.IsZero() || IsDigitTimesPowerOfTen(magnitude, 1, 0) ||
+         (halves && IsDigitTimesPowerOfTen(magnitude, 5, -1));
 }
 
 // The inverse sine and cosine of 0, ±0.5 and ±1 are whole degrees; the inverse tangent of 0 and
 // ±1.
 bool AtHalves(Decimal x, Decimal) {
-  return InStepsOf(x, Decimal::FromParts(5, -1, false));
+  return InSteps(x, true);
 }
 
 bool AtWholes(Decimal x, Decimal) {
-  return InStepsOf(x, Decimal(1));
+  return InSteps(x, false);
 }
 
 // A sine, cosine or tangent of a whole number of degrees that is 0, ±0.5 or ±1: no other rational

@@ -84,6 +84,18 @@ const ExactCase kCases[] = {
     {u"cos(90)", true, u" 0"},
     {u"tan(-45)", true, u"-1"},
     {u"sin(30.5)", false, u" 0.507538362960704"},
+    // A landmark is told by its value, whatever zeros its digits end in; a value next to one is
+    // no landmark.
+    {u"asin(0.50)", true, u" 30"},
+    {u"asin(-1.000)", true, u"-90"},
+    {u"acos(5000000000000000000000000000000000E-34)", true, u" 60"},
+    {u"atan(-1.0)", true, u"-45"},
+    {u"atan(0.5)", false, u" 26.565051177078"},
+    {u"asin(0.5000000000000000000000000000000001)", false, u" 30"},
+    {u"asin(0.05)", false, u" 2.86598398259886"},
+    {u"acos(0.1)", false, u" 84.2608295227332"},
+    {u"sin(150)", true, u" 0.5"},
+    {u"cos(-180)", true, u"-1"},
     // A landmark of an argument that is not exact is not exact either.
     {u"sin(pi*0)", false, u" 0"},
     {u"sqrt(1/3*3)", false, u" 1"},
