@@ -36,11 +36,27 @@ bool AngleAt(Decimal x, const KnownAngle (&at)[N], Decimal mirror, Decimal& angl
 }
 
 // An angle of 0 or more brought into [0, 360) by the remainder of a division by a full turn, which
-// is exact. A negative angle is never reduced: adding a turn to it would round.
+// is exact. A negative angle is never reduced: adding a turn to it would round. The remainder is
+// worked out on the angle's coefficient c times 10^e: below the point, c modulo 360 * 10^-e; above
+// it, c modulo 360 times 10^e modulo 360, since 10^e modulo 360 is 280 from 10^3 on. In integers,
+// not by the library's remainder and comparison, large code that typical entries with a function
+// would otherwise fetch at every call (bench/README, figure 9).
 Decimal Reduced(Decimal degrees) {
-  if (degrees < kFullTurn)
+  constexpr unsigned kTurn = 360;
+  const Decimal::Parts p = degrees.parts();
+  if (degrees.beyondRange() || p.exponent < -(kWideDigits - 3))
+    return degrees;  // none, or below 10^34 * 10^-36, far below a turn
+  // Most angles are below a turn already: a comparison then spares the division.
+  if (p.exponent < 0) {
+    const Uint128 turn = kTurn * kPowersOfTen[-p.exponent];
+    return p.coefficient < turn ? degrees
+                                : Decimal::FromParts(p.coefficient % turn, p.exponent, false);
+  }
+  if (p.exponent == 0 && p.coefficient < kTurn)
     return degrees;
-  return Remainder(degrees, kFullTurn);
+  const unsigned scale = p.exponent >= 3 ? 280 : static_cast<unsigned>(kPowersOfTen[p.exponent]);
+  const auto turns = static_cast<unsigned>(p.coefficient % kTurn);
+  return Decimal(turns * scale % kTurn);
 }
 
 // How many quarter degrees an angle of 0 to `most` quarter degrees is, when it is a whole number
