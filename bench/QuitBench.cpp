@@ -1,10 +1,11 @@
 // Quitting the calculator: from Ctrl+Q, or the window being closed, to the end of the process,
 // in each state a user can leave the window in: just opened, after a paste of 100,000 lines and
 // its Enter (with and without a history), with a result copied to the clipboard, with a full
-// history, and with a save under way. Each run is a child process of its own, which brings the
-// window into the state with real key events, notes the time and quits; the time ends when the
-// parent sees the child gone. The platform is the one of the environment (offscreen unless told
-// otherwise; bench/run also runs it on Xvfb, where the clipboard is the X server's).
+// history, right after an edit of the full output box, and with a save under way. Each run is a
+// child process of its own, which brings the window into the state with real key events, notes the
+// time and quits; the time ends when the parent sees the child gone. The platform is the one of the
+// environment (offscreen unless told otherwise; bench/run also runs it on Xvfb, where the clipboard
+// is the X server's).
 
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -32,7 +33,7 @@
 
 namespace {
 
-enum class State { kFresh, kPasted, kPastedPrivate, kCopied, kFullHistory, kSaving };
+enum class State { kFresh, kPasted, kPastedPrivate, kCopied, kFullHistory, kEdited, kSaving };
 enum class Way { kCtrlQ, kClose };
 
 struct Case {
@@ -63,7 +64,7 @@ int Child(const Case& c, int fd) {
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  if (c.state == State::kFullHistory || c.state == State::kSaving) {
+  if (c.state == State::kFullHistory || c.state == State::kEdited || c.state == State::kSaving) {
     numora::bench::WriteFullHistory(folder.path());
   }
   const bool privateMode = c.state == State::kPastedPrivate;
@@ -95,9 +96,14 @@ int Child(const Case& c, int fd) {
         QTest::keyClick(input, Qt::Key_Return);
         QTest::keyClick(input, Qt::Key_R, Qt::ControlModifier);
         break;
+      case State::kEdited:
+        // The quit comes before the edit is saved: the close saves it.
+        output->setFocus();
+        QTest::keyClicks(output, QStringLiteral("note "));
+        break;
       case State::kSaving:
-        // An edit of the output box has the whole history written anew; the quit comes while
-        // that is under way.
+        // The edit is saved a second after it, and the history written whole once it is; the
+        // quit comes while that is under way.
         output->setFocus();
         QTest::keyClicks(output, QStringLiteral("note "));
         input->setFocus();
@@ -185,6 +191,7 @@ int main(int argc, char** argv) {
       {"after a 100000-line paste, private", State::kPastedPrivate},
       {"with a copied result", State::kCopied},
       {"with a full history", State::kFullHistory},
+      {"right after an edit", State::kEdited},
       {"while a save is under way", State::kSaving},
   };
   for (const auto& [stateName, state] : states) {

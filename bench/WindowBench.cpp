@@ -274,7 +274,7 @@ void TimeEditedSave(benchmark::State& state, Window* w) {
       const qint64 now = clock.nsecsElapsed();
       longest = std::max(longest, now - last);
       last = now;
-      if (now > 1'500'000'000 && !w->form->readingEditedOutput()) {
+      if (now > 1'500'000'000) {
         loop.quit();
       }
     });

@@ -220,26 +220,25 @@ FormNumora::FormNumora(const Options& options, QWidget* parent)
     connect(&saveTimer_, &QTimer::timeout, this, [this] { SaveNow(false); });
     editTimer_.setSingleShot(true);
     editTimer_.setInterval(kEditSaveDelay);
-    connect(&editTimer_, &QTimer::timeout, this, [this] {
-      editedRead_ = 0;
-      editedOutput_.clear();
-      ReadEditedSoon();
-    });
-    readTimer_.setSingleShot(true);
-    readTimer_.setInterval(0);
-    connect(&readTimer_, &QTimer::timeout, this, [this] { ReadEditedSoon(); });
-    connect(textOutput_->document(), &QTextDocument::contentsChange, this, [this] {
-      if (!writingOutput_) {
-        outputEdited_ = true;
-        editTimer_.start();
-        readTimer_.stop();
-        editedRead_ = -1;
-        editedOutput_.clear();
-      } else if (editedRead_ >= 0) {
-        editedRead_ = 0;
-        editedOutput_.clear();
-      }
-    });
+    connect(&editTimer_, &QTimer::timeout, this, [this] { SaveNow(true); });
+    // The user's changes make one stretch of the box, from the first place changed to the last;
+    // what the window writes itself is told to the saver as it is written.
+    connect(textOutput_->document(), &QTextDocument::contentsChange, this,
+            [this](int position, int removed, int added) {
+              if (writingOutput_) {
+                return;
+              }
+              outputEdited_ = true;
+              editTimer_.start();
+              const int end = position + added;
+              if (editFrom_ < 0) {
+                editFrom_ = position;
+                editTo_ = end;
+                return;
+              }
+              editFrom_ = std::min(editFrom_, position);
+              editTo_ = editTo_ >= position + removed ? editTo_ + added - removed : end;
+            });
     // The history is read once the event loop runs, before the window's first paint: the window
     // is mapped as soon as without a history, and shows the newest reports when it first shows.
     QTimer::singleShot(0, this, [this] {
@@ -291,6 +290,7 @@ void FormNumora::ReadHistory() {
         std::u16string_view(reinterpret_cast<const char16_t*>(first.output.utf16()),
                             static_cast<std::size_t>(first.output.size())));
     writingOutput_ = false;
+    outputLength_ = first.output.size();
   }
   reader_ = std::move(reader);
   if (!reader_->HasRest()) {
@@ -321,6 +321,7 @@ void FormNumora::TakeRestOfHistory(History whole) {
   const QString shown = reader_->first().output;
   const QString damage = reader_->damage();
   const std::uint64_t seen = reader_->seen();
+  const bool holdsChanges = reader_->holdsChanges();
   reader_.reset();
   if (!damage.isEmpty() && !whole.output.startsWith(shown)) {
     // What came in from the file was damaged: the box starts again from what could be read, and
@@ -328,9 +329,11 @@ void FormNumora::TakeRestOfHistory(History whole) {
     writingOutput_ = true;
     textOutput_->SetText(u"");
     writingOutput_ = false;
+    outputLength_ = 0;
     outputEdited_ = false;
-    editedRead_ = -1;
-    readTimer_.stop();
+    editFrom_ = -1;
+    editTo_ = -1;
+    editTimer_.stop();
     recalled_.clear();
     recallAt_ = 0;
     saver_->Discard();
@@ -357,7 +360,7 @@ void FormNumora::TakeRestOfHistory(History whole) {
                      .constData());
     TakeNotice({HistorySaver::Notice::kDamaged, aside});
   }
-  saver_->Begin(seen, !damage.isEmpty());
+  saver_->Begin(seen, !damage.isEmpty(), holdsChanges);
 }
 
 // A part of the output text goes in at a time, ending at a line break where there is one, until
@@ -381,6 +384,7 @@ void FormNumora::AppendRestOfHistory() {
   writingOutput_ = true;
   textOutput_->Append(restOfOutput_.mid(restAt_, length));
   writingOutput_ = false;
+  outputLength_ += length;
   textOutput_->verticalScrollBar()->setValue(scroll);
   restAt_ += length;
   QTimer::singleShot(0, this, [this] { AppendRestOfHistory(); });
@@ -428,62 +432,39 @@ void FormNumora::SaveSoon() {
   }
 }
 
-// What the window wrote is handed to the saver. When the user has changed the output box, its
-// whole text is saved, with the part of the history still on its way into the box after it; as
-// reading a long text out of the box takes a while, that waits until the user has left the box
-// alone for a moment and is then read a part at a time between other events (`edits` false), or
-// is read at once when the window closes.
+// What the window wrote is handed to the saver, and with `edits` what the user changed in the
+// output box (that waits until the user has left the box alone for a moment, or the window
+// closes).
 void FormNumora::SaveNow(bool edits) {
   saveTimer_.stop();
-  if (outputEdited_ && edits) {
-    editTimer_.stop();
-    readTimer_.stop();
-    editedRead_ = 0;
-    editedOutput_.clear();
-    while (!ReadEditedPart()) {
-    }
+  if (edits) {
+    SaveEdit();
   }
   saver_->Save();
 }
 
-// The box's text is read a part at a time from the start; once the whole of it is read, it goes
-// to the saver in place of the whole output. Whatever changes the box while it is read starts the
-// reading again (a change of the user's waits for the box to be left alone first), so the text
-// saved is always one the box showed. Returns whether the text has gone to the saver.
-bool FormNumora::ReadEditedPart() {
-  constexpr int kPart = 256 * 1024;  // document positions
-  const QTextDocument& document = *textOutput_->document();
-  const int end = document.characterCount() - 1;
-  const int to = end - editedRead_ > kPart ? editedRead_ + kPart : end;
-  if (editedRead_ == 0) {
-    // Room from the start for about the whole text, each line break read as two characters.
-    editedOutput_.reserve(end + document.blockCount());
-  }
-  const std::u16string part = LongText::Read(document, editedRead_, to);
-  editedOutput_.append(reinterpret_cast<const QChar*>(part.data()),
-                       static_cast<qsizetype>(part.size()));
-  editedRead_ = to;
-  if (to < end) {
-    return false;
-  }
-  editedOutput_ += QStringView(restOfOutput_).mid(restAt_);
-  saver_->Replace(editedOutput_);
-  editedOutput_ = QString();
-  editedRead_ = -1;
-  outputEdited_ = false;
-  return true;
-}
-
-// The next part is read at the next turn of the event loop, until the text is saved.
-void FormNumora::ReadEditedSoon() {
-  if (editedRead_ < 0) {
+// The stretch the user changed is read out of the box and goes to the saver in place of what
+// stood there before: where it starts, how much went and what came, all counted in the text as
+// the history holds it. What lies outside the stretch is the same in the box and in the history,
+// so that only the stretch is read however long the box's text is.
+void FormNumora::SaveEdit() {
+  if (!outputEdited_) {
     return;
   }
-  if (ReadEditedPart()) {
-    saver_->Save();
-  } else {
-    readTimer_.start();
-  }
+  editTimer_.stop();
+  const QTextDocument& document = *textOutput_->document();
+  const int end = document.characterCount() - 1;
+  const int from = std::clamp(editFrom_, 0, end);
+  const int to = std::clamp(editTo_, from, end);
+  const qsizetype at = LongText::PlainPosition(document, from);
+  const qsizetype changed = LongText::PlainPosition(document, to) - at;
+  const qsizetype length = LongText::PlainPosition(document, end);
+  const std::u16string inserted = LongText::Read(document, from, to);
+  saver_->Edit(at, std::max<qsizetype>(outputLength_ - length + changed, 0), ToQString(inserted));
+  outputLength_ = length;
+  outputEdited_ = false;
+  editFrom_ = -1;
+  editTo_ = -1;
 }
 
 // The window's measures grow with the font, all in proportion, as far as the widest caption
@@ -732,11 +713,13 @@ void FormNumora::CountUp() {
     writingOutput_ = true;
     textOutput_->Append(restOfOutput_);
     writingOutput_ = false;
+    outputLength_ += restOfOutput_.size();
     restOfOutput_.clear();
   }
   writingOutput_ = true;
   textOutput_->Append(lines);
   writingOutput_ = false;
+  outputLength_ += lines.size();
   if (saver_ != nullptr) {
     saver_->Append(lines);
     SaveSoon();
@@ -789,9 +772,17 @@ void FormNumora::PutReports(QString reports, const std::vector<qsizetype>& ends)
       std::reverse(text + size - ends[i], text + size - start);
     }
   }
+  // What the user changed moves down with the text below the new reports.
+  const int before = textOutput_->document()->characterCount();
   writingOutput_ = true;
   textOutput_->Prepend(reports);
   writingOutput_ = false;
+  outputLength_ += reports.size();
+  if (editFrom_ >= 0) {
+    const int moved = textOutput_->document()->characterCount() - before;
+    editFrom_ += moved;
+    editTo_ += moved;
+  }
   if (saver_ != nullptr) {
     saver_->Prepend(reports);
     SaveSoon();

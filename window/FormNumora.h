@@ -66,10 +66,6 @@ class FormNumora : public QWidget {
     return historyStarted_ && !restRead_.valid() && restOfOutput_.isEmpty();
   }
 
-  // Whether the output box's text, changed by the user, is being read for the next save (a part
-  // at a time, between other events).
-  bool readingEditedOutput() const { return editedRead_ >= 0; }
-
   // The running count that the Enter handler and the error report leave behind and that Command1
   // counts on from.
   std::int16_t counter() const { return counter_; }
@@ -93,8 +89,7 @@ class FormNumora : public QWidget {
   void TakeNotice(const HistorySaver::Notice& notice);
   void SaveSoon();
   void SaveNow(bool edits);
-  bool ReadEditedPart();
-  void ReadEditedSoon();
+  void SaveEdit();
   void TextInputKeyUp(int key);
   void Command1Click();
   void Command2Click();
@@ -142,7 +137,7 @@ class FormNumora : public QWidget {
   QString newestValue_;
 
   // The history: the file, what is left to read of it, the saver, and whether the user has
-  // changed the output box since the window last wrote into it (then the whole text is saved).
+  // changed the output box since the last change of it was saved.
   QString historyPath_;
   bool historyStarted_ = false;  // whether reading the history has begun
   std::optional<HistoryReader> reader_;
@@ -156,11 +151,12 @@ class FormNumora : public QWidget {
   QTimer editTimer_;
   bool writingOutput_ = false;
   bool outputEdited_ = false;
-  // The output box's text after the user changed it, read for the saver a part at a time up to
-  // document position editedRead_ (-1 while it is not being read), the next part at readTimer_.
-  QString editedOutput_;
-  int editedRead_ = -1;
-  QTimer readTimer_;
+  // The stretch of the output box the user has changed since the last change was saved, in
+  // document positions (-1 while there is none), and how long the box's text was as the history
+  // counts it (line breaks as one character) before that: only that stretch is saved.
+  int editFrom_ = -1;
+  int editTo_ = -1;
+  qsizetype outputLength_ = 0;
 };
 
 }  // namespace numora

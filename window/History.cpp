@@ -13,6 +13,7 @@
 #include <QSysInfo>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -177,6 +178,24 @@ std::optional<HistoryReader> HistoryReader::Open(const QString& path, QString& f
   // A save cut short at the end may be taken back by the next window that saves: it is never
   // looked at again.
   reader.bytes_.truncate(scan.end);
+  reader.holdsChanges_ =
+      std::any_of(scan.records.begin(), scan.records.end(),
+                  [](const history::Record& r) { return r.role == Role::kChange; });
+  if (reader.holdsChanges_) {
+    // The user's changes since the file was last written whole say where they go only in the
+    // text as it stood then: the first part is what all the records make.
+    history::Journal journal;
+    journal.Replay(bytes, scan.records);
+    QString& output = reader.first_.output;
+    for (const history::Segment& segment : journal.output) {
+      if (output.size() >= kFirstPart) {
+        reader.complete_ = false;
+        break;
+      }
+      output += segment.text;
+    }
+    return reader;
+  }
   // The box shows the reports on top, newest first, then the pieces, then the counts.
   std::vector<const history::Record*> order;
   for (auto it = scan.records.rbegin(); it != scan.records.rend(); ++it) {
@@ -263,6 +282,7 @@ HistorySaver::HistorySaver(QString path, Report report)
 
 // Nothing handed over is lost: the thread ends once it has saved it all, or failed to.
 HistorySaver::~HistorySaver() {
+  stopping_ = true;
   Save();
   {
     std::unique_lock lock(mutex_);
@@ -273,14 +293,30 @@ HistorySaver::~HistorySaver() {
 }
 
 // The saving thread starts once it knows what the window read.
-void HistorySaver::Begin(std::uint64_t seen, bool rewrite) {
+void HistorySaver::Begin(std::uint64_t seen, bool rewrite, bool compact) {
   {
     std::lock_guard lock(mutex_);
-    start_ = Start{seen, rewrite};
+    start_ = Start{seen, rewrite, compact};
   }
   begun_ = true;
   Save();
   wake_.notify_one();
+}
+
+// A change goes into records of at most a piece of text each, the first in place of what went,
+// the others after it, so that damage in one place never takes a whole long text with it.
+void HistorySaver::Edit(qsizetype at, qsizetype removed, const QString& inserted) {
+  const QString text = history::WithLineFeeds(inserted);
+  qsizetype from = 0;
+  do {
+    qsizetype length = std::min(history::kPieceLength, text.size() - from);
+    if (from + length < text.size() && text[from + length - 1].isHighSurrogate()) {
+      --length;
+    }
+    Add(Role::kChange, history::ChangeText(at + from, from == 0 ? removed : 0,
+                                           QStringView(text).mid(from, length)));
+    from += length;
+  } while (from < text.size());
 }
 
 // A change of the whole output makes every earlier change of it moot.
@@ -312,31 +348,47 @@ void HistorySaver::Wait() {
 }
 
 // The saving thread takes the changes in the order they were handed over and saves them with
-// those a failed save left; at the stop it tries once more what is left.
+// those a failed save left; at the stop it tries once more what is left. Changes of the user's on
+// the end of the file are written into it whole once nothing has come for a while.
 void HistorySaver::Run() {
+  constexpr auto kCompactAfter = std::chrono::seconds(2);
   bool begun = false;
   for (;;) {
     std::vector<Change> changes;
+    bool compact = false;
     {
       std::unique_lock lock(mutex_);
       busy_ = false;
       idle_.notify_all();
-      wake_.wait(lock, [&] { return stop_ || start_ || (begun && !queue_.empty()); });
-      if (start_) {
+      const auto work = [&] { return stop_ || start_ || (begun && !queue_.empty()); };
+      if (begun && compact_ && unwritten_.empty() && fault_.isEmpty()) {
+        compact = !wake_.wait_for(lock, kCompactAfter, work);
+      } else {
+        wake_.wait(lock, work);
+      }
+      if (compact) {
+        busy_ = true;
+      } else if (start_) {
         seen_ = start_->seen;
         rewrite_ = start_->rewrite;
+        compact_ = start_->compact;
         start_.reset();
         begun = true;
+        busy_ = true;
       } else if (begun && !queue_.empty()) {
         changes = std::move(queue_.front());
         queue_.pop_front();
+        busy_ = true;
       } else {
         if (begun && !unwritten_.empty()) {
           Flush();
         }
         return;
       }
-      busy_ = true;
+    }
+    if (compact) {
+      Compact();
+      continue;
     }
     Take(std::move(changes));
     Flush();
@@ -395,6 +447,18 @@ void HistorySaver::Flush() {
   fault_ = fault;
 }
 
+// The user's changes on the end of the file are folded into a file written whole, so that the next
+// window reads it as quickly as ever. A stop abandons that, leaving the file as it was, changes
+// and all; a compaction that fails is tried again after the next change, without a word.
+void HistorySaver::Compact() {
+  QLockFile lock(LockPath(path_));
+  if (!lock.tryLock(10000) && lock.error() == QLockFile::LockFailedError) {
+    return;
+  }
+  QString fault;
+  WriteWhole(fault, true);
+}
+
 // The window's record: what it read, its process and its host.
 QString HistorySaver::WindowText() const {
   QString host = QSysInfo::machineHostName();
@@ -440,7 +504,9 @@ bool HistorySaver::AddRecords(bool& whole, QString& fault) {
     next = std::max(next, record.number + 1);
   }
   file.Release();
-  if (!scan.damage.isEmpty() || scan.end - header.base > kJournal) {
+  // At the window's stop the records go on the end all the same, however many there are: the
+  // next window that saves writes the file whole.
+  if (!scan.damage.isEmpty() || (scan.end - header.base > kJournal && !stopping_)) {
     whole = true;
     ::close(fd);
     return false;
@@ -473,13 +539,15 @@ bool HistorySaver::AddRecords(bool& whole, QString& fault) {
   end_ = scan.end + out.size();
   nextNumber_ = next;
   announced_ = true;
+  compact_ = compact_ || std::any_of(unwritten_.begin(), unwritten_.end(),
+                                     [](const Change& c) { return c.role == Role::kChange; });
   return true;
 }
 
 // The whole file is made from every window's records and this window's changes, written beside
 // the old one, synced and its size checked, and only then takes the old one's place; a file found
 // damaged is kept aside first. Whatever fails, the old file stays as it was.
-bool HistorySaver::WriteWhole(QString& fault) {
+bool HistorySaver::WriteWhole(QString& fault, bool abandonAtStop) {
   history::Journal journal;
   QString damage;
   const QByteArray name = QFile::encodeName(path_);
@@ -517,6 +585,9 @@ bool HistorySaver::WriteWhole(QString& fault) {
     journal.Apply(change.role, change.text, session_, seen_);
   }
   journal.Bound();
+  if (abandonAtStop && stopping_) {
+    return false;
+  }
 
   const QString temporary = path_ + QStringLiteral(".new");
   const QByteArray temporaryName = QFile::encodeName(temporary);
@@ -525,8 +596,13 @@ bool HistorySaver::WriteWhole(QString& fault) {
     fault = SystemError();
     return false;
   }
-  const qint64 size = journal.Write(
-      [fd](const QByteArray& part) { return WriteAll(fd, part.constData(), part.size()); });
+  const qint64 size = journal.Write([&](const QByteArray& part) {
+    if (abandonAtStop && stopping_) {
+      errno = ECANCELED;
+      return false;
+    }
+    return WriteAll(fd, part.constData(), part.size());
+  });
   const std::uint64_t generation = QRandomGenerator::global()->generate64();
   const QByteArray header = history::HeaderLine({generation, size, journal.nextNumber});
   bool written = size >= 0 && ::pwrite(fd, header.constData(), header.size(), 0) == header.size() &&
@@ -566,6 +642,7 @@ bool HistorySaver::WriteWhole(QString& fault) {
   nextNumber_ = journal.nextNumber;
   announced_ = true;
   rewrite_ = false;
+  compact_ = false;
   if (!aside.isEmpty()) {
     std::fprintf(stderr,
                  "numora: the history in %s was damaged (%s); what could be read is kept, "

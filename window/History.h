@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -61,6 +62,8 @@ class HistoryReader {
   const QString& damage() const { return damage_; }
   // The number of the newest record read.
   std::uint64_t seen() const { return seen_; }
+  // Whether the file holds changes of the user's to the output added since it was written whole.
+  bool holdsChanges() const { return holdsChanges_; }
 
   // Keeps a file that could not be read, or was found damaged, beside it under the first free
   // name with a ".bad" suffix: moved there, or (`copy`) left in place and linked there as well.
@@ -75,6 +78,7 @@ class HistoryReader {
   History first_;
   QString damage_;
   std::uint64_t seen_ = 0;
+  bool holdsChanges_ = false;
 };
 
 // Saves a window's history into its file, away from the window's thread so that no key waits for
@@ -84,7 +88,8 @@ class HistoryReader {
 // the user changed the output box, or when the file is found damaged, it writes a whole new file
 // from every window's records and its own changes, which replaces the old one in one rename once
 // it is all on the disk. A save that fails leaves the file as it was, and is tried again with the
-// next changes handed over.
+// next changes handed over. A change of the user's to the output box goes on the end as well,
+// as the stretch changed; once nothing else waits, the file is written whole with it.
 class HistorySaver {
  public:
   // How much the records added since the file was last written whole may hold.
@@ -105,14 +110,18 @@ class HistorySaver {
   HistorySaver& operator=(const HistorySaver&) = delete;
 
   // The window has read the file up to record `seen`; nothing is saved before. With `rewrite`
-  // the file was found damaged and is kept aside already: the first save writes it whole.
-  void Begin(std::uint64_t seen, bool rewrite = false);
+  // the file was found damaged and is kept aside already: the first save writes it whole. With
+  // `compact` it holds changes of the user's, which are folded into a file written whole.
+  void Begin(std::uint64_t seen, bool rewrite = false, bool compact = false);
   // A report put on top of the output box, a count written at its end, an entry kept for recall,
   // and the whole output text after the user changed it.
   void Prepend(const QString& text) { Add(history::Role::kTop, text); }
   void Append(const QString& text) { Add(history::Role::kEnd, text); }
   void Keep(const QString& entry) { Add(history::Role::kEntry, entry); }
   void Replace(const QString& output) { Add(history::Role::kEdit, output); }
+  // The user changed the output box: from character `at` of its text (line breaks counted as
+  // one character), `removed` characters went and `inserted` came in their place.
+  void Edit(qsizetype at, qsizetype removed, const QString& inserted);
   // Forgets the changes told and not yet handed over.
   void Discard() { pending_.clear(); }
   // Hands the changes told so far to the saving thread.
@@ -128,13 +137,15 @@ class HistorySaver {
   struct Start {
     std::uint64_t seen;
     bool rewrite;
+    bool compact;
   };
   void Add(history::Role role, const QString& text);
   void Run();
   void Take(std::vector<Change> changes);
   void Flush();
   bool AddRecords(bool& whole, QString& fault);
-  bool WriteWhole(QString& fault);
+  bool WriteWhole(QString& fault, bool abandonAtStop = false);
+  void Compact();
   QString WindowText() const;
 
   const QString path_;
@@ -150,12 +161,14 @@ class HistorySaver {
   std::optional<Start> start_;
   bool busy_ = false;
   bool stop_ = false;
+  std::atomic<bool> stopping_{false};  // a compaction under way is abandoned
 
   // The saving thread's own: what the window read, the changes not yet in the file, the file as
   // this window last saw it, and the last save's fault (empty when it succeeded).
   std::uint64_t seen_ = 0;
   bool rewrite_ = false;
   bool announced_ = false;  // the file holds this window's record
+  bool compact_ = false;    // the file holds changes of the user's on its end
   std::vector<Change> unwritten_;
   std::uint64_t generation_ = 0;
   qint64 end_ = 0;

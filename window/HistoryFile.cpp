@@ -29,9 +29,6 @@ constexpr qsizetype kNumberDigits = 16;
 // its text in bytes and the CRC-32 of that text, separated by blanks.
 constexpr qsizetype kLongestLine = 1 + 1 + kNumberDigits + 1 + 20 + 1 + 10 + 1 + 8 + 1;
 constexpr qsizetype kRecordLimit = qsizetype{1} << 30;
-// The output text is written whole in pieces of at most this many characters, so that damage in
-// one place takes no more than one piece with it.
-constexpr qsizetype kPiece = 64 * 1024;
 // The windows whose records a whole file keeps, at most: the newest.
 constexpr std::size_t kWindowsKept = 64;
 
@@ -169,6 +166,127 @@ void PutWindow(std::vector<Window>& windows, std::uint64_t session, std::uint64_
   windows.push_back(window);
 }
 
+// What a window's record says it had read when it opened; 0 when there is no record of it.
+std::uint64_t SeenBy(const std::vector<Window>& windows, std::uint64_t session) {
+  for (const Window& window : windows) {
+    if (window.session == session) {
+      return window.seen;
+    }
+  }
+  return 0;
+}
+
+// A change record's text read back; false when it is not one.
+bool ReadChange(const QString& text, qsizetype& at, qsizetype& removed, QStringView& inserted) {
+  const qsizetype lineEnd = text.indexOf(u'\n');
+  const qsizetype blank = text.indexOf(u' ');
+  if (lineEnd < 0 || blank < 0 || blank > lineEnd) {
+    return false;
+  }
+  bool atRead = false;
+  bool removedRead = false;
+  at = QStringView(text).left(blank).toLongLong(&atRead);
+  removed = QStringView(text).mid(blank + 1, lineEnd - blank - 1).toLongLong(&removedRead);
+  inserted = QStringView(text).mid(lineEnd + 1);
+  return atRead && removedRead && at >= 0 && removed >= 0;
+}
+
+// The window's text is the stretches it showed, in their order, brought together where the
+// first of them stands, as an edit of the whole text would leave them. The change starts `at`
+// characters into that text, splitting a stretch there, takes `removed` characters away from
+// there on and puts the new text in their place, as a stretch of the window's own. Where the
+// history has cut the window's text shorter than the window showed it, the change keeps to what
+// is left, and past its end the new text goes after it.
+void PutChange(Journal& journal, const QString& text, std::uint64_t session, std::uint64_t number,
+               std::uint64_t seen) {
+  qsizetype at = 0;
+  qsizetype removed = 0;
+  QStringView inserted;
+  if (!ReadChange(text, at, removed, inserted)) {
+    return;
+  }
+  std::deque<Segment>& output = journal.output;
+  const auto shown = [&](const Segment& s) { return s.session == session || s.number <= seen; };
+  const auto first = std::find_if(output.begin(), output.end(), shown);
+  std::size_t end = std::stable_partition(first, output.end(), shown) - output.begin();
+  std::size_t place = end;
+  qsizetype before = 0;
+  for (std::size_t i = first - output.begin(); i < end; ++i) {
+    const qsizetype size = output[i].text.size();
+    if (at < before + size) {
+      const qsizetype into = at - before;
+      place = i;
+      if (into > 0) {
+        Segment rest{output[i].text.mid(into), output[i].session, output[i].number};
+        output[i].text.truncate(into);
+        output.insert(output.begin() + static_cast<std::ptrdiff_t>(i + 1), std::move(rest));
+        place = i + 1;
+        ++end;
+      }
+      break;
+    }
+    before += size;
+  }
+  if (!inserted.isEmpty()) {
+    output.insert(output.begin() + static_cast<std::ptrdiff_t>(place),
+                  Segment{inserted.toString(), session, number});
+    ++place;
+    ++end;
+  }
+  while (removed > 0 && place < end) {
+    const qsizetype take = std::min(removed, output[place].text.size());
+    output[place].text.remove(0, take);
+    removed -= take;
+    if (output[place].text.isEmpty()) {
+      output.erase(output.begin() + static_cast<std::ptrdiff_t>(place));
+      --end;
+    } else {
+      ++place;
+    }
+  }
+  journal.pieceAt = std::min(journal.pieceAt, output.size());
+}
+
+// One record's text taken in with its role, as record `number` of window `session`.
+void Put(Journal& journal, Role role, const QString& text, std::uint64_t session,
+         std::uint64_t number, std::uint64_t seen) {
+  std::deque<Segment>& output = journal.output;
+  switch (role) {
+    case Role::kPiece: {
+      const std::size_t at = std::min(journal.pieceAt, output.size());
+      output.insert(output.begin() + static_cast<std::ptrdiff_t>(at), {text, session, number});
+      journal.pieceAt = at + 1;
+      break;
+    }
+    case Role::kEnd:
+      output.push_back({text, session, number});
+      break;
+    case Role::kTop:
+      output.push_front({text, session, number});
+      ++journal.pieceAt;
+      break;
+    case Role::kEntry:
+      journal.entries.push_back({text, session, number});
+      break;
+    case Role::kWindow:
+      PutWindow(journal.windows, session, number, text);
+      break;
+    case Role::kEdit: {
+      const auto shown = [&](const Segment& s) { return s.session == session || s.number <= seen; };
+      const auto first = std::find_if(output.begin(), output.end(), shown);
+      const auto at = first - output.begin();
+      std::erase_if(output, shown);
+      output.insert(output.begin() + std::min<qsizetype>(at, static_cast<qsizetype>(output.size())),
+                    Segment{WithLineFeeds(text), session, number});
+      journal.pieceAt = std::min(journal.pieceAt, output.size());
+      break;
+    }
+    case Role::kChange:
+      PutChange(journal, text, session, number, seen);
+      break;
+  }
+}
+
 }  // namespace
 
 const Kind* KindOf(char letter) {
@@ -187,6 +305,27 @@ char LetterOf(Role role) {
     }
   }
   return '\0';
+}
+
+// Each CR LF becomes LF in one pass over the text.
+QString WithLineFeeds(const QString& text) {
+  if (!text.contains(u'\r')) {
+    return text;
+  }
+  QString plain;
+  plain.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r' || i + 1 == text.size() || text[i + 1] != u'\n') {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
+QString ChangeText(qsizetype at, qsizetype removed, QStringView inserted) {
+  QString text = QString::number(at) + u' ' + QString::number(removed) + u'\n';
+  text += inserted;
+  return text;
 }
 
 qsizetype HeaderLength() {
@@ -358,68 +497,15 @@ Scan ScanRecords(const QByteArray& bytes, qsizetype from, qint64 base, bool chec
 }
 
 void Journal::Replay(const QByteArray& bytes, const std::vector<Record>& records) {
-  std::vector<Segment> tops;
-  std::vector<Segment> pieces;
-  std::vector<Segment> ends;
   for (const Record& record : records) {
     nextNumber = std::max(nextNumber, record.number + 1);
-    Segment segment{TextOf(bytes, record), record.session, record.number};
-    switch (record.role) {
-      case Role::kPiece:
-        pieces.push_back(std::move(segment));
-        break;
-      case Role::kTop:
-        tops.push_back(std::move(segment));
-        break;
-      case Role::kEnd:
-        ends.push_back(std::move(segment));
-        break;
-      case Role::kEntry:
-        entries.push_back(std::move(segment));
-        break;
-      case Role::kWindow:
-        PutWindow(windows, record.session, record.number, segment.text);
-        break;
-      case Role::kEdit:
-        break;
-    }
+    Put(*this, record.role, TextOf(bytes, record), record.session, record.number,
+        SeenBy(windows, record.session));
   }
-  output.insert(output.end(), std::make_move_iterator(tops.rbegin()),
-                std::make_move_iterator(tops.rend()));
-  output.insert(output.end(), std::make_move_iterator(pieces.begin()),
-                std::make_move_iterator(pieces.end()));
-  output.insert(output.end(), std::make_move_iterator(ends.begin()),
-                std::make_move_iterator(ends.end()));
 }
 
 void Journal::Apply(Role role, const QString& text, std::uint64_t session, std::uint64_t seen) {
-  const std::uint64_t number = nextNumber++;
-  switch (role) {
-    case Role::kPiece:
-    case Role::kEnd:
-      output.push_back({text, session, number});
-      break;
-    case Role::kTop:
-      output.push_front({text, session, number});
-      break;
-    case Role::kEntry:
-      entries.push_back({text, session, number});
-      break;
-    case Role::kWindow:
-      PutWindow(windows, session, number, text);
-      break;
-    case Role::kEdit: {
-      const auto shown = [&](const Segment& s) { return s.session == session || s.number <= seen; };
-      const auto first = std::find_if(output.begin(), output.end(), shown);
-      const auto at = first - output.begin();
-      std::erase_if(output, shown);
-      QString edited = text;
-      edited.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-      output.insert(output.begin() + std::min<qsizetype>(at, static_cast<qsizetype>(output.size())),
-                    Segment{std::move(edited), session, number});
-      break;
-    }
-  }
+  Put(*this, role, text, session, nextNumber++, seen);
 }
 
 void Journal::Bound() {
@@ -517,8 +603,8 @@ qint64 Journal::Write(const std::function<bool(const QByteArray&)>& write) const
     pieceLabel = own;
     pieceNumber = std::max(pieceNumber, segment.number);
     QStringView rest = segment.text;
-    while (piece.size() + rest.size() > kPiece) {
-      const qsizetype room = kPiece - piece.size();
+    while (piece.size() + rest.size() > kPieceLength) {
+      const qsizetype room = kPieceLength - piece.size();
       qsizetype cut = rest.left(room).lastIndexOf(u'\n') + 1;
       if (cut == 0 && !piece.isEmpty()) {
         if (!putPiece()) {

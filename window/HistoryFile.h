@@ -23,7 +23,12 @@ enum class Role : std::uint8_t {
   kEntry,   // one entry kept for recall
   kWindow,  // a window that saves: how far it had read the file when it opened
   kEdit,    // the whole output text after the user changed it: never a record, it is saved whole
+  kChange,  // a change of the user's to the output text as the window showed it (ChangeText)
 };
+
+// The output text goes into records of at most this many characters, so that damage in one place
+// takes no more than one record's text with it.
+inline constexpr qsizetype kPieceLength = 64 * 1024;
 
 // The one table of record kinds: a record's letter and role, and whether it is put on the end of
 // the file by an append (a crash during an append leaves such a record cut short at the very end;
@@ -35,7 +40,7 @@ struct Kind {
 };
 inline constexpr Kind kKinds[] = {
     {'T', Role::kPiece, false}, {'P', Role::kTop, true},    {'A', Role::kEnd, true},
-    {'K', Role::kEntry, true},  {'B', Role::kWindow, true},
+    {'K', Role::kEntry, true},  {'B', Role::kWindow, true}, {'C', Role::kChange, true},
 };
 // The kind of a letter, or nullptr.
 const Kind* KindOf(char letter);
@@ -53,6 +58,14 @@ qsizetype HeaderLength();
 QByteArray HeaderLine(const Header& header);
 // Whether the bytes start with a history file's header line.
 bool ReadHeader(const QByteArray& bytes, Header& header);
+
+// A text with each CR LF made the line break the history keeps, LF.
+QString WithLineFeeds(const QString& text);
+
+// The text of a change record: where the change starts in the output text as the window showed
+// it, and how many characters went from there, both in UTF-16 units of that text (line breaks as
+// LF), then a line break and the text that came in their place.
+QString ChangeText(qsizetype at, qsizetype removed, QStringView inserted);
 
 // A history file as Numora 0.3 wrote it (version 1: a header line with the writing window's
 // session, then records of a letter, a length and a CRC-32), made into a file of this version
@@ -117,14 +130,17 @@ struct Journal {
   std::vector<Segment> entries;
   std::vector<Window> windows;
   std::uint64_t nextNumber = 1;
+  // Where the next piece goes: after the reports on top and the pieces before it.
+  std::size_t pieceAt = 0;
 
   // Takes in the records in the order they were written: reports on top of all the output,
-  // pieces below them, count lines at the end.
+  // pieces below them, count lines at the end, each change where its window then saw the text
+  // it changed.
   void Replay(const QByteArray& bytes, const std::vector<Record>& records);
   // A change of window `session`, which had read up to record `seen` when it opened, takes the
   // next number. An edit of the output replaces all the text that window showed (what it read
-  // and what it wrote), where the first of it stood; text of other windows that it never showed
-  // stays where it is.
+  // and what it wrote), where the first of it stood; a change replaces a stretch of that text.
+  // Text of other windows that it never showed stays where it is.
   void Apply(Role role, const QString& text, std::uint64_t session, std::uint64_t seen);
   // Keeps the newest output text and entries that the history keeps.
   void Bound();

@@ -182,6 +182,17 @@ int LongText::DocumentPosition(const QTextDocument& document, qsizetype at) {
   return document.characterCount() - 1;
 }
 
+// Every document position is one character but the break before a paragraph that goes on with
+// the line before it.
+qsizetype LongText::PlainPosition(const QTextDocument& document, int position) {
+  qsizetype pieces = 0;
+  for (QTextBlock block = document.begin().next(); block.isValid() && block.position() <= position;
+       block = block.next()) {
+    pieces += Continues(block) ? 1 : 0;
+  }
+  return position - pieces;
+}
+
 // A line separator, or a break between paragraphs other than those within a long line.
 bool LongText::LineBreakBefore(const QTextCursor& cursor) {
   QTextBlock block = cursor.block();

@@ -39,6 +39,10 @@ class LongText {
   // or past the end, stands for the place after it.
   static int DocumentPosition(const QTextDocument& document, qsizetype at);
 
+  // How many characters of the text read back with each line break as one character (LF) stand
+  // before document position `position`: the break between two pieces of a line is none.
+  static qsizetype PlainPosition(const QTextDocument& document, int position);
+
   // Whether a line break stands anywhere before the cursor's position, or anywhere after it.
   static bool LineBreakBefore(const QTextCursor& cursor);
   static bool LineBreakAfter(const QTextCursor& cursor);

@@ -17,6 +17,7 @@
 
 #include "WindowFixture.h"
 #include "window/History.h"
+#include "window/LongText.h"
 
 namespace numora::test {
 namespace {
@@ -483,42 +484,126 @@ INSTANTIATE_TEST_SUITE_P(History, UnwritableFolderTest,
                                            UnwritableFolderRow{"AReadOnlyFolder", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Once the user leaves an edited output box alone, its whole text is saved, read a part at a
-// time while the window goes on. Whatever changes the box meanwhile, a report on top, a count at
-// the end or another edit of the user's, is in the file once it is saved, as the box shows it.
-struct EditedSaveRow {
+// What the user changes in the output box is saved as the stretch changed, in place of what stood
+// there, once the box has been left alone for a second or at once when the window closes; the
+// next window shows the box as it was. The history of these rows has a line of 200,000
+// characters, which the box holds in pieces, between short lines packed into long paragraphs,
+// so that places in the box and in the saved text differ by more than the line breaks.
+struct EditRow {
   const char* name;
-  Step during;  // done while the box's text is being read
+  const char* from;  // the edit starts at this text of the box; "" at the top, nullptr at the end
+  int selected;      // characters selected from there, -1 to the end
+  // Typed from there: '\n' is Enter, '\b' Backspace, '\x7f' Delete, '\x16' Ctrl+V of two lines,
+  // '\x1a' Ctrl+Z.
+  const char* keys;
+  std::optional<Step> then;  // done before the edit is saved
+  bool quitAtOnce = false;   // the window is closed right after, not left alone first
 };
 
-class EditedSaveTest : public SavedHistoryTest,
-                       public ::testing::WithParamInterface<EditedSaveRow> {};
+void PrintTo(const EditRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
-TEST_P(EditedSaveTest, TheFileHoldsWhatTheBoxShows) {
-  const EditedSaveRow& row = GetParam();
-  // An output long enough to be read in several parts.
-  WriteHistory(kHeader + Record('T', QByteArray("1234567890abcdef\n").repeated(128 * 1024)));
+class EditTest : public SavedHistoryTest, public ::testing::WithParamInterface<EditRow> {};
+
+TEST_P(EditTest, TheNextWindowShowsTheBoxAsItWas) {
+  const EditRow& row = GetParam();
+  QByteArray longLine = QByteArray("0123456789").repeated(20000);
+  longLine.replace(100000, 3, "MID");
+  longLine.replace(150000, 3, "FAR");
+  QByteArray text = "first\n" + longLine + "\n";
+  for (int k = 0; k < 3000; ++k) {
+    text += "k=" + QByteArray::number(k) + " " + QByteArray::number(k * k) + "\n";
+  }
+  WriteHistory(kHeader + Record('T', text + "last\n"));
   Restart();
-  Run(Step{Step::kTypeIntoOutput, "note "});
-  ASSERT_TRUE(QTest::qWaitFor([this] { return form->readingEditedOutput(); }, 5000));
-  Run(row.during);
-  const auto saved = [this] {
-    if (form->readingEditedOutput()) {
-      return false;
+  ASSERT_EQ(OutputAsSaved(), QString::fromUtf8(text + "last\n"));
+
+  const std::u16string before = output->Text();
+  const std::size_t found =
+      row.from == nullptr ? before.size() : before.find(QString(row.from).toStdU16String());
+  ASSERT_NE(found, std::u16string::npos) << row.name;
+  const QTextDocument& document = *output->document();
+  QTextCursor cursor(output->document());
+  cursor.setPosition(LongText::DocumentPosition(document, static_cast<qsizetype>(found)));
+  if (row.selected != 0) {
+    cursor.setPosition(
+        row.selected < 0
+            ? document.characterCount() - 1
+            : LongText::DocumentPosition(document, static_cast<qsizetype>(found) + row.selected),
+        QTextCursor::KeepAnchor);
+  }
+  output->setFocus();
+  output->setTextCursor(cursor);
+  QGuiApplication::clipboard()->setText("pasted\nlines");
+  for (const char* key = row.keys; *key != '\0'; ++key) {
+    switch (*key) {
+      case '\n':
+        QTest::keyClick(output, Qt::Key_Return);
+        break;
+      case '\b':
+        QTest::keyClick(output, Qt::Key_Backspace);
+        break;
+      case '\x7f':
+        QTest::keyClick(output, Qt::Key_Delete);
+        break;
+      case '\x16':
+        QTest::keyClick(output, Qt::Key_V, Qt::ControlModifier);
+        break;
+      case '\x1a':
+        QTest::keyClick(output, Qt::Key_Z, Qt::ControlModifier);
+        break;
+      default:
+        QTest::keyClicks(output, QString(QChar::fromLatin1(*key)));
     }
+  }
+  if (row.then) {
+    Run(*row.then);
+  }
+  const std::u16string shown = output->Text();
+  ASSERT_TRUE(shown != before) << row.name;
+  if (!row.quitAtOnce) {
+    const QString saved = OutputAsSaved();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QString fault;
+          std::optional<HistoryReader> reader = HistoryReader::Open(HistoryPath(), fault);
+          return reader && reader->Finish().output == saved;
+        },
+        10000))
+        << row.name;
+  }
+  Restart();
+  EXPECT_TRUE(output->Text() == shown) << row.name;
+  EXPECT_EQ(form->windowTitle(), "Numora");
+  // The changes on the end of the file are soon written into it whole, by the window that made
+  // them or, closed at once, by the next one.
+  const auto compacted = [&] {
     QString fault;
     std::optional<HistoryReader> reader = HistoryReader::Open(HistoryPath(), fault);
-    return reader && reader->Finish().output == OutputAsSaved();
+    return reader && !reader->holdsChanges() && reader->Finish().output == OutputAsSaved();
   };
-  EXPECT_TRUE(QTest::qWaitFor(saved, 10000)) << row.name;
+  EXPECT_TRUE(QTest::qWaitFor(compacted, 10000)) << row.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    History, EditedSaveTest,
-    ::testing::Values(EditedSaveRow{"NothingElse", Step{Step::kTypeIntoOutput, ""}},
-                      EditedSaveRow{"AnEnter", Step{Step::kEnter, "6*7"}},
-                      EditedSaveRow{"ACount", Step{Step::kCommand1}},
-                      EditedSaveRow{"AnotherEdit", Step{Step::kTypeIntoOutput, "more "}}),
+    History, EditTest,
+    ::testing::Values(
+        EditRow{"TypedOnTop", "", 0, "note ", std::nullopt},
+        EditRow{"TypedAtTheEnd", nullptr, 0, "\nmore", std::nullopt},
+        EditRow{"TypedBelowTheLongLine", "k=1500", 0, "x", std::nullopt},
+        EditRow{"TypedInTheLongLinePastItsFirstPiece", "FAR", 0, "x", std::nullopt},
+        EditRow{"DeletedAcrossThePiecesOfTheLongLine", "MID", 60000, "\x7f", std::nullopt},
+        EditRow{"DeletedAcrossLines", "k=1500", 200, "\x7f", std::nullopt},
+        EditRow{"BackspacedAtTheEnd", nullptr, 0, "\b\b\b", std::nullopt},
+        EditRow{"AllReplaced", "", -1, "z", std::nullopt},
+        EditRow{"LinesPasted", "k=700", 0, "\x16", std::nullopt},
+        EditRow{"TypedPastedThenThePasteUndone", "k=700", 0, "abc\x16\x1a", std::nullopt},
+        EditRow{"TypedThenAReportOnTop", "k=700", 0, "x", Step{Step::kEnter, "6*7"}},
+        EditRow{"TypedThenACountAtTheEnd", "k=700", 0, "x", Step{Step::kCommand1}},
+        EditRow{"TypedThenQuitAtOnce", "k=700", 0, "quick", std::nullopt, true},
+        EditRow{"DeletedAcrossPiecesThenQuitAtOnce", "MID", 60000, "\x7f", std::nullopt, true},
+        EditRow{"TypedThenAReportThenQuitAtOnce", "", 0, "x", Step{Step::kEnter, "6*7"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A damaged file is kept aside as it is, with a ".bad" suffix; the window loads every whole
@@ -533,6 +618,8 @@ const QByteArray kWhole = Record('K', "1+1", 1) + Record('K', "2*3", 2) +
                           Record('T', "2*3\n 6\n\n", 3) + Record('T', "1 + 1\n 2\n\n", 4);
 const QByteArray kAdded = Record('P', "4*4\n 16\n\n", 5) + Record('K', "4*4", 6);
 const QByteArray kFile = Header(Header().size() + kWhole.size()) + kWhole + kAdded;
+// A change of the user's put on the end since: the report of 2*3 made a line "note".
+const QByteArray kChange = Record('C', "9 8\nnote\n", 7);
 
 // `bytes` with the first `text` after `after` changed to `to`.
 QByteArray Changed(QByteArray bytes, const QByteArray& text, const QByteArray& to,
@@ -679,6 +766,26 @@ INSTANTIATE_TEST_SUITE_P(
                   DamageRow::kDamaged,
                   kWithout44,
                   {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"AChangeOfTheUsersAtTheEnd",
+                  kFile + kChange,
+                  DamageRow::kNothing,
+                  Lines({u"4*4", u" 16", u"", u"note", u"1 + 1", u" 2", u"", u""}),
+                  {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"AChangePastTheEndOfTheText",
+                  kFile + Record('C', "99 5\nnote\n", 7),
+                  DamageRow::kNothing,
+                  kAll + u"note\r\n",
+                  {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"ALastChangeCutInItsText",
+                  kFile + kChange.chopped(3),
+                  DamageRow::kNothing,
+                  kAll,
+                  {u"4*4", u"2*3", u"1+1"}},
+        DamageRow{"AChangeCutInTheMiddle",
+                  kFile + kChange.chopped(3) + Record('K', "5*5", 8),
+                  DamageRow::kDamaged,
+                  kAll,
+                  {u"5*5", u"4*4", u"2*3", u"1+1"}},
         DamageRow{"NotAHistory", "1+1\n 2\n", DamageRow::kUnreadable, u"", {}},
         DamageRow{"Empty", "", DamageRow::kUnreadable, u"", {}},
         DamageRow{"AnotherVersion",
@@ -968,7 +1075,9 @@ TEST_P(TwoWindowsTest, AThirdWindowShowsAndRecallsBoth) {
 INSTANTIATE_TEST_SUITE_P(History, TwoWindowsTest,
                          ::testing::Values(TwoWindowsRow{"FirstClosesFirst", true, false},
                                            TwoWindowsRow{"SecondClosesFirst", false, false},
-                                           TwoWindowsRow{"AnEditInTheFirst", false, true}),
+                                           TwoWindowsRow{"AnEditInTheFirst", false, true},
+                                           TwoWindowsRow{"AnEditInTheFirstWhichClosesFirst", true,
+                                                         true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
