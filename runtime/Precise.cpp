@@ -775,24 +775,23 @@ bool FixedOfDecimal(Decimal::Parts x, Wide& out, Uint128& error) {
   return true;
 }
 
-// The fast path of e^x for |x| up to 14,000, whose power is well inside the range: x = m ln 10
+// e^x for x at 2^-128 in two words with its sign and error in units, |x| up to 14,000, whose
+// power is well inside the range: x = m ln 10
 // + r with r from 0 to ln 10, e^x = e^r 10^m; r = a/8 + b/512 + c/32768 + t, t below 2^-15, the
 // powers of e of the first three from tables and e^t a short series. The product is within 4
 // units of 2^-121 of e^r as r stands, and r is off by x's error and half a unit of 2^-128 per
 // unit of m, which e^r below 10 makes under a tenth as many units of 2^-121. False beyond that
 // range, or when the error leaves the nearest decimal undecided.
-bool FastExponential(Decimal::Parts x, Decimal& out) {
+bool FixedExponential(Wide fixed, bool negativeX, Uint128 errorX, Decimal& out) {
   constexpr double kLn10 = 2.302585092994046;
-  Wide fixed;
-  Uint128 errorX = 0;
-  if (!FixedOfDecimal(x, fixed, errorX) || fixed.high > 14000)
+  if (fixed.high > 14000)
     return false;
   const FixedTables& t = Fixed();
   constexpr double kTwoToMinus64 = 1.0 / 18446744073709551616.0;
   const double estimate =
       (static_cast<double>(static_cast<std::uint64_t>(fixed.high)) +
        static_cast<double>(static_cast<std::uint64_t>(fixed.low >> 64)) * kTwoToMinus64) *
-      (x.negative ? -1 : 1);
+      (negativeX ? -1 : 1);
   auto m = static_cast<std::int64_t>(std::floor(estimate / kLn10));
   Wide r;
   for (int tries = 0;; ++tries) {
@@ -801,7 +800,7 @@ bool FastExponential(Decimal::Parts x, Decimal& out) {
     const Uint128 tens = static_cast<Uint128>(m < 0 ? -m : m);
     const Wide byTens = Plus(Times(tens, t.ln10Fraction), {tens * 2, 0});
     bool negative = false;
-    r = SignedSum(fixed, x.negative, byTens, m >= 0, negative);
+    r = SignedSum(fixed, negativeX, byTens, m >= 0, negative);
     if (negative) {
       --m;
       continue;
@@ -826,6 +825,35 @@ bool FastExponential(Decimal::Parts x, Decimal& out) {
   sum = HighTimes(t.expFine[(index >> 6) & 63], sum);    // at 2^-125
   const Uint128 power = HighTimes(t.expCoarse[a], sum);  // at 2^-121
   return FixedToDecimal(power, 121, 6 + errorR / 8, false, m, out);
+}
+
+// The fast path of e^x: x in fixed point (FixedOfDecimal), then FixedExponential.
+bool FastExponential(Decimal::Parts x, Decimal& out) {
+  Wide fixed;
+  Uint128 errorX = 0;
+  return FixedOfDecimal(x, fixed, errorX) && FixedExponential(fixed, x.negative, errorX, out);
+}
+
+// The fast path of x^y for x above 0 other than 1 and |y| below 2^20: e^(y ln x), ln x from
+// FixedLogarithm and y from FixedOfDecimal, their product within |y| times ln x's error, |ln x|
+// times y's and a unit, then FixedExponential. An exact power halfway between two decimals is
+// never decided here (no bound reaches 0), nor is one the product leaves too rough (a large y
+// of an x next to 1): the accurate path takes them.
+bool FastPower(Decimal::Parts x, Decimal::Parts y, Decimal& out) {
+  Wide fy;
+  Uint128 errorY = 0;
+  if (!FixedOfDecimal(y, fy, errorY) || (fy.high >> 20) != 0)
+    return false;
+  bool negativeLn = false;
+  Uint128 errorLn = 0;
+  const Wide ln = FixedLogarithm(x, negativeLn, errorLn);
+  if (ln.high > 14000)
+    return false;
+  Wide z = Plus(Times(fy.high, ln.low), Times(fy.low, ln.high));
+  z = Plus(z, {fy.high * ln.high, HighTimes(fy.low, ln.low)});
+  const Uint128 error = (fy.high + 1) * errorLn + (ln.high + 1) * errorY + 2;
+  const bool negative = (negativeLn != y.negative) && (z.high | z.low) != 0;
+  return FixedExponential(z, negative, error, out);
 }
 
 // ---- The fast paths of the inverse tangent, sine and cosine, in the same fixed point.
@@ -1158,6 +1186,9 @@ Decimal Power(Decimal base, Decimal exponent) {
   std::int64_t n = 0;
   if (whole && SmallWhole(y, n))
     return WholePower(magnitude, n, negative);
+  Decimal fast;
+  if (FastPower(magnitude, y, fast))
+    return negative ? -fast : fast;
   return GeneralPower(magnitude, y, negative, whole);
 }
 

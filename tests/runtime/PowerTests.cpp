@@ -4,6 +4,7 @@
 
 #include "runtime/Decimal.h"
 #include "tests/support/Support.h"
+#include "tests/support/TrueValues.h"
 
 namespace numora::test {
 namespace {
@@ -120,6 +121,24 @@ INSTANTIATE_TEST_SUITE_P(
         PowerCase{"LargestBase", "9.999999999999999999999999999999999E+6144", "0.999",
                   "7.161434102129020188156211584571189E+6138"}),
     [](const auto& info) { return info.param.name; });
+
+// The nearest decimal where the true power is not within 2^-1000 of halfway between two: the
+// fast path of the power must hand over to the accurate one where its error bound leaves the
+// nearest undecided. Each of these powers lies within about a millionth of a unit of halfway
+// (found with Python's decimal at 90 digits), closer than that bound.
+TEST(OtherPowers, NextToHalfwayAreTheNearestDecimal) {
+  const struct {
+    const char* base;
+    const char* exponent;
+  } cases[] = {{"0.6", "0.37"}, {"0.82", "-0.01"}, {"710", "0.008"}};
+  for (const auto& c : cases) {
+    const Decimal x = DecimalOf(c.base);
+    const Decimal y = DecimalOf(c.exponent);
+    const Decimal got = Power(x, y);
+    EXPECT_LE(UnitsFromTruePower(got, x, y), 0.5)
+        << c.base << "^" << c.exponent << " gave " << ValueText(got);
+  }
+}
 
 }  // namespace
 }  // namespace numora::test
