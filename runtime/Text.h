@@ -19,8 +19,8 @@ inline constexpr char16_t LowerCase(char16_t c) {
 
 // A blank, which does not count in an entry: a blank, a tab, a no-break space or a thin space.
 // The four tests are all made, without a branch between them: whether a character is a blank is
-// not foreseen in an entry's text (on typical entries the tokenizer went from 11.9 to 11.0
-// mispredicted branches an entry, callgrind).
+// not foreseen in an entry's text, and the tokenizer mispredicts fewer branches on typical entries
+// without them (bench/README, figure 9, under callgrind).
 inline constexpr bool IsBlank(char16_t c) {
   return (c == u' ') | (c == u'\t') | (c == u'\u00A0') | (c == u'\u2009');
 }
