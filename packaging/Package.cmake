@@ -6,7 +6,7 @@
 set(NUMORA_RELEASE_DATE 2027-01-04)
 # The release's time of day (UTC) in the changelog, where a release must come after the one before
 # it.
-set(NUMORA_RELEASE_TIME 20:00)
+set(NUMORA_RELEASE_TIME 23:00)
 set(NUMORA_MAINTAINER "Numora developers <maintainers@numora.org>"
     CACHE STRING "Maintainer named by the Debian package and its changelog")
 set(numora_data ${PROJECT_BINARY_DIR}/data)
