@@ -577,13 +577,14 @@ TEST_P(EditTest, TheNextWindowShowsTheBoxAsItWas) {
   EXPECT_TRUE(output->Text() == shown) << row.name;
   EXPECT_EQ(form->windowTitle(), "Numora");
   // The changes on the end of the file are soon written into it whole, by the window that made
-  // them or, closed at once, by the next one.
+  // them or, closed at once, by the next one. That write waits for two quiet seconds and then
+  // for the disk's sync, which takes seconds of its own on a busy machine (the sanitizer suite).
   const auto compacted = [&] {
     QString fault;
     std::optional<HistoryReader> reader = HistoryReader::Open(HistoryPath(), fault);
     return reader && !reader->holdsChanges() && reader->Finish().output == OutputAsSaved();
   };
-  EXPECT_TRUE(QTest::qWaitFor(compacted, 10000)) << row.name;
+  EXPECT_TRUE(QTest::qWaitFor(compacted, 30000)) << row.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
