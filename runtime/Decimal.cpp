@@ -563,11 +563,6 @@ Decimal Power(Decimal base, Decimal exponent, bool* inexact) {
   return power;
 }
 
-Decimal Remainder(Decimal a, Decimal divisor) {
-  _IDEC_flags flags = 0;
-  return Value(__bid128_fmod(Bits(a), Bits(divisor), &flags));
-}
-
 namespace decimal_library {
 
 namespace {

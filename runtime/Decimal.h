@@ -108,9 +108,6 @@ class Decimal {
   // The divisor is not 0.
   friend Decimal operator/(Decimal a, Decimal b);
 
-  // The remainder of a division by a positive divisor, exactly, with the sign of the dividend.
-  friend Decimal Remainder(Decimal a, Decimal divisor);
-
   // Puts the value at `to` a word at a time. A plain copy of a value just worked out in registers
   // can go through the stack as one 16-byte load, which must wait for the two 8-byte stores before
   // it: that stall was a third of the tokenizer's time on entries of many numbers.
