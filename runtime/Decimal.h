@@ -236,14 +236,18 @@ constexpr Tail DroppedTail(Uint128 rest, Uint128 unit, Tail after) {
   return Tail::AboveHalf;
 }
 
+// How many bits a number of 128 bits takes; 0 takes none.
+constexpr int BitLength(Uint128 n) {
+  const auto high = static_cast<std::uint64_t>(n >> 64);
+  return high != 0 ? 128 - __builtin_clzll(high)
+         : n != 0  ? 64 - __builtin_clzll(static_cast<std::uint64_t>(n))
+                   : 0;
+}
+
 // How many digits a number of 128 bits has; 0 has none. The count is about the
 // number's bits times log10(2), 1233 / 4096, and one more when the number reaches the next power.
 constexpr int DigitCount(Uint128 n) {
-  const auto high = static_cast<std::uint64_t>(n >> 64);
-  const int bits = high != 0 ? 128 - __builtin_clzll(high)
-                   : n != 0  ? 64 - __builtin_clzll(static_cast<std::uint64_t>(n))
-                             : 0;
-  const int estimate = (bits * 1233) >> 12;
+  const int estimate = (BitLength(n) * 1233) >> 12;
   return estimate + (estimate <= kWideDigits && n >= kPowersOfTen[estimate]);
 }
 

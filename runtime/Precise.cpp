@@ -423,14 +423,6 @@ bool FixedRadians(Decimal::Parts a, Uint128& x) {
   return x >= Uint128{1} << 100;
 }
 
-// The bits a number below 2^128 takes; 0 for 0.
-int BitLength(Uint128 n) {
-  const auto high = static_cast<std::uint64_t>(n >> 64);
-  if (high != 0)
-    return 128 - __builtin_clzll(high);
-  return n != 0 ? 64 - __builtin_clzll(static_cast<std::uint64_t>(n)) : 0;
-}
-
 // The one way every fast path hands its result over: a value v 2^-q (v other than 0, q from 1 to
 // 128) of either sign, within `error` units of 2^-q of the true value, as the nearest decimal to
 // the true value times 10^shift. False when the error leaves the nearest decimal undecided (the
