@@ -449,14 +449,15 @@ void HistorySaver::Flush() {
 
 // The user's changes on the end of the file are folded into a file written whole, so that the next
 // window reads it as quickly as ever. A stop abandons that, leaving the file as it was, changes
-// and all; a compaction that fails is tried again after the next change, without a word.
+// and all; a compaction that fails is tried again after the user's next change, without a word,
+// not every few seconds (on a full disk each try would read and write the whole file again).
 void HistorySaver::Compact() {
   QLockFile lock(LockPath(path_));
-  if (!lock.tryLock(10000) && lock.error() == QLockFile::LockFailedError) {
-    return;
-  }
   QString fault;
-  WriteWhole(fault, true);
+  const bool locked = lock.tryLock(10000) || lock.error() != QLockFile::LockFailedError;
+  if (!locked || !WriteWhole(fault, true)) {
+    compact_ = false;
+  }
 }
 
 // The window's record: what it read, its process and its host.

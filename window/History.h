@@ -168,7 +168,7 @@ class HistorySaver {
   std::uint64_t seen_ = 0;
   bool rewrite_ = false;
   bool announced_ = false;  // the file holds this window's record
-  bool compact_ = false;    // the file holds changes of the user's on its end
+  bool compact_ = false;    // the file holds changes of the user's on its end, to fold in
   std::vector<Change> unwritten_;
   std::uint64_t generation_ = 0;
   qint64 end_ = 0;
